@@ -1,0 +1,27 @@
+# Thin wrapper so that nobody needs to know CMake:
+#   make        build the program, the tests and the benchmarks
+#   make test   configure, build and run every test
+#   make demo   invert a shipped example and compare with the stress it was made from
+#   make bench  run the benchmarks
+BUILD ?= build
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all configure test demo bench clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+configure:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+demo: all
+	@sh scripts/demo.sh $(BUILD)
+
+bench: all
+	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf $(BUILD)
