@@ -1,0 +1,113 @@
+// Cost of one misfit evaluation, the program's hot path: it runs once per search
+// trial and once per optimizer step. Measured on 450 twin planes laid out as a real
+// sample gives them: 150 grains with random c axes, the three e-planes of each grain
+// with their poles 26.25 degrees from the c axis, the glide direction the c axis
+// projected onto the plane, and random twin states.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+
+#include "inversion/misfit.h"
+#include "inversion/run_state.h"
+
+namespace {
+
+using tavrin::inversion::ParamVector;
+using tavrin::inversion::RunState;
+
+constexpr int kGrains = 150;
+constexpr double kPoleToC = 26.25 * 3.14159265358979 / 180.0;
+
+struct Sample {
+  std::istringstream in;
+  std::ostringstream out, err;
+  tavrin::records::Units units{in, out, err};
+  RunState s{units};
+};
+
+void fill(RunState& s) {
+  std::mt19937 gen(20240611);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int i = 0;
+  int twinned = 0;
+  for (int g = 0; g < kGrains; ++g) {
+    // c axis uniform on the sphere.
+    const double cz = 2.0 * unit(gen) - 1.0;
+    const double az = 2.0 * 3.14159265358979 * unit(gen);
+    const double ch = std::sqrt(1.0 - cz * cz);
+    const double c[3] = {ch * std::cos(az), ch * std::sin(az), cz};
+    // Two unit vectors perpendicular to c.
+    double u[3] = {-c[1], c[0], 0.0};
+    double ul = std::sqrt(u[0] * u[0] + u[1] * u[1]);
+    if (ul < 1e-9) {
+      u[0] = 1.0;
+      u[1] = 0.0;
+      ul = 1.0;
+    }
+    for (double& v : u) v /= ul;
+    const double w[3] = {c[1] * u[2] - c[2] * u[1], c[2] * u[0] - c[0] * u[2], c[0] * u[1] - c[1] * u[0]};
+    const double phase = 2.0 * 3.14159265358979 * unit(gen);
+    for (int e = 0; e < 3; ++e) {
+      const double a = phase + e * 2.0 * 3.14159265358979 / 3.0;
+      double p[3], gl[3];
+      for (int k = 0; k < 3; ++k)
+        p[k] = std::cos(kPoleToC) * c[k] + std::sin(kPoleToC) * (std::cos(a) * u[k] + std::sin(a) * w[k]);
+      // Glide: c projected onto the plane, normalised.
+      const double pc = p[0] * c[0] + p[1] * c[1] + p[2] * c[2];
+      for (int k = 0; k < 3; ++k) gl[k] = c[k] - pc * p[k];
+      const double gn = std::sqrt(gl[0] * gl[0] + gl[1] * gl[1] + gl[2] * gl[2]);
+      ++i;
+      for (int k = 0; k < 3; ++k) {
+        s.fat.pole(i, k + 1) = static_cast<float>(p[k]);
+        s.fat.glide(i, k + 1) = static_cast<float>(gl[k] / gn);
+      }
+      const bool tw = unit(gen) < 0.4;
+      s.fonso.itw[i] = tw ? 1 : -1;
+      twinned += tw ? 1 : 0;
+    }
+  }
+  s.dat.ndat = i;
+  s.dat.nmcrit = twinned * 90 / 100;
+}
+
+ParamVector tensor() {
+  ParamVector x;
+  x(1) = -0.170642f;
+  x(2) = -2.79698f;
+  x(3) = -2.67975f;
+  x(4) = 0.3f;
+  return x;
+}
+
+void BM_ShearStresses(benchmark::State& state) {
+  Sample sm;
+  fill(sm.s);
+  ParamVector x = tensor();
+  for (auto _ : state) {
+    tavrin::inversion::shear_stresses(sm.s, x);
+    benchmark::DoNotOptimize(sm.s.fon.tau.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * sm.s.dat.ndat);
+}
+BENCHMARK(BM_ShearStresses);
+
+void BM_Dif(benchmark::State& state) {
+  Sample sm;
+  fill(sm.s);
+  ParamVector x = tensor();
+  float f = 0.0f;
+  for (auto _ : state) {
+    tavrin::inversion::DIF(sm.s, x, f);
+    benchmark::DoNotOptimize(f);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * sm.s.dat.ndat);
+}
+BENCHMARK(BM_Dif);
+
+}  // namespace
+
+BENCHMARK_MAIN();
