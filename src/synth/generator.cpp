@@ -1,0 +1,377 @@
+// Notation: x east, y north, z up; degrees at the interface, double precision for the
+// drawn geometry, single precision wherever the program's own routines compute.
+#include "synth/generator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+
+#include "records/record_io.h"
+#include "synth/data_records.h"
+#include "synth/grains.h"
+#include "synth/program_reading.h"
+#include "synth/random_stream.h"
+
+namespace tavrin::synth {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string in_quotes(const std::string& s) { return "'" + s + "'"; }
+
+// A private scratch folder, removed with everything in it when the set is made.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tavrin-synth-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw SynthError("Cannot make a scratch folder in " + in_quotes(fs::temp_directory_path().string()));
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The lines of a DATA file after its titles. A twin-plane line carries the index of its
+// plane; its column 30 (twin state) is filled when the file is written.
+struct DataBody {
+  std::vector<std::string> lines;
+  std::vector<int> plane_of_line;
+  void add(std::string line, int plane = -1) {
+    lines.push_back(std::move(line));
+    plane_of_line.push_back(plane);
+  }
+};
+
+std::string render(const std::vector<std::string>& titles, const DataBody& body, const std::vector<bool>& twinned) {
+  std::string out;
+  for (const auto& t : titles) out += t + "\n";
+  for (std::size_t k = 0; k < body.lines.size(); ++k) {
+    std::string line = body.lines[k];
+    const int p = body.plane_of_line[k];
+    if (p >= 0) {
+      if (line.size() < 30) line.resize(30, ' ');
+      line[29] = twinned[p] ? kTwinnedLetter : kUntwinnedLetter;
+    }
+    const auto last = line.find_last_not_of(' ');
+    line.erase(last == std::string::npos ? 0 : last + 1);
+    out += line + "\n";
+  }
+  return out;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << text;
+  f.close();
+  if (!f) throw SynthError("Cannot write " + in_quotes(path));
+}
+
+std::string fixed(double v, int decimals) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// "300.0/45.0" style of the titles and TRUTH.
+std::string axis_text(const Vec3& v) {
+  const AzimuthPlunge ap = azimuth_plunge(v);
+  return padded(fixed(ap.azimuth, 1), 5) + "/" + padded(fixed(ap.plunge, 1), 4);
+}
+
+// The words of the command, wrapped into lines of at most width characters.
+std::vector<std::string> wrapped_command(const std::vector<std::string>& words, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line = "MADE WITH: tavrin-synth";
+  for (std::size_t k = 1; k < words.size(); ++k) {
+    std::string w = words[k];
+    if (w.find(' ') != std::string::npos) w = in_quotes(w);
+    if (line.size() + 1 + w.size() > width) {
+      lines.push_back(line);
+      line = "  " + w;
+    } else {
+      line += " " + w;
+    }
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> title_lines(const Options& o, const SynthSet& set) {
+  const Tensor& t = set.tensor;
+  std::vector<std::string> titles;
+  titles.push_back("SYNTHETIC CALCITE E-TWIN DATA MADE BY TAVRIN-SYNTH");
+  titles.push_back("TRUE SIGMA 1 " + axis_text(t.sigma1) + "  SIGMA 2 " + axis_text(t.sigma2) + "  SIGMA 3 " +
+                   axis_text(t.sigma3) + "  R " + fixed(t.ratio, 3));
+  const int n = static_cast<int>(set.planes.size());
+  if (o.grains_from.empty()) {
+    titles.push_back("GRAINS " + std::to_string(set.grains) + "  PLANES " + std::to_string(n) + "  TWINNED " +
+                     std::to_string(set.twinned) + "  PLANES PER GRAIN " + std::to_string(o.planes_per_grain) +
+                     "  GROUPS " + std::to_string(o.groups));
+  } else {
+    titles.push_back("GRAINS AND PLANES FROM A DATA FILE  PLANES " + std::to_string(n) + "  TWINNED " +
+                     std::to_string(set.twinned));
+  }
+  titles.push_back("TWINNED FRACTION " + fixed(o.twinned, 2) + "  NOISE " + fixed(o.noise_deg, 2) + " DEG  FLIPPED " +
+                   std::to_string(set.flipped) + "  SEED " + std::to_string(o.seed));
+  titles.push_back(o.noise_deg > 0.0 ? "TWIN STATE FROM THE TRUE TENSOR ON THE ERROR-FREE PLANES"
+                                     : "TWIN STATE FROM THE TRUE TENSOR ON THE PLANES AS RECORDED");
+  for (const auto& l : wrapped_command(o.words, 80)) titles.push_back(l);
+  titles.resize(10, "-");  // exactly ten title lines; a longer command is cut
+  for (auto& l : titles) {
+    if (l.size() > 80) l.resize(80);
+  }
+  return titles;
+}
+
+std::string parameters_text(const Options& o) {
+  // The program's generator wants an odd seed for its full period; the echo field
+  // holds three digits.
+  const int iseed = static_cast<int>(2 * (o.seed % 500) + 1);
+  std::ostringstream p;
+  p << 1 << ' ' << o.ntrial << ' ' << o.effective_ipct() << ' ' << iseed << ' ' << o.maxit << " 0 0\n";
+  p << "0 0\n";
+  return p.str();
+}
+
+std::string truth_text(const Options& o, const SynthSet& set) {
+  const Tensor& t = set.tensor;
+  std::ostringstream s;
+  s << "# The stress tensor this data set was made from (tavrin-synth).\n";
+  s << "# Direction: azimuth clockwise from north; plunge: downward; both in degrees.\n";
+  s << "#          direction  plunge\n";
+  const Vec3* axes[3] = {&t.sigma1, &t.sigma2, &t.sigma3};
+  for (int i = 0; i < 3; ++i) {
+    const AzimuthPlunge ap = azimuth_plunge(*axes[i]);
+    s << "sigma " << i + 1 << "     " << padded(fixed(ap.azimuth, 1), 5) << "    " << padded(fixed(ap.plunge, 1), 4)
+      << "\n";
+  }
+  s << "R           " << fixed(t.ratio, 3) << "\n";
+  s << "# " << set.planes.size() << " planes, " << set.twinned << " marked twinned, " << set.flipped
+    << " misclassified; noise " << fixed(o.noise_deg, 2) << " degrees; seed " << o.seed << "\n";
+  return s.str();
+}
+
+// Marks the fraction o.twinned of the planes with the highest shear stress, then turns
+// the mark of the fraction o.flip of them, chosen at random.
+void mark(const Options& o, SynthSet& set, RandomStream& rng) {
+  const int n = static_cast<int>(set.planes.size());
+  std::vector<int> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return set.planes[a].tau > set.planes[b].tau; });
+  const int ntw = static_cast<int>(std::lround(o.twinned * n));
+  for (int k = 0; k < n; ++k) set.planes[order[k]].twinned = k < ntw;
+
+  const int nflip = static_cast<int>(std::lround(o.flip * n));
+  std::vector<int> pick(n);
+  std::iota(pick.begin(), pick.end(), 0);
+  for (int k = 0; k < nflip; ++k) {
+    std::swap(pick[k], pick[rng.uniform_int(k, n - 1)]);
+    SynthPlane& p = set.planes[pick[k]];
+    p.twinned = !p.twinned;
+    p.flipped = true;
+  }
+  set.flipped = nflip;
+  set.twinned = static_cast<int>(std::count_if(set.planes.begin(), set.planes.end(),
+                                               [](const SynthPlane& p) { return p.twinned; }));
+}
+
+std::vector<bool> marks_of(const SynthSet& set) {
+  std::vector<bool> m;
+  for (const auto& p : set.planes) m.push_back(p.twinned);
+  return m;
+}
+
+// Resolves the true tensor on the planes of a DATA file through the program's own reading.
+std::vector<ProgramPlane> resolve(const std::string& path, const SynthSet& set, const std::string& scratch) {
+  try {
+    return read_as_program(path, &set.x, scratch);
+  } catch (const records::RecordError& e) {
+    throw SynthError("Cannot read " + in_quotes(e.file().empty() ? path : e.file()) + ": " + e.diagnostic());
+  }
+}
+
+// Grains drawn at random, recorded group by group.
+void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const std::string& scratch) {
+  struct DrawnGrain {
+    Grain grain;
+    std::vector<int> kept;  // which of the three planes are recorded
+  };
+  std::vector<DrawnGrain> grains(o.grains);
+  for (auto& g : grains) {
+    g.grain = draw_grain(rng);
+    std::vector<int> idx = {0, 1, 2};
+    for (int k = 0; k < o.planes_per_grain; ++k) std::swap(idx[k], idx[rng.uniform_int(k, 2)]);
+    g.kept.assign(idx.begin(), idx.begin() + o.planes_per_grain);
+    std::sort(g.kept.begin(), g.kept.end());
+  }
+  // One frame per group; with a single group the data stay in the common frame.
+  std::vector<GroupRotation> rotation(o.groups);
+  if (o.groups > 1) {
+    for (auto& r : rotation) r = GroupRotation{1, rng.uniform_int(1, 359), rng.uniform_int(1, 179), rng.uniform_int(1, 359)};
+  }
+
+  DataBody clean, measured;  // readings without and with measurement error
+  int g = 0;
+  for (int grp = 0; grp < o.groups; ++grp) {
+    if (grp > 0) {
+      clean.add(separator_record());
+      measured.add(separator_record());
+    }
+    clean.add(rotation_record(rotation[grp]));
+    measured.add(rotation_record(rotation[grp]));
+    const int in_group = o.grains / o.groups + (grp < o.grains % o.groups ? 1 : 0);
+    for (int k = 1; k <= in_group; ++k, ++g) {
+      const DrawnGrain& dg = grains[g];
+      const Vec3 c = into_group_frame(dg.grain.c_axis, rotation[grp]);
+      clean.add(c_axis_record(c_axis_reading(c), k));
+      measured.add(c_axis_record(c_axis_reading(tilt(c, o.noise_deg, rng)), k));
+      for (std::size_t j = 0; j < dg.kept.size(); ++j) {
+        const Vec3& pole = dg.grain.poles[dg.kept[j]];
+        const Vec3 m = into_group_frame(pole, rotation[grp]);
+        const int plane = static_cast<int>(set.planes.size());
+        clean.add(twin_plane_record(pole_reading(m), k, true), plane);
+        measured.add(twin_plane_record(pole_reading(tilt(m, o.noise_deg, rng)), k, true), plane);
+        SynthPlane p;
+        p.pole = pole;
+        p.glide = glide_direction(pole, dg.grain.c_axis);
+        p.group = grp;
+        p.grain_id = k;
+        p.repeat = static_cast<int>(j);
+        set.planes.push_back(p);
+      }
+    }
+  }
+  clean.add(end_record());
+  measured.add(end_record());
+  set.grains = o.grains;
+
+  // The rock twins under the true tensor on its true planes: resolve it on the
+  // error-free readings, as the program reads them.
+  const std::string clean_path = (fs::path(scratch) / "DATA").string();
+  write_text(clean_path, render(std::vector<std::string>(10, "-"), clean, marks_of(set)));
+  const std::vector<ProgramPlane> read = resolve(clean_path, set, scratch);
+  if (read.size() != set.planes.size()) {
+    throw SynthError("The program kept " + std::to_string(read.size()) + " of the " +
+                     std::to_string(set.planes.size()) + " planes written to " + in_quotes(clean_path));
+  }
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    set.planes[i].tau = read[i].tau;
+    set.planes[i].id = read[i].id;
+  }
+  mark(o, set, rng);
+  set.data = render(title_lines(o, set), measured, marks_of(set));
+}
+
+// The grains and planes of a user's DATA file, marked anew.
+void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, const std::string& scratch) {
+  const std::vector<ProgramPlane> read = resolve(o.grains_from, set, scratch);
+  for (const auto& r : read) {
+    SynthPlane p;
+    p.pole = {r.pole[0], r.pole[1], r.pole[2]};
+    p.glide = {r.glide[0], r.glide[1], r.glide[2]};
+    p.id = r.id;
+    p.tau = r.tau;
+    set.planes.push_back(p);
+  }
+
+  // The lines as the program's record layer reads them (tabs expanded), up to the end
+  // record; twin-plane lines are the measurement records with a twin-state letter.
+  DataBody body;
+  std::istringstream in;
+  std::ostringstream out, err;
+  records::Units units(in, out, err);
+  try {
+    if (!units.open(inversion::kDataUnit, o.grains_from, "old")) throw SynthError("Cannot read " + in_quotes(o.grains_from));
+    records::Text line(200);
+    const auto next = [&]() {
+      if (records::read_or_status(units, inversion::kDataUnit, "(A200)", line) != records::ReadStatus::Ok) {
+        throw SynthError("Cannot read " + in_quotes(o.grains_from) + ": no end record");
+      }
+      return std::string(line.trimmed_right());
+    };
+    for (int k = 0; k < 10; ++k) next();
+    body.add(next());  // first rotation record
+    int plane = 0, grains = 0;
+    for (;;) {
+      const std::string text = next();
+      std::int32_t iaz = 0, inc = 0, iaux = 0, iden = 0;
+      records::Text iside(1), ikind(1);
+      records::read(records::Text(200, text), "(2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1)", iaz, inc, iside, iaux, iden, ikind);
+      if (iaz > 401) {
+        body.add(text);
+        break;
+      }
+      if (iaz > 360) {
+        body.add(text);
+        body.add(next());  // the rotation record of the next group
+        continue;
+      }
+      if (ikind[0] == ' ') {
+        ++grains;
+        body.add(text);
+      } else {
+        body.add(text, plane++);
+      }
+    }
+    units.close_all();
+    if (plane != static_cast<int>(set.planes.size())) {
+      throw SynthError("Cannot read " + in_quotes(o.grains_from) + ": its twin-plane records do not match the planes read");
+    }
+    set.grains = grains;
+  } catch (const records::RecordError& e) {
+    units.close_all();
+    throw SynthError("Cannot read " + in_quotes(o.grains_from) + ": " + e.diagnostic());
+  }
+  mark(o, set, rng);
+  set.data = render(title_lines(o, set), body, marks_of(set));
+}
+
+}  // namespace
+
+SynthSet synthesize(const Options& o) {
+  SynthSet set;
+  set.tensor = make_tensor(axis_from_azimuth_plunge(o.sigma1_az, o.sigma1_pl),
+                           axis_from_azimuth_plunge(o.sigma3_az, o.sigma3_pl), o.ratio);
+  set.x = parameter_vector(set.tensor);
+  RandomStream rng(o.seed);
+  ScratchFolder scratch;
+  if (o.grains_from.empty()) {
+    synthesize_drawn(o, set, rng, scratch.path());
+  } else {
+    synthesize_from_file(o, set, rng, scratch.path());
+  }
+  set.parameters = parameters_text(o);
+  set.truth = truth_text(o, set);
+  return set;
+}
+
+void write_set(const Options& o, const SynthSet& set) {
+  std::error_code ec;
+  fs::create_directories(o.out_dir, ec);
+  if (ec || !fs::is_directory(o.out_dir)) throw SynthError("Cannot make the folder " + in_quotes(o.out_dir));
+  const fs::path dir(o.out_dir);
+  write_text((dir / "PARAMETERS").string(), set.parameters);
+  write_text((dir / "DATA").string(), set.data);
+  write_text((dir / "TRUTH").string(), set.truth);
+}
+
+}  // namespace tavrin::synth

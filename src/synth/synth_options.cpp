@@ -1,0 +1,214 @@
+#include "synth/synth_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string_view>
+
+#include "synth/axes.h"
+
+namespace tavrin::synth {
+
+namespace {
+
+std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+bool parse_double(std::string_view text, double& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end && std::isfinite(value);
+}
+
+bool parse_long(std::string_view text, long long& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end;
+}
+
+int whole_number(std::string_view option, std::string_view text, long long lo, long long hi) {
+  long long v = 0;
+  if (!parse_long(text, v)) {
+    throw UsageError("Option " + in_quotes(option) + " needs a whole number, not " + in_quotes(text));
+  }
+  if (v < lo || v > hi) {
+    throw UsageError("Option " + in_quotes(option) + " needs a value from " + std::to_string(lo) + " to " +
+                     std::to_string(hi) + ", not " + in_quotes(text));
+  }
+  return static_cast<int>(v);
+}
+
+double fraction(std::string_view option, std::string_view text) {
+  double v = 0.0;
+  if (!parse_double(text, v) || v < 0.0 || v > 1.0) {
+    throw UsageError("Option " + in_quotes(option) + " needs a number from 0 to 1, not " + in_quotes(text));
+  }
+  return v;
+}
+
+void axis(std::string_view option, std::string_view text, double& az, double& pl) {
+  const auto slash = text.find('/');
+  if (slash == std::string_view::npos || !parse_double(text.substr(0, slash), az) ||
+      !parse_double(text.substr(slash + 1), pl)) {
+    throw UsageError("Option " + in_quotes(option) + " needs AZ/PL (azimuth and plunge in degrees), not " +
+                     in_quotes(text));
+  }
+  if (az < 0.0 || az > 360.0) {
+    throw UsageError("Azimuth of " + in_quotes(option) + " must lie from 0 to 360 degrees, not " + in_quotes(text));
+  }
+  if (pl < 0.0 || pl > 90.0) {
+    throw UsageError("Plunge of " + in_quotes(option) + " must lie from 0 to 90 degrees, not " + in_quotes(text));
+  }
+}
+
+// Options that change drawn grains and so make no sense for a user's own grain set.
+constexpr std::string_view kDrawingOnly[] = {"--grains", "--noise", "--planes-per-grain", "--groups"};
+
+}  // namespace
+
+int Options::effective_ipct() const {
+  if (ipct) return *ipct;
+  return (noise_deg == 0.0 && flip == 0.0) ? 100 : 90;
+}
+
+Options parse_options(int argc, const char* const* argv) {
+  Options o;
+  std::set<std::string> given;
+  for (int k = 0; k < argc; ++k) o.words.emplace_back(argv[k]);
+
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view opt = argv[k];
+    if (opt == "--help" || opt == "-h") {
+      o.help = true;
+      return o;
+    }
+    if (opt.substr(0, 2) != "--") throw UsageError("Unexpected argument " + in_quotes(opt));
+    static const std::set<std::string_view> known = {
+        "--sigma1", "--sigma3", "--ratio", "--out", "--grains", "--grains-from", "--twinned", "--noise",
+        "--flip", "--planes-per-grain", "--groups", "--seed", "--ntrial", "--ipct", "--maxit"};
+    if (!known.count(opt)) throw UsageError("Unknown option " + in_quotes(opt));
+    if (k + 1 >= argc) throw UsageError("Option " + in_quotes(opt) + " needs a value");
+    if (!given.insert(std::string(opt)).second) throw UsageError("Option " + in_quotes(opt) + " is given twice");
+    const std::string_view v = argv[++k];
+
+    if (opt == "--sigma1") {
+      axis(opt, v, o.sigma1_az, o.sigma1_pl);
+      o.sigma1_text = v;
+    } else if (opt == "--sigma3") {
+      axis(opt, v, o.sigma3_az, o.sigma3_pl);
+      o.sigma3_text = v;
+    } else if (opt == "--ratio") {
+      o.ratio = fraction(opt, v);
+    } else if (opt == "--out") {
+      if (v.empty()) throw UsageError("Option '--out' needs a folder name");
+      o.out_dir = v;
+    } else if (opt == "--grains") {
+      o.grains = whole_number(opt, v, 1, inversion::kMaxPlanes);
+    } else if (opt == "--grains-from") {
+      if (v.empty()) throw UsageError("Option '--grains-from' needs a file name");
+      o.grains_from = v;
+    } else if (opt == "--twinned") {
+      o.twinned = fraction(opt, v);
+    } else if (opt == "--noise") {
+      double d = 0.0;
+      if (!parse_double(v, d) || d < 0.0 || d > 90.0) {
+        throw UsageError("Option '--noise' needs an angle from 0 to 90 degrees, not " + in_quotes(v));
+      }
+      o.noise_deg = d;
+    } else if (opt == "--flip") {
+      o.flip = fraction(opt, v);
+    } else if (opt == "--planes-per-grain") {
+      o.planes_per_grain = whole_number(opt, v, 1, 3);
+    } else if (opt == "--groups") {
+      o.groups = whole_number(opt, v, 1, inversion::kMaxPlanes);
+    } else if (opt == "--seed") {
+      long long s = 0;
+      if (!parse_long(v, s) || s < 0) {
+        throw UsageError("Option '--seed' needs a whole number from 0 up, not " + in_quotes(v));
+      }
+      o.seed = static_cast<std::uint64_t>(s);
+    } else if (opt == "--ntrial") {
+      o.ntrial = whole_number(opt, v, 1, 1000000000);
+    } else if (opt == "--ipct") {
+      o.ipct = whole_number(opt, v, 0, 100);
+    } else if (opt == "--maxit") {
+      o.maxit = whole_number(opt, v, 0, 1000000000);
+    }
+  }
+
+  for (std::string_view required : {"--sigma1", "--sigma3", "--ratio", "--out"}) {
+    if (!given.count(std::string(required))) throw UsageError("Missing option " + in_quotes(required));
+  }
+  if (given.count("--grains-from")) {
+    for (std::string_view other : kDrawingOnly) {
+      if (given.count(std::string(other))) {
+        throw UsageError("Option " + in_quotes(other) + " cannot be used with '--grains-from', which keeps the grains as measured");
+      }
+    }
+  }
+  const double angle = line_angle_deg(axis_from_azimuth_plunge(o.sigma1_az, o.sigma1_pl),
+                                      axis_from_azimuth_plunge(o.sigma3_az, o.sigma3_pl));
+  if (std::fabs(angle - 90.0) > 0.5) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", angle);
+    throw UsageError("Sigma 3 " + in_quotes(o.sigma3_text) + " is not perpendicular to sigma 1 " +
+                     in_quotes(o.sigma1_text) + ": they make " + buf + " degrees");
+  }
+  if (o.grains_from.empty()) {
+    if (o.grains * o.planes_per_grain > inversion::kMaxPlanes) {
+      throw UsageError("Too many twin planes: " + in_quotes(std::to_string(o.grains)) + " grains of " +
+                       std::to_string(o.planes_per_grain) + " planes exceed the " +
+                       std::to_string(inversion::kMaxPlanes) + " the program holds");
+    }
+    if (o.groups > o.grains) {
+      throw UsageError("Option '--groups' asks for " + in_quotes(std::to_string(o.groups)) +
+                       " groups but there are only " + std::to_string(o.grains) + " grains");
+    }
+  }
+  return o;
+}
+
+std::string help_text() {
+  return R"(Usage: tavrin-synth --sigma1 AZ/PL --sigma3 AZ/PL --ratio R --out DIR [options]
+
+Makes synthetic calcite e-twin data from a stress tensor you choose, for tavrin to
+invert. Writes DIR/PARAMETERS (a mode 1 search), DIR/DATA and DIR/TRUTH (the tensor).
+
+The tensor
+  --sigma1 AZ/PL         azimuth (clockwise from north) and plunge of sigma 1, degrees
+  --sigma3 AZ/PL         the same for sigma 3; must be perpendicular to sigma 1
+                         (within half a degree; it is then made exactly perpendicular)
+  --ratio R              stress ratio R, 0 to 1
+  --out DIR              folder to write (made when missing; files are replaced)
+
+Grains
+  --grains N             N random grains: c axis uniform on the sphere, three e-twin
+                         planes 26.25 degrees from it (default 100)
+  --grains-from DATA     keep the grains and planes of an existing DATA file and only
+                         mark them anew (not with --grains, --noise, --planes-per-grain,
+                         --groups)
+  --planes-per-grain K   keep K of the three planes of each grain, at random (default 3)
+  --groups G             split the grains into G rotation groups, each recorded in its
+                         own turned frame (default 1: no rotation)
+
+Marking and realism
+  --twinned F            fraction of planes, those of highest resolved shear stress,
+                         marked twinned (default 0.4)
+  --noise DEG            tilt every measured vector by a random angle of standard
+                         deviation DEG before rounding to whole degrees (default 0)
+  --flip F               misclassify that fraction of the planes (default 0)
+  --seed S               seed of every random choice (default 1)
+
+Search settings written to PARAMETERS
+  --ntrial N             number of random trials (default 500)
+  --ipct P               percentage of twinned planes required above the threshold
+                         (default 100 for clean data, 90 with noise or flips)
+  --maxit M              step limit of the optimizer (default 300)
+
+  --help                 this text
+)";
+}
+
+}  // namespace tavrin::synth
