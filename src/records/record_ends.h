@@ -1,0 +1,122 @@
+// Where the records of one statement go to or come from: a unit or a text variable.
+// Each end also knows how to name itself in a RecordError (unit, file, line).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "records/format_spec.h"
+#include "records/record_error.h"
+#include "records/text.h"
+#include "records/unit_table.h"
+
+namespace tavrin::records {
+
+// The unit number and file name that a diagnostic shows for a text variable.
+inline constexpr int kTextVariableUnit = -1;
+inline constexpr const char* kTextVariableName = "text variable";
+
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  virtual void put(std::string_view record) = 0;
+  // A failure while building the next record.
+  virtual RecordError error(const std::string& message, const std::string& detail) const = 0;
+};
+
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  // The next record, or nothing at the end of the file.
+  virtual std::optional<std::string> next() = 0;
+  // A failure in the record last returned.
+  virtual RecordError error(const std::string& message, const std::string& detail) const = 0;
+  // The end-of-file failure (the line is the one that was wanted).
+  virtual RecordError end_error() const = 0;
+};
+
+class UnitSink final : public RecordSink {
+ public:
+  UnitSink(Units::Impl& t, int unit) : t_(t), unit_(unit), c_(t.connection(unit)) {}
+  void put(std::string_view record) override { t_.write_record(unit_, record); }
+  RecordError error(const std::string& message, const std::string& detail) const override {
+    return RecordError(message, unit_, c_.name, c_.line + 1, detail);
+  }
+
+ private:
+  Units::Impl& t_;
+  int unit_;
+  Connection& c_;
+};
+
+class UnitSource final : public RecordSource {
+ public:
+  UnitSource(Units::Impl& t, int unit) : t_(t), unit_(unit), c_(t.connection(unit)) {}
+  std::optional<std::string> next() override { return t_.read_record(unit_); }
+  RecordError error(const std::string& message, const std::string& detail) const override {
+    return RecordError(message, unit_, c_.name, c_.line, detail);
+  }
+  RecordError end_error() const override {
+    return RecordError("Attempt to read past end of file", unit_, c_.name, c_.line + 1);
+  }
+
+ private:
+  Units::Impl& t_;
+  int unit_;
+  Connection& c_;
+};
+
+// A text variable is one record.
+class TextSink final : public RecordSink {
+ public:
+  explicit TextSink(Text& v) : v_(v) {}
+  void put(std::string_view record) override {
+    if (done_) throw error("Write past the end of the text variable", "a second record");
+    if (record.size() > v_.length())
+      throw error("Record longer than the text variable", "record of " + std::to_string(record.size()) +
+                                                              " characters, variable of " +
+                                                              std::to_string(v_.length()));
+    v_.assign(record);
+    done_ = true;
+  }
+  RecordError error(const std::string& message, const std::string& detail) const override {
+    return RecordError(message, kTextVariableUnit, kTextVariableName, 1, detail);
+  }
+
+ private:
+  Text& v_;
+  bool done_ = false;
+};
+
+class TextSource final : public RecordSource {
+ public:
+  explicit TextSource(const Text& v) : v_(v) {}
+  std::optional<std::string> next() override {
+    if (done_) return std::nullopt;
+    done_ = true;
+    return std::string(v_.view());
+  }
+  RecordError error(const std::string& message, const std::string& detail) const override {
+    return RecordError(message, kTextVariableUnit, kTextVariableName, 1, detail);
+  }
+  RecordError end_error() const override {
+    return RecordError("Attempt to read past end of file", kTextVariableUnit, kTextVariableName, 2);
+  }
+
+ private:
+  const Text& v_;
+  bool done_ = false;
+};
+
+// The parsed format, or a RecordError naming the end that was to use it.
+template <class End>
+const Format& format_for(std::string_view spec, const End& end) {
+  try {
+    return cached_format(spec);
+  } catch (const FormatSyntaxError& e) {
+    throw end.error("Invalid format specification", e.detail);
+  }
+}
+
+}  // namespace tavrin::records
