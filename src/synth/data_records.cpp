@@ -49,17 +49,6 @@ Reading pole_reading(const Vec3& pole) {
   return Reading{whole_degrees(az) % 360, whole_degrees(el)};
 }
 
-Vec3 c_axis_of(const Reading& r) {
-  // Upward end of the line of trend iaz and plunge inc.
-  const Vec3 down = axis_from_azimuth_plunge(r.iaz, r.inc);
-  return scaled(down, -1.0);
-}
-
-Vec3 pole_of(const Reading& r) {
-  const double a = r.iaz * kDeg, e = r.inc * kDeg;
-  return {std::cos(e) * std::cos(a), std::cos(e) * std::sin(a), std::sin(e)};
-}
-
 Vec3 into_group_frame(const Vec3& v, const GroupRotation& g) {
   if (g.irot == 0) return v;
   float x = static_cast<float>(v[0]), y = static_cast<float>(v[1]), z = static_cast<float>(v[2]);

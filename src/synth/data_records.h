@@ -25,10 +25,6 @@ Reading c_axis_reading(const Vec3& c_axis);
 // The pole as azimuth and elevation of its upward end, rounded to whole degrees.
 Reading pole_reading(const Vec3& pole);
 
-// The vectors the program rebuilds from those readings (upward c axis, upward pole).
-Vec3 c_axis_of(const Reading& r);
-Vec3 pole_of(const Reading& r);
-
 // A rotation record: irot and the three angles of the group, whole degrees.
 struct GroupRotation {
   int irot = 0;

@@ -83,7 +83,18 @@ void write_text(const std::string& path, const std::string& text) {
 std::string fixed(double v, int decimals) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  std::string s = buf;
+  // A value that rounds to zero is shown without a sign.
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+// Azimuth and plunge rounded to tenths, an azimuth of 360.0 shown as 0.0.
+AzimuthPlunge shown(const Vec3& v) {
+  AzimuthPlunge ap = azimuth_plunge(v);
+  ap.azimuth = std::round(ap.azimuth * 10.0) / 10.0;
+  if (ap.azimuth >= 360.0) ap.azimuth -= 360.0;
+  return ap;
 }
 
 std::string padded(const std::string& s, std::size_t width) {
@@ -92,7 +103,7 @@ std::string padded(const std::string& s, std::size_t width) {
 
 // "300.0/45.0" style of the titles and TRUTH.
 std::string axis_text(const Vec3& v) {
-  const AzimuthPlunge ap = azimuth_plunge(v);
+  const AzimuthPlunge ap = shown(v);
   return padded(fixed(ap.azimuth, 1), 5) + "/" + padded(fixed(ap.plunge, 1), 4);
 }
 
@@ -159,7 +170,7 @@ std::string truth_text(const Options& o, const SynthSet& set) {
   s << "#          direction  plunge\n";
   const Vec3* axes[3] = {&t.sigma1, &t.sigma2, &t.sigma3};
   for (int i = 0; i < 3; ++i) {
-    const AzimuthPlunge ap = azimuth_plunge(*axes[i]);
+    const AzimuthPlunge ap = shown(*axes[i]);
     s << "sigma " << i + 1 << "     " << padded(fixed(ap.azimuth, 1), 5) << "    " << padded(fixed(ap.plunge, 1), 4)
       << "\n";
   }

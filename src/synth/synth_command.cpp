@@ -1,0 +1,34 @@
+#include "synth/synth_command.h"
+
+#include <ostream>
+
+#include "synth/generator.h"
+#include "synth/synth_options.h"
+
+namespace tavrin::synth {
+
+int run_synth(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  Options o;
+  try {
+    o = parse_options(argc, argv);
+  } catch (const UsageError& e) {
+    err << e.what() << "\nRun 'tavrin-synth --help' for the options\n";
+    return 2;
+  }
+  if (o.help) {
+    out << help_text();
+    return 0;
+  }
+  try {
+    const SynthSet set = synthesize(o);
+    write_set(o, set);
+    out << "Wrote " << o.out_dir << "/PARAMETERS, DATA and TRUTH: " << set.grains << " grains, "
+        << set.planes.size() << " planes, " << set.twinned << " twinned, " << set.flipped << " misclassified\n";
+  } catch (const SynthError& e) {
+    err << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tavrin::synth
