@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "records/record_io.h"
 
@@ -28,6 +29,13 @@ struct Console {
   explicit Console(const std::string& keyboard = {}) : in(keyboard) {}
   std::string screen() const { return marked(out.str()); }
 };
+
+// The elements of v as the items of a read.
+inline InList ints(std::vector<std::int32_t>& v) {
+  InList l;
+  add_in(l, std::span<std::int32_t>(v));
+  return l;
+}
 
 // Records written by one formatted write to the screen.
 inline std::string written(std::string_view format, const OutList& items) {
