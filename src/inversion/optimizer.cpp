@@ -12,6 +12,7 @@
 #include <cmath>
 #include <span>
 
+#include "inversion/direction_set.h"
 #include "inversion/misfit.h"
 #include "records/record_io.h"
 
@@ -19,25 +20,13 @@ namespace tavrin::inversion {
 
 namespace {
 
-constexpr int kMaxVar = 4;
+constexpr int kMaxVar = kMaxDirections;
 
 // Direction states: no success yet, succeeded, succeeded and then failed.
 enum : int { kSucceededThenFailed = 0, kSucceeded = 1, kNoSuccessYet = 2 };
 
-using Vec = std::array<float, kMaxVar + 1>;  // 1-based
-using Mat = std::array<Vec, kMaxVar + 1>;    // Mat[J][I]: component I of direction J
-
-float length(const Vec& a, int n) {
-  float sum = 0.0f;
-  for (int i = 1; i <= n; ++i) sum = sum + a[i] * a[i];
-  return std::sqrt(sum);
-}
-
-float dot(const Vec& a, const Vec& b, int n) {
-  float sum = 0.0f;
-  for (int i = 1; i <= n; ++i) sum = sum + a[i] * b[i];
-  return sum;
-}
+using Vec = DirVector;
+using Mat = DirSet;
 
 bool outside(std::int32_t kind, float v, float lo, float hi) {
   switch (kind) {
@@ -107,52 +96,17 @@ class Trace {
   int n_;
 };
 
-// Turns the direction set toward the progress made since it was formed. A(L) is the
-// move made along directions L .. nvar; A(1) becomes the first direction, and each
-// later A(J), freed of its parts along the new directions before it, the next one.
+// Turns the direction set toward the progress made since it was formed; a set that
+// cannot be formed leaves the one in force, which the trace then lists.
 void rotate(const Vec& dsum, int n, Mat& v, Trace& trace) {
   trace.rotation();
-
-  Mat a{};
-  for (int l = 1; l <= n; ++l) {
-    for (int i = 1; i <= n; ++i) {
-      float sum = 0.0f;
-      for (int j = l; j <= n; ++j) sum = sum + dsum[j] * v[j][i];
-      a[l][i] = sum;
-    }
-  }
-
-  const float alfa1 = length(a[1], n);
+  TurnLengths len;
+  turn_directions(dsum, n, v, len);
   if (n == 2) {
-    trace.lengths(alfa1);
+    trace.lengths(len.alfa1);
   } else if (n >= 3) {
-    const float alfa2 = length(a[2], n);
-    const float alfa3 = length(a[3], n);
-    trace.lengths(alfa1, alfa2 / alfa3);
+    trace.lengths(len.alfa1, len.alfa2 / len.alfa3);
   }
-
-  // Classical Gram-Schmidt: every projection is taken of the progress vector itself.
-  // A vector of length 0 leaves no direction to take: the set in force is kept.
-  Mat w{};
-  bool degenerate = (alfa1 == 0.0f);
-  for (int i = 1; i <= n && !degenerate; ++i) w[1][i] = a[1][i] / alfa1;
-  for (int j = 2; j <= n && !degenerate; ++j) {
-    Vec proj{};
-    for (int m = 1; m <= j - 1; ++m) {
-      const float am = dot(a[j], w[m], n);
-      for (int i = 1; i <= n; ++i) proj[i] = proj[i] + am * w[m][i];
-    }
-    Vec b{};
-    for (int i = 1; i <= n; ++i) b[i] = a[j][i] - proj[i];
-    const float bl = length(b, n);
-    if (bl == 0.0f) {
-      degenerate = true;
-      break;
-    }
-    for (int i = 1; i <= n; ++i) w[j][i] = b[i] / bl;
-  }
-  if (!degenerate) v = w;
-
   trace.directions(v);
 }
 
