@@ -1,0 +1,190 @@
+// The report of a tensor (axes, function value, ratio, planes down to the threshold),
+// the relabelling of axes that brings R into 0..1, and the final listing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "inversion/report.h"
+#include "stage_files.h"
+
+namespace tavrin::inversion {
+namespace {
+
+using testing::StageFiles;
+using Lines = std::vector<std::string>;
+
+constexpr float kPi = 3.141593f;
+constexpr float kDeg = kPi / 180.0f;
+
+ParamVector vec(float a, float b, float c, float r) {
+  ParamVector x;
+  x(1) = a;
+  x(2) = b;
+  x(3) = c;
+  x(4) = r;
+  return x;
+}
+
+struct Reported {
+  ParamVector x;  // as SORTIE leaves it
+  Lines lines;
+};
+
+Reported report_of(ParamVector x, float f = 0.0f) {
+  StageFiles files("sortie", "");
+  RunState& s = files.state();
+  SORTIE(s, x, f, s.dat.nrank, s.dat.ndat);
+  return {x, files.report()};
+}
+
+// The direction and plunge part of the SIGMA line of axis i (1..3).
+std::string axis_text(const Lines& lines, int i) { return lines.at(2 * (i - 1)).substr(26, 38); }
+
+TEST(Report, AxesFunctionValueAndRatio) {
+  // Euler angles chosen so that axis 2 rises toward azimuth 30 at 20 degrees and axis 3
+  // rises steeply: both are reported by their downward ends. Axis 1 is horizontal.
+  const Reported r = report_of(vec(0.0f, -20.0f * kDeg, 30.0f * kDeg, 0.5f), 12.345f);
+  const Lines want = {
+      "                   SIGMA 1   DIRECTION    120.   PENDAGE      0.                0.000|",
+      "|",
+      "                   SIGMA 2   DIRECTION    210.   PENDAGE     20.               -0.349|",
+      "|",
+      "                   SIGMA 3   DIRECTION     30.   PENDAGE     70.                0.524|",
+      "|",
+      "                   VALEUR DE LA FONCTION       12.35  RAPPORT R  0.500          0.500|",
+      "|",
+      "|",
+      "|",
+      "|",
+      "         ******************************************|",
+      "|",
+  };
+  EXPECT_EQ(r.lines, want);
+}
+
+TEST(Report, VerticalAxisHasDirectionZero) {
+  const Reported r = report_of(vec(0.0f, 0.0f, 0.0f, 0.25f));
+  EXPECT_EQ(r.lines[4], "                   SIGMA 3   DIRECTION      0.   PENDAGE     90.                0.000|");
+}
+
+TEST(Report, RatioInsideZeroToOneIsKept) {
+  for (const float R : {0.0f, 1.0f, 0.3f}) {
+    const ParamVector x = vec(0.3f, -1.1f, 2.0f, R);
+    const Reported r = report_of(x);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.x(k), x(k)) << "R = " << R << ", x(" << k << ")";
+  }
+}
+
+TEST(Report, RatioAboveOneExchangesSigmaOneAndTwo) {
+  struct Case {
+    float x1;
+    float r;
+    float want_x1;
+    float want_r;
+  };
+  const Case cases[] = {
+      {0.3f, 2.0f, -((-0.3f) + 0.5f * kPi), 0.5f},
+      {-2.0f, 2.0f, -((2.0f + 0.5f * kPi) - kPi), 0.5f},  // the quarter turn wraps past pi
+      {0.3f, 1.0000001f, -((-0.3f) + 0.5f * kPi), 1.0f / 1.0000001f},
+  };
+  for (const auto& c : cases) {
+    const Reported before = report_of(vec(c.x1, -1.1f, 2.0f, 0.5f));
+    const Reported after = report_of(vec(c.x1, -1.1f, 2.0f, c.r));
+    EXPECT_FLOAT_EQ(after.x(1), c.want_x1);
+    EXPECT_EQ(after.x(2), -1.1f);
+    EXPECT_EQ(after.x(3), 2.0f);
+    EXPECT_EQ(after.x(4), c.want_r);
+    EXPECT_EQ(axis_text(after.lines, 1), axis_text(before.lines, 2)) << c.r;
+    EXPECT_EQ(axis_text(after.lines, 2), axis_text(before.lines, 1)) << c.r;
+    EXPECT_EQ(axis_text(after.lines, 3), axis_text(before.lines, 3)) << c.r;
+  }
+}
+
+TEST(Report, NegativeRatioExchangesSigmaTwoAndThree) {
+  const ParamVector angle_sets[] = {vec(0.3f, -1.1f, 2.0f, 0), vec(-2.5f, 0.7f, -0.4f, 0), vec(1.0f, 2.0f, 3.0f, 0)};
+  for (ParamVector x : angle_sets) {
+    x(4) = 0.5f;
+    const Reported before = report_of(x);
+    x(4) = -1.0f;
+    const Reported after = report_of(x);
+    EXPECT_EQ(after.x(4), 0.5f);
+    EXPECT_EQ(axis_text(after.lines, 1), axis_text(before.lines, 1));
+    EXPECT_EQ(axis_text(after.lines, 2), axis_text(before.lines, 3));
+    EXPECT_EQ(axis_text(after.lines, 3), axis_text(before.lines, 2));
+    // New angles: a = -x(3) in 0..2 pi, b = -x(2) and c = -x(1) in 0..pi.
+    EXPECT_GE(-after.x(3), 0.0f);
+    EXPECT_LE(-after.x(3), 2.0f * kPi);
+    EXPECT_GE(-after.x(2), 0.0f);
+    EXPECT_LE(-after.x(2), kPi);
+    EXPECT_GE(-after.x(1), 0.0f);
+    EXPECT_LE(-after.x(1), kPi);
+  }
+}
+
+TEST(Report, RatioNotANumberIsLeftAsItIs) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Reported r = report_of(vec(0.3f, -1.1f, 2.0f, nan));
+  EXPECT_EQ(r.x(1), 0.3f);
+  EXPECT_TRUE(std::isnan(r.x(4)));
+}
+
+// Seventeen planes: identifiers 1..17, the even ones untwinned.
+void seventeen_planes(RunState& s) {
+  s.dat.ndat = 17;
+  for (int i = 1; i <= 17; ++i) {
+    s.sort.isort[i] = i;
+    s.fonso.itw[i] = i % 2 == 0 ? -1 : 1;
+  }
+}
+
+TEST(Report, PlanesDownToTheThresholdFourteenPerLine) {
+  StageFiles files("identifiers", "");
+  RunState& s = files.state();
+  seventeen_planes(s);
+  for (int k = 1; k <= 17; ++k) s.sort.ibest[k] = 18 - k;
+  s.dat.nrank = 17;
+  ParamVector x = vec(0.3f, -1.1f, 2.0f, 0.5f);
+  SORTIE(s, x, 0.0f, s.dat.nrank, s.dat.ndat);
+  const Lines got = files.report();
+  ASSERT_EQ(got.size(), 14u);
+  EXPECT_EQ(got[9], "   17  -16   15  -14   13  -12   11  -10    9   -8    7   -6    5   -4|");
+  EXPECT_EQ(got[10], "    3   -2    1|");
+}
+
+TEST(Report, UnwrittenPlaneOrderPrintsZero) {
+  StageFiles files("unwritten", "");
+  RunState& s = files.state();
+  seventeen_planes(s);
+  s.sort.ibest[1] = 4;  // the saved order holds one plane; the list reads three
+  s.dat.nrank = 3;
+  ParamVector x = vec(0.3f, -1.1f, 2.0f, 0.5f);
+  SORTIE(s, x, 0.0f, s.dat.nrank, s.dat.ndat);
+  EXPECT_EQ(files.report().at(9), "   -4    0    0|");
+}
+
+TEST(Report, FinalListingInBlocksOfFourteen) {
+  StageFiles files("final", "");
+  RunState& s = files.state();
+  seventeen_planes(s);
+  s.dat.ndat = 15;
+  for (int k = 1; k <= 15; ++k) {
+    s.fon.itau[k] = 16 - k;
+    s.fon.tau[k] = 0.5f - 0.0625f * static_cast<float>(k);
+  }
+  FINAL(s, ParamVector{});
+  const Lines want = {
+      "|",
+      "     15      -14       13      -12       11      -10        9       -8        7       -6        5       -4        3       -2|",
+      "   0.438    0.375    0.313    0.250    0.188    0.125    0.063    0.000   -0.063   -0.125   -0.188   -0.250   -0.313   -0.375|",
+      "|",
+      "      1|",
+      "  -0.438|",
+  };
+  EXPECT_EQ(files.report(), want);
+}
+
+}  // namespace
+}  // namespace tavrin::inversion
