@@ -33,7 +33,8 @@ AzimuthPlunge azimuth_plunge(const Vec3& line) {
   const Vec3 down = line[2] > 0.0 ? scaled(line, -1.0) : line;
   AzimuthPlunge r;
   r.plunge = std::asin(std::clamp(-down[2], -1.0, 1.0)) / kDeg;
-  r.azimuth = std::atan2(down[0], down[1]) / kDeg;
+  // A vertical line has no azimuth of its own: it is given as 0.
+  r.azimuth = std::hypot(down[0], down[1]) < 1e-9 ? 0.0 : std::atan2(down[0], down[1]) / kDeg;
   if (r.azimuth < 0.0) r.azimuth += 360.0;
   if (r.azimuth >= 360.0) r.azimuth -= 360.0;
   return r;
