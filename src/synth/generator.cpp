@@ -253,14 +253,21 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
     for (int k = 1; k <= in_group; ++k, ++g) {
       const DrawnGrain& dg = grains[g];
       const Vec3 c = into_group_frame(dg.grain.c_axis, rotation[grp]);
+      const Vec3 c_measured = tilt(c, o.noise_deg, rng);
       clean.add(c_axis_record(c_axis_reading(c), k));
-      measured.add(c_axis_record(c_axis_reading(tilt(c, o.noise_deg, rng)), k));
+      measured.add(c_axis_record(c_axis_reading(c_measured), k));
       for (std::size_t j = 0; j < dg.kept.size(); ++j) {
         const Vec3& pole = dg.grain.poles[dg.kept[j]];
         const Vec3 m = into_group_frame(pole, rotation[grp]);
         const int plane = static_cast<int>(set.planes.size());
         clean.add(twin_plane_record(pole_reading(m), k, true), plane);
-        measured.add(twin_plane_record(pole_reading(tilt(m, o.noise_deg, rng)), k, true), plane);
+        // A pole measured on the line of its c axis would have no glide direction: a
+        // large error that lands there (within what rounding could close) is drawn again.
+        Vec3 m_measured = tilt(m, o.noise_deg, rng);
+        for (int again = 0; again < 100 && line_angle_deg(m_measured, c_measured) < 2.0; ++again) {
+          m_measured = tilt(m, o.noise_deg, rng);
+        }
+        measured.add(twin_plane_record(pole_reading(m_measured), k, true), plane);
         SynthPlane p;
         p.pole = pole;
         p.glide = glide_direction(pole, dg.grain.c_axis);
@@ -290,6 +297,16 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
   }
   mark(o, set, rng);
   set.data = render(title_lines(o, set), measured, marks_of(set));
+
+  // The set is only handed out if the program reads it.
+  const std::string final_path = (fs::path(scratch) / "DATA-measured").string();
+  write_text(final_path, set.data);
+  try {
+    read_as_program(final_path, nullptr, scratch);
+  } catch (const records::RecordError& e) {
+    throw SynthError("The program would refuse the data drawn with seed " + in_quotes(std::to_string(o.seed)) +
+                     " (" + e.message() + "); another seed avoids it");
+  }
 }
 
 // The grains and planes of a user's DATA file, marked anew.
