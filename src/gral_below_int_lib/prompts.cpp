@@ -16,7 +16,7 @@ constexpr std::string_view kDots = "..........................................";
 bool is_empty_answer(char first) { return first == ' ' || first == '\r' || first == '\n'; }
 
 [[noreturn]] void no_answer(Console& c, std::string_view what) {
-  throw rec::RecordError("Input ended while asking for '" + std::string(what) + "'", c.iocom.iuin, "",
+  throw rec::RecordError("Input ended while asking for '" + std::string(what) + "'", c.iocom.iuin, c.units.name(c.iocom.iuin),
                          c.units.line(c.iocom.iuin));
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,13 +21,24 @@ namespace tavrin::console {
 namespace rec = tavrin::records;
 namespace fs = std::filesystem;
 
+namespace {
+
+// The open status as the open itself reads it: "old" in any case, blanks around it ignored.
+bool is_old(std::string_view status) {
+  std::string s(stretch(status));
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s == "old";
+}
+
+}  // namespace
+
 std::optional<std::string> refusal(std::string_view path, std::string_view status) {
   const std::string shown(path);
   std::error_code ec;
   const fs::path p(shown);
   const fs::file_status st = fs::status(p, ec);
   if (fs::is_directory(st)) return "Path '" + shown + "' is a folder, not a file";
-  if (status == "old") {
+  if (is_old(status)) {
     if (!fs::exists(st)) return "File '" + shown + "' does not exist";
     if (access(shown.c_str(), R_OK) != 0) return "File '" + shown + "' cannot be read";
     return std::nullopt;
@@ -74,14 +86,14 @@ std::optional<std::string> read_answer(Console& c, bool line_editing) {
 
 rec::Units::Chooser console_chooser(Console& c, bool line_editing) {
   return [&c, line_editing](std::string_view status) -> std::optional<std::string> {
-    const bool for_reading = status == "old";
+    const bool for_reading = is_old(status);
     for (;;) {
       const std::optional<std::string> answer = read_answer(c, line_editing);
       if (!answer) {
         const std::string what = !c.choosing.empty() ? c.choosing
                                  : for_reading         ? std::string("file to read")
                                                        : std::string("file to write");
-        throw rec::RecordError("Input ended while asking for '" + what + "'", c.iocom.iuin, "",
+        throw rec::RecordError("Input ended while asking for '" + what + "'", c.iocom.iuin, c.units.name(c.iocom.iuin),
                                c.units.line(c.iocom.iuin));
       }
       const TextSpan s = textlen(*answer);
