@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <limits>
+#include <functional>
 #include <unordered_map>
 
 namespace tavrin::records {
@@ -177,11 +178,18 @@ class Parser {
 
 Format parse_format(std::string_view spec) { return Parser(spec).parse(); }
 
+namespace {
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
 const Format& cached_format(std::string_view spec) {
   // Formats are few and fixed (plus a handful built at run time by the prompts); the
   // cap only guards against a caller that builds a new specification per record.
-  thread_local std::unordered_map<std::string, std::unique_ptr<const Format>> cache;
-  auto it = cache.find(std::string(spec));
+  thread_local std::unordered_map<std::string, std::unique_ptr<const Format>, TextHash, std::equal_to<>> cache;
+  auto it = cache.find(spec);
   if (it != cache.end()) return *it->second;
   auto parsed = std::make_unique<const Format>(parse_format(spec));
   if (cache.size() >= 512) cache.clear();

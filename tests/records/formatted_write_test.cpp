@@ -200,6 +200,27 @@ TEST(FormattedWrite, TextVariableTooShortFailsAndKeepsIt) {
   EXPECT_EQ(t.view(), "keep");
 }
 
+TEST(FormattedWrite, TextVariableHoldsOneRecordOnly) {
+  Text t(10, "unchanged!");
+  try {
+    write(t, "(I2/I2)", 1, 2);
+    FAIL() << "no failure";
+  } catch (const RecordError& e) {
+    EXPECT_EQ(e.diagnostic(),
+              "Write past the end of the text variable in file 'text variable' at line 1 (unit -1): a second record");
+  }
+  EXPECT_EQ(t.view(), "unchanged!");
+}
+
+TEST(FormattedWrite, FormatBuiltInATextVariable) {
+  // Trailing blanks after the closing parenthesis are ignored.
+  Text format(30);
+  write(format, "(a,i1,a)", "(1x,a9,i", 1, ",a1,i2a1)");
+  Console c;
+  write(c.units, 6, format, "N", 7, "=", 42, ":");
+  EXPECT_EQ(c.screen(), "         N7=42:|\n");
+}
+
 struct Failure {
   const char* format;
   OutList items;
