@@ -2,7 +2,7 @@
 // if padded with blanks) and converted into the items in order.
 #include <string>
 
-#include "records/format_spec.h"
+#include "records/format_items.h"
 #include "records/numeric_input.h"
 #include "records/read_failure.h"
 #include "records/record_ends.h"

@@ -3,7 +3,7 @@
 // to its unit or text variable.
 #include <string>
 
-#include "records/format_spec.h"
+#include "records/format_items.h"
 #include "records/number_text.h"
 #include "records/record_ends.h"
 #include "records/record_io.h"

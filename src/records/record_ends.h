@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/format_spec.h"
+#include "records/format_items.h"
 #include "records/record_error.h"
 #include "records/text.h"
 #include "records/unit_table.h"
@@ -111,9 +111,9 @@ class TextSource final : public RecordSource {
 
 // The parsed format, or a RecordError naming the end that was to use it.
 template <class End>
-const Format& format_for(std::string_view spec, const End& end) {
+const Format& format_for(std::string_view layout, const End& end) {
   try {
-    return cached_format(spec);
+    return cached_format(layout);
   } catch (const FormatSyntaxError& e) {
     throw end.error("Invalid format specification", e.detail);
   }

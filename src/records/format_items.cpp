@@ -1,6 +1,6 @@
 // Parsing of format specifications: blanks ignored outside literals, either case,
 // commas optional around '/' and after numbered descriptors, groups nested up to 20.
-#include "records/format_spec.h"
+#include "records/format_items.h"
 
 #include <cctype>
 #include <limits>
@@ -176,7 +176,7 @@ class Parser {
 
 }  // namespace
 
-Format parse_format(std::string_view spec) { return Parser(spec).parse(); }
+Format parse_format(std::string_view layout) { return Parser(layout).parse(); }
 
 namespace {
 struct TextHash {
@@ -185,15 +185,15 @@ struct TextHash {
 };
 }  // namespace
 
-const Format& cached_format(std::string_view spec) {
+const Format& cached_format(std::string_view layout) {
   // Formats are few and fixed (plus a handful built at run time by the prompts); the
   // cap only guards against a caller that builds a new specification per record.
   thread_local std::unordered_map<std::string, std::unique_ptr<const Format>, TextHash, std::equal_to<>> cache;
-  auto it = cache.find(spec);
+  auto it = cache.find(layout);
   if (it != cache.end()) return *it->second;
-  auto parsed = std::make_unique<const Format>(parse_format(spec));
+  auto parsed = std::make_unique<const Format>(parse_format(layout));
   if (cache.size() >= 512) cache.clear();
-  return *cache.emplace(std::string(spec), std::move(parsed)).first->second;
+  return *cache.emplace(std::string(layout), std::move(parsed)).first->second;
 }
 
 FormatWalker::Step FormatWalker::next() {

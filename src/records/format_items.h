@@ -49,9 +49,9 @@ struct FormatSyntaxError {
   std::string detail;
 };
 
-Format parse_format(std::string_view spec);
-// The parsed form of spec, parsed at its first use and kept by its text.
-const Format& cached_format(std::string_view spec);
+Format parse_format(std::string_view layout);
+// The parsed form of layout, parsed at its first use and kept by its text.
+const Format& cached_format(std::string_view layout);
 
 // Hands out the edit items of a format in scanning order. Group bookkeeping is done
 // here, so next() returns only Data, Literal, Skip, Column, Slash or End.
