@@ -25,6 +25,7 @@ struct Connection {
   enum class Mode { None, Reading, Writing } mode = Mode::None;
   std::unique_ptr<std::ifstream> reader;
   std::unique_ptr<std::ofstream> writer;
+  bool replaces = false;       // opened "unknown": holds only this run's records once closed
   bool reader_at_end = false;  // reading after writing: the file ends at the last record written
   int line = 0;                // number of the last record read or written
 };

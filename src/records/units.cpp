@@ -173,6 +173,12 @@ void Units::Impl::close(Connection& c) {
   if (c.writer) c.writer->close();
   c.writer.reset();
   c.reader.reset();
+  if (c.replaces && c.mode == Connection::Mode::None) {
+    // Replaced without a record written: the file is left empty, never with the
+    // records of an earlier run.
+    std::error_code ec;
+    fs::resize_file(c.path, 0, ec);
+  }
 }
 
 Units::Units() : impl_(std::make_unique<Impl>(std::cin, std::cout, std::cerr)) {}
@@ -220,7 +226,8 @@ bool Units::open(int unit, std::string_view name, std::string_view status) {
     if (!probe) return false;
   } else {
     if (fs::is_directory(path, ec)) return false;
-    // Created when missing; an existing file is cut at the first record written.
+    // Created when missing; an existing file is cut at the first record written (at the
+    // stop when none is).
     std::ofstream create(path, std::ios::binary | std::ios::app);
     if (!create) return false;
   }
@@ -234,6 +241,7 @@ bool Units::open(int unit, std::string_view name, std::string_view status) {
   c.kind = Connection::Kind::File;
   c.name = chosen ? path.string() : file;
   c.path = path;
+  c.replaces = !old;
   return true;
 }
 

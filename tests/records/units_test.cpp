@@ -40,6 +40,22 @@ TEST_F(Files, UnknownCreatesAndWritingReplacesTheWholeContent) {
   ASSERT_TRUE(c.units.open(9, path("new.txt"), "unknown"));
   c.units.close_all();
   EXPECT_EQ(get("new.txt"), "");
+
+  // Replaced without a record: no report of an earlier run is left behind.
+  ASSERT_TRUE(c.units.open(8, path("out.txt"), "unknown"));
+  c.units.close_all();
+  EXPECT_EQ(get("out.txt"), "");
+}
+
+TEST_F(Files, ReadingThenWritingCutsAfterTheLastRecordRead) {
+  put("both.txt", "one\ntwo\nthree\n");
+  Console c;
+  ASSERT_TRUE(c.units.open(2, path("both.txt"), "old"));
+  Text t(5);
+  read(c.units, 2, "(A)", t);
+  write(c.units, 2, "('new')");
+  c.units.close_all();
+  EXPECT_EQ(get("both.txt"), "one\nnew\n");
 }
 
 TEST_F(Files, RecordsWrittenBeforeAFailureStay) {
