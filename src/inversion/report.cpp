@@ -71,10 +71,13 @@ void RECTIF(RunState& s, float& a, float& b, float& c, float& r) {
       if (U < 0.0f) a = kPi - a;
       if (a < 0.0f) a = a + 2.0f * kPi;
     } else {
-      // Axis 2 vertical: the first angle alone places axis 1.
+      // Axis 2 vertical: the first angle alone places axis 1, which is then horizontal.
+      // The arc cosine gives only the half turn with a positive north component; an
+      // axis 1 pointing into the other half takes the angle below zero (plus a turn).
       c = 0.0f;
       b = 0.0f;
       a = std::acos(clamp_unit(ax));
+      if (ay < 0.0f) a = 2.0f * kPi - a;
     }
     r = r / (r - 1.0f);
   } else if (r > 1.0f) {

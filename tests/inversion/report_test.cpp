@@ -124,6 +124,32 @@ TEST(Report, NegativeRatioExchangesSigmaTwoAndThree) {
   }
 }
 
+TEST(Report, NegativeRatioWithVerticalSigmaTwo) {
+  // sigma 2 vertical and sigma 1 horizontal: after the exchange sigma 3 is vertical and
+  // sigma 1 keeps its direction whichever half turn it points into; the horizontal
+  // sigma 2 is the former sigma 3 line, printed by either of its ends.
+  struct Case {
+    float x3;
+    const char* sigma1;
+    const char* sigma2;
+  };
+  const Case cases[] = {
+      {30.0f * kDeg, "   DIRECTION    120.   PENDAGE      0.", "   DIRECTION     30.   PENDAGE      0."},
+      {210.0f * kDeg, "   DIRECTION    300.   PENDAGE      0.", "   DIRECTION    210.   PENDAGE      0."},
+      {-60.0f * kDeg, "   DIRECTION     30.   PENDAGE      0.", "   DIRECTION    300.   PENDAGE      0."},
+      {100.0f * kDeg, "   DIRECTION    190.   PENDAGE      0.", "   DIRECTION    100.   PENDAGE      0."},
+  };
+  for (const auto& c : cases) {
+    const Reported before = report_of(vec(0.0f, -90.0f * kDeg, c.x3, 0.5f));
+    const Reported after = report_of(vec(0.0f, -90.0f * kDeg, c.x3, -1.0f));
+    EXPECT_EQ(axis_text(before.lines, 1), c.sigma1);
+    EXPECT_EQ(axis_text(after.lines, 1), c.sigma1);
+    EXPECT_EQ(axis_text(after.lines, 2), c.sigma2);
+    EXPECT_EQ(axis_text(after.lines, 3), "   DIRECTION      0.   PENDAGE     90.");
+    EXPECT_EQ(after.x(4), 0.5f);
+  }
+}
+
 TEST(Report, RatioNotANumberIsLeftAsItIs) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Reported r = report_of(vec(0.3f, -1.1f, 2.0f, nan));
