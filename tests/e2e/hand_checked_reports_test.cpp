@@ -30,6 +30,7 @@ TEST_P(HandCheckedReport, IsReproducedByteForByte) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string diff = first_difference(read_file(ref / "OUTPUT"), r.report);
   EXPECT_TRUE(diff.empty()) << GetParam() << ": " << diff;
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, HandCheckedReport,
@@ -80,6 +81,7 @@ TEST(StoppedRun, DiagnosticAndPartialReport) {
     int lines = 0;
     for (char ch : r.report) lines += ch == '\n';
     EXPECT_EQ(lines, c.report_lines) << c.name;
+    fs::remove_all(dir);
   }
 }
 

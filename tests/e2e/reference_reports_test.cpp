@@ -19,6 +19,7 @@ TEST_P(ReferenceReport, IsReproducedByteForByte) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string diff = first_difference(read_file(ref / "OUTPUT"), r.report);
   EXPECT_TRUE(diff.empty()) << GetParam() << ": " << diff;
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, ReferenceReport,
