@@ -15,12 +15,13 @@ constexpr std::string_view kDots = "..........................................";
 
 bool is_empty_answer(char first) { return first == ' ' || first == '\r' || first == '\n'; }
 
-[[noreturn]] void no_answer(Console& c, std::string_view what) {
-  throw rec::RecordError("Input ended while asking for '" + std::string(what) + "'", c.iocom.iuin, c.units.name(c.iocom.iuin),
-                         c.units.line(c.iocom.iuin));
-}
-
 }  // namespace
+
+void input_ended(Console& c, std::string_view what) {
+  const int unit = c.iocom.iuin;
+  throw rec::RecordError("Input ended while asking for '" + std::string(what) + "'", unit, c.units.name(unit),
+                         c.units.line(unit));
+}
 
 int integlen(std::int32_t iv) {
   long long v = iv;
@@ -53,7 +54,7 @@ void inchardef(Console& c, rec::Text& value, std::string_view prompt, std::strin
       rec::write(c.units, io.iuout, "(5(1x,a))", "Default =", def_shown);
     }
     const rec::ReadStatus st = rec::read_or_status(c.units, io.iuin, "(a)", answer);
-    if (st == rec::ReadStatus::End) no_answer(c, what);
+    if (st == rec::ReadStatus::End) input_ended(c, what);
     if (st == rec::ReadStatus::Error) {
       errorhead(c, "inchardef  ", " 1.5", "2024-02-05");
       rec::write(c.units, io.iuout, "(5(1x,a))", "could not read", what);
@@ -99,7 +100,7 @@ void inintegvindef(Console& c, std::int32_t& iv, std::string_view prompt, const 
       rec::write(c.units, io.iuout, "(1x,a,1x,i12)", "Default =", ivdef);
     }
     rec::ReadStatus st = rec::read_or_status(c.units, io.iuin, "(a)", answer);
-    if (st == rec::ReadStatus::End) no_answer(c, what);
+    if (st == rec::ReadStatus::End) input_ended(c, what);
     if (st == rec::ReadStatus::Ok) {
       if (is_empty_answer(answer[0])) {
         iv = ivdef;

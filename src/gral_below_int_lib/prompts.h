@@ -11,6 +11,10 @@
 
 namespace tavrin::console {
 
+// An answer that can never come (the input has ended): stops the run with a failed
+// record naming what was asked.
+[[noreturn]] void input_ended(Console& c, std::string_view what);
+
 // Characters of iv written in decimal: digits, plus one for a minus sign.
 int integlen(std::int32_t iv);
 

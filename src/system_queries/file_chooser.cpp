@@ -9,6 +9,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "gral_below_int_lib/prompts.h"
 #include "gral_below_int_lib/textlen.h"
 
 #if defined(TAVRIN_HAVE_READLINE)
@@ -93,8 +94,7 @@ rec::Units::Chooser console_chooser(Console& c, bool line_editing) {
         const std::string what = !c.choosing.empty() ? c.choosing
                                  : for_reading         ? std::string("file to read")
                                                        : std::string("file to write");
-        throw rec::RecordError("Input ended while asking for '" + what + "'", c.iocom.iuin, c.units.name(c.iocom.iuin),
-                               c.units.line(c.iocom.iuin));
+        input_ended(c, what);
       }
       const TextSpan s = textlen(*answer);
       if (s.last < s.first || (*answer)[s.first - 1] == ' ') return std::nullopt;  // gives up
