@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace tavrin::records::testing {
 
 class TempDir : public ::testing::Test {
@@ -15,7 +17,8 @@ class TempDir : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           (std::string("tavrin-records-") + info->test_suite_name() + "-" + info->name());
+           (std::string("tavrin-records-") + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
+            info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
