@@ -3,6 +3,7 @@
 #include "synth/generator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -211,12 +212,22 @@ std::vector<bool> marks_of(const SynthSet& set) {
   return m;
 }
 
+// One sentence for a file the program's record layer could not read.
+std::string read_failure(const std::string& path, const records::RecordError& e) {
+  if (e.line() <= 0) return "Cannot open " + in_quotes(path);
+  std::string what = e.message();
+  if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+  std::string sentence = "Cannot read " + in_quotes(path) + " at line " + std::to_string(e.line()) + ": " + what;
+  if (!e.detail().empty()) sentence += ", " + e.detail();
+  return sentence;
+}
+
 // Resolves the true tensor on the planes of a DATA file through the program's own reading.
 std::vector<ProgramPlane> resolve(const std::string& path, const SynthSet& set, const std::string& scratch) {
   try {
     return read_as_program(path, &set.x, scratch);
   } catch (const records::RecordError& e) {
-    throw SynthError("Cannot read " + in_quotes(e.file().empty() ? path : e.file()) + ": " + e.diagnostic());
+    throw SynthError(read_failure(path, e));
   }
 }
 
@@ -328,7 +339,7 @@ void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, co
   std::ostringstream out, err;
   records::Units units(in, out, err);
   try {
-    if (!units.open(inversion::kDataUnit, o.grains_from, "old")) throw SynthError("Cannot read " + in_quotes(o.grains_from));
+    if (!units.open(inversion::kDataUnit, o.grains_from, "old")) throw SynthError("Cannot open " + in_quotes(o.grains_from));
     records::Text line(200);
     const auto next = [&]() {
       if (records::read_or_status(units, inversion::kDataUnit, "(A200)", line) != records::ReadStatus::Ok) {
@@ -367,7 +378,7 @@ void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, co
     set.grains = grains;
   } catch (const records::RecordError& e) {
     units.close_all();
-    throw SynthError("Cannot read " + in_quotes(o.grains_from) + ": " + e.diagnostic());
+    throw SynthError(read_failure(o.grains_from, e));
   }
   mark(o, set, rng);
   set.data = render(title_lines(o, set), body, marks_of(set));

@@ -199,7 +199,8 @@ Marking and realism
   --noise DEG            tilt every measured vector by a random angle of standard
                          deviation DEG before rounding to whole degrees (default 0)
   --flip F               misclassify that fraction of the planes (default 0)
-  --seed S               seed of every random choice (default 1)
+  --seed S               seed of every random choice (default 1); PARAMETERS
+                         gets the odd search seed 2 x (S mod 500) + 1
 
 Search settings written to PARAMETERS
   --ntrial N             number of random trials (default 500)
@@ -208,6 +209,8 @@ Search settings written to PARAMETERS
   --maxit M              step limit of the optimizer (default 300)
 
   --help                 this text
+
+Exit status: 0 done, 1 a file could not be read or written, 2 a misused command line.
 )";
 }
 

@@ -79,7 +79,15 @@ TEST(SynthCommand, HelpAndFailuresToReadOrWrite) {
   const CommandRun unread = run({"--sigma1", "300/45", "--sigma3", "37/7", "--ratio", "0.6", "--out", dir.file("o"),
                           "--grains-from", missing});
   EXPECT_EQ(unread.status, 1);
-  EXPECT_EQ(unread.err.rfind("Cannot read '" + missing + "'", 0), 0u) << unread.err;
+  EXPECT_EQ(unread.err, "Cannot open '" + missing + "'\n");
+
+  // A file the program's data loop refuses: the line and what was found.
+  testing::write_file(dir.file("BAD"), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n0       0    0    0\n  xx3\n");
+  const CommandRun refused = run({"--sigma1", "300/45", "--sigma3", "37/7", "--ratio", "0.6", "--out", dir.file("o"),
+                                  "--grains-from", dir.file("BAD")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "Cannot read '" + dir.file("BAD") +
+                             "' at line 12: illegal character in numeric input, field 1, columns 3-5, found 'xx3'\n");
 
   testing::write_file(dir.file("file"), "x");
   const std::string blocked = dir.file("file") + "/sub";

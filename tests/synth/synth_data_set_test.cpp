@@ -109,7 +109,9 @@ TEST(SynthDataSet, TwinnedAreThePlanesOfHighestShearStress) {
     EXPECT_EQ(flipped, c.flipped);
     // The planes of each grain are numbered 0.. in file order.
     for (std::size_t i = 1; i < set.planes.size(); ++i) {
-      if (set.planes[i].grain_id == set.planes[i - 1].grain_id) EXPECT_EQ(set.planes[i].repeat, set.planes[i - 1].repeat + 1);
+      if (set.planes[i].grain_id == set.planes[i - 1].grain_id) {
+        EXPECT_EQ(set.planes[i].repeat, set.planes[i - 1].repeat + 1);
+      }
     }
   }
 }

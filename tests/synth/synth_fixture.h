@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -26,7 +27,8 @@ inline Options options_of(std::initializer_list<const char*> args) {
   return parse_options(static_cast<int>(argv.size()), argv.data());
 }
 
-// A folder of its own for one test, removed afterwards.
+// A folder of its own for one test, removed afterwards. Unique per process too: other
+// builds of the same tests may run at the same time on the machine.
 class ScratchDir {
  public:
   ScratchDir() {
@@ -35,11 +37,16 @@ class ScratchDir {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    path_ = std::filesystem::temp_directory_path() / ("tavrin-synth-test-" + name);
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / ("tavrin-synth-test-" + name + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make " << pattern;
+    path_ = pattern;
   }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   std::string str() const { return path_.string(); }
 
