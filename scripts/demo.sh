@@ -33,6 +33,8 @@ if [ "$status" -ne 0 ] || [ ! -s "$report" ]; then
   exit 1
 fi
 
+rm -f "$out/errors"
+
 echo "Inverted $example (made by tavrin-synth, see examples/README.md)"
 echo "Report: $out/OUTPUT"
 echo
