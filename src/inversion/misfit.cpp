@@ -9,9 +9,10 @@
 // the order written.
 #include "inversion/misfit.h"
 
-#include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#include "inversion/bin_sort.h"
 #include "inversion/geometry.h"
 #include "records/record_io.h"
 
@@ -19,22 +20,36 @@ namespace tavrin::inversion {
 
 namespace {
 
-// Width of one sort bin, in units of the reduced tensor (s3 - s1 = 1).
-constexpr float kBinWidth = 0.1001f;
+// Four planes at a time: the same single-precision operations on four lanes, each
+// lane rounded exactly as the one-plane formula is.
+typedef float Lanes __attribute__((vector_size(16)));
 
-// Bin of one shear stress: bin 1 holds the highest values, bin 10 the lowest; zero
-// and the small negative values share bin 6, the small positive values are in bin 5.
-int bin_of(float t) {
-  const float q = t / kBinWidth;
-  // A quotient that is not a number, or too large for a 32-bit count, lands in the
-  // end bin of its sign (not a number counts as high).
-  if (!(q > -2147483648.0f)) return std::isnan(q) ? 1 : 10;
-  if (!(q < 2147483648.0f)) return 1;
-  const std::int64_t k0 = static_cast<std::int32_t>(q);  // truncated toward zero
-  std::int64_t bin = (t > 0.0f) ? 11 - (k0 + 6) : 11 - (k0 + 5);
-  if (bin < 1) bin = 1;
-  if (bin > SortBins::kBins) bin = SortBins::kBins;
-  return static_cast<int>(bin);
+Lanes load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
+
+// Principal axes (columns of rmat) and the weights of the three products P(J)Q(J),
+// -3 times the principal values.
+struct Frame {
+  float a1x, a1y, a1z, a2x, a2y, a2z, a3x, a3y, a3z;
+  float w1, w2, w3;
+};
+
+// Shear stress of one plane (V = float) or of four (V = Lanes): normal and glide
+// direction seen in the principal frame, then pole . S . glide of the reduced tensor.
+template <class V>
+V shear_stress(const Frame& f, V px, V py, V pz, V gx, V gy, V gz) {
+  const V p1 = f.a1x * px + f.a1y * py + f.a1z * pz;
+  const V p2 = f.a2x * px + f.a2y * py + f.a2z * pz;
+  const V p3 = f.a3x * px + f.a3y * py + f.a3z * pz;
+  const V q1 = f.a1x * gx + f.a1y * gy + f.a1z * gz;
+  const V q2 = f.a2x * gx + f.a2y * gy + f.a2z * gz;
+  const V q3 = f.a3x * gx + f.a3y * gy + f.a3z * gz;
+  return (f.w1 * p1 * q1 + f.w2 * p2 * q2 - f.w3 * p3 * q3) / -3.0f;
 }
 
 }  // namespace
@@ -43,13 +58,7 @@ void shear_stresses(RunState& s, const ParamVector& x) {
   const float a = x(1), b = x(2), c = x(3), r = x(4);
   CHAX(s, a, b, c);
   const auto& m = s.cha.rmat;
-  const float a1x = m[1], a1y = m[2], a1z = m[3];
-  const float a2x = m[4], a2y = m[5], a2z = m[6];
-  const float a3x = m[7], a3y = m[8], a3z = m[9];
-  // Weights of the three products P(J)Q(J): -3 times the principal values.
-  const float w1 = 2.0f - r;
-  const float w2 = 2.0f * r - 1.0f;
-  const float w3 = r + 1.0f;
+  const Frame f{m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], 2.0f - r, 2.0f * r - 1.0f, r + 1.0f};
 
   // The per-plane arrays hold kMaxPlanes entries: never read past them.
   const int n = s.dat.ndat < kMaxPlanes ? s.dat.ndat : kMaxPlanes;
@@ -60,87 +69,49 @@ void shear_stresses(RunState& s, const ParamVector& x) {
   const float* gy = s.fat.glide_[2];
   const float* gz = s.fat.glide_[3];
   float* tau = s.fon.tau.data();
-  for (int i = 1; i <= n; ++i) {
-    // Normal and glide direction of the plane seen in the principal frame.
-    const float p1 = a1x * px[i] + a1y * py[i] + a1z * pz[i];
-    const float p2 = a2x * px[i] + a2y * py[i] + a2z * pz[i];
-    const float p3 = a3x * px[i] + a3y * py[i] + a3z * pz[i];
-    const float q1 = a1x * gx[i] + a1y * gy[i] + a1z * gz[i];
-    const float q2 = a2x * gx[i] + a2y * gy[i] + a2z * gz[i];
-    const float q3 = a3x * gx[i] + a3y * gy[i] + a3z * gz[i];
-    tau[i] = (w1 * p1 * q1 + w2 * p2 * q2 - w3 * p3 * q3) / -3.0f;
+  int i = 1;
+  for (; i + 3 <= n; i += 4) {
+    store(tau + i, shear_stress(f, load(px + i), load(py + i), load(pz + i), load(gx + i), load(gy + i), load(gz + i)));
   }
+  for (; i <= n; ++i) tau[i] = shear_stress(f, px[i], py[i], pz[i], gx[i], gy[i], gz[i]);
 }
 
 void TRI(RunState& s, float& f) {
-  SortBins& bins = s.bins;
   auto& tau = s.fon.tau;
   auto& itau = s.fon.itau;
   const int ndat = s.dat.ndat;
   // The per-plane arrays hold kMaxPlanes entries: never read past them.
   const int n = ndat < kMaxPlanes ? ndat : kMaxPlanes;
+  const int k = n > 0 ? n : 0;
 
-  for (int b = 1; b <= SortBins::kBins; ++b) bins.count[b] = 0;
-  for (int i = 1; i <= n; ++i) {
-    const float t = tau[i];
-    const int b = bin_of(t);
-    const int e = ++bins.count[b];
-    bins.value[b][e] = t;
-    bins.plane[b][e] = i;
-  }
-
-  // Exchange sort within each bin, decreasing. Equal values are exchanged too, which
-  // fixes where equal shear stresses end (and so itau and nrank).
-  for (int b = 1; b <= SortBins::kBins; ++b) {
-    const int cnt = bins.count[b];
-    float* v = bins.value[b];
-    std::int32_t* p = bins.plane[b];
-    for (int l = 1; l <= cnt - 1; ++l) {
-      for (int m = l + 1; m <= cnt; ++m) {
-        if (!(v[l] > v[m])) {
-          const float tv = v[l];
-          v[l] = v[m];
-          v[m] = tv;
-          const std::int32_t tp = p[l];
-          p[l] = p[m];
-          p[m] = tp;
-        }
-      }
-    }
-  }
-
-  int k = 0;
-  for (int b = 1; b <= SortBins::kBins; ++b) {
-    for (int e = 1; e <= bins.count[b]; ++e) {
-      ++k;
-      tau[k] = bins.value[b][e];
-      itau[k] = bins.plane[b][e];
-    }
-  }
+  // Decreasing order; equal shear stresses end where the bins' exchange sort puts
+  // them, which fixes itau and nrank.
+  sort_decreasing(s, n);
   if (k != ndat) records::write(s.units, kOutputUnit, "(T70,'MAUVAIS RANGEMENT')");
 
   // Walk down the sorted list until enough twinned planes are met: the threshold is
   // the shear stress of that plane, and every untwinned plane above it is a misfit,
-  // counted by how far it exceeds the threshold.
-  float sum = 0.0f;
+  // counted by how far it exceeds the threshold. The untwinned values are gathered
+  // first and summed after, in the same order.
+  float* above = s.bins.unsorted;  // the sort is done with its plane-order copy
   std::int32_t untwinned = 0;
   std::int32_t twinned = 0;
   std::int32_t rank = ndat;
   const auto& itw = s.fonso.itw;
+  const std::int32_t nmcrit = s.dat.nmcrit;
   for (int j = 1; j <= k; ++j) {
-    const int p = itau[j];
-    if (itw[p] <= 0) {
-      sum = sum + tau[j];
-      ++untwinned;
-    } else {
-      ++twinned;
-      if (twinned >= s.dat.nmcrit) {
-        s.mor.tauc = tau[j];
-        rank = j;
-        break;
-      }
+    const std::int32_t twin = itw[itau[j]] > 0 ? 1 : 0;
+    above[untwinned + 1] = tau[j];
+    untwinned += 1 - twin;
+    twinned += twin;
+    if (twin & (twinned >= nmcrit ? 1 : 0)) {
+      s.mor.tauc = tau[j];
+      rank = j;
+      break;
     }
   }
+  float sum = 0.0f;
+  for (int u = 1; u <= untwinned; ++u) sum = sum + above[u];
   f = sum - s.mor.tauc * static_cast<float>(untwinned);
   s.dat.nrank = rank;
 }

@@ -101,7 +101,18 @@ struct SortBins {
   std::array<std::int32_t, kBins + 1> count{};
   float value[kBins + 1][kMaxPlanes + 1] = {};
   std::int32_t plane[kBins + 1][kMaxPlanes + 1] = {};
+
+  // Workspace of the faster sort that yields the same order (bin_sort.h): the shear
+  // stresses in plane order, the fine slot of each and its place in the slot, and
+  // where each slot starts.
+  static constexpr int kSlots = 512;
+  float unsorted[kMaxPlanes + 1] = {};
+  std::int32_t slot[kMaxPlanes + 1] = {};
+  std::int32_t rank[kMaxPlanes + 1] = {};
+  std::int32_t slot_start[kSlots] = {};
 };
+
+class Progress;  // progress.h
 
 // The report's file units.
 inline constexpr int kParametersUnit = 3;
@@ -125,6 +136,10 @@ struct RunState {
 
   DriverSettings settings;
   SortBins bins;
+
+  // Progress of the search and the optimizer on the console; none unless the console
+  // program switches it on.
+  Progress* progress = nullptr;
 
   // Where the records go: PARAMETERS on unit 3, DATA on 4, the report on 8.
   records::Units& units;

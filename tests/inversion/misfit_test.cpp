@@ -2,12 +2,14 @@
 // the order of equal values, the threshold walk and its function value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "inversion/bin_sort.h"
 #include "inversion/misfit.h"
 #include "stage_run.h"
 
@@ -48,8 +50,11 @@ struct BinCase {
 class BinLimits : public ::testing::TestWithParam<BinCase> {};
 
 TEST_P(BinLimits, ValueLandsInItsBin) {
+  EXPECT_EQ(sort_bin(GetParam().t), GetParam().bin) << "t=" << GetParam().t;
+  // The bin sort itself files the value there.
   StageRun run;
-  sort_walk(run.s, {GetParam().t}, {}, 1);
+  run.s.fon.tau[1] = GetParam().t;
+  sort_by_bins(run.s, 1);
   for (int b = 1; b <= SortBins::kBins; ++b)
     EXPECT_EQ(run.s.bins.count[b], b == GetParam().bin ? 1 : 0) << "t=" << GetParam().t << " bin " << b;
 }
@@ -271,9 +276,10 @@ TEST(Misfit, PlaneCountPastCapacityIsReportedAndNothingReadPastIt) {
   x(4) = 0.5f;
   DIF(run.s, x, f);
   EXPECT_EQ(with_sentinels(run.report()), std::string(69, ' ') + "MAUVAIS RANGEMENT|\n");
-  int placed = 0;
-  for (int b = 1; b <= SortBins::kBins; ++b) placed += run.s.bins.count[b];
-  EXPECT_EQ(placed, kMaxPlanes);
+  // The sorted list holds the planes that fit, each once.
+  std::vector<int> sorted(run.s.fon.itau.begin() + 1, run.s.fon.itau.end());
+  std::sort(sorted.begin(), sorted.end());
+  for (int k = 1; k <= kMaxPlanes; ++k) ASSERT_EQ(sorted[k - 1], k);
 }
 
 }  // namespace
