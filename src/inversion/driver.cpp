@@ -13,6 +13,7 @@
 #include "inversion/diagram.h"
 #include "inversion/misfit.h"
 #include "inversion/optimizer.h"
+#include "inversion/progress.h"
 #include "inversion/report.h"
 #include "inversion/search.h"
 #include "records/record_io.h"
@@ -91,6 +92,7 @@ void run_inversion(RunState& s) {
   float f = 0.0f;
   float fbest = 1000000.0f;
   std::int32_t nbest = 0;
+  if (s.progress) s.progress->begin("Search", set.ntrial, "trials");
   for (std::int32_t k = 1; k <= set.ntrial; ++k) {
     EULAZ(s, st, k, e1, e2, e3, r);
     x(1) = -e3;
@@ -104,7 +106,9 @@ void run_inversion(RunState& s) {
       nbest = s.dat.nrank;
       keep_order(s, nbest);
     }
+    if (s.progress) s.progress->advance(k);
   }
+  if (s.progress) s.progress->end();
 
   // First report; it may re-express the tensor with R in 0..1, and the optimizer
   // starts from that form.
