@@ -14,6 +14,7 @@
 
 #include "inversion/direction_set.h"
 #include "inversion/misfit.h"
+#include "inversion/progress.h"
 #include "records/record_io.h"
 
 namespace tavrin::inversion {
@@ -118,6 +119,7 @@ void OPTIMI(RunState& s, ParamVector& x, const ParamVector& xmin, const ParamVec
   const int n = s.iop.nvar < kMaxVar ? s.iop.nvar : kMaxVar;
   Trace trace(s, iverb == 1, n);
 
+  if (s.progress) s.progress->begin("Optimizer", s.iop.maxit > 1 ? s.iop.maxit : 1, "steps");
   s.iop.iter = 0;
   DIF(s, x, f);
   float f0 = f;
@@ -175,10 +177,12 @@ void OPTIMI(RunState& s, ParamVector& x, const ParamVector& xmin, const ParamVec
           if (state[j] != kNoSuccessYet) state[j] = kSucceededThenFailed;
         }
 
+        if (s.progress) s.progress->advance(s.iop.iter);
         // Only the trial count ends the search.
         if (s.iop.iter >= s.iop.maxit) {
           s.iop.iter = s.iop.iter + 1;
           DIF(s, x, f);
+          if (s.progress) s.progress->end();
           return;
         }
 
