@@ -4,11 +4,13 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <streambuf>
 
 #include "gral_above_int_lib/console.h"
 #include "gral_above_int_lib/initsio2.h"
 #include "inversion/driver.h"
+#include "inversion/progress.h"
 #include "inversion/run_state.h"
 #include "inversion/tavrinhead2.h"
 #include "records/record_io.h"
@@ -104,6 +106,13 @@ int run(const CommandLine& cl, const ProgramIo& io) {
       }
     }
     auto state = std::make_unique<RunState>(units);
+    // A long search or optimizer shows how far it is on the error stream, when that is
+    // the process's own and a terminal, and the run is not quiet.
+    std::optional<Progress> progress;
+    if (!cl.quiet && io.err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1) {
+      progress.emplace(io.err);
+      state->progress = &*progress;
+    }
     run_inversion(*state);
     console::progtail2(c);
     units.close_all();
