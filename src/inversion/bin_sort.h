@@ -24,10 +24,9 @@ void exchange_sort(float* value, std::int32_t* plane, int n);
 void sort_by_bins(RunState& s, int n);
 
 // The same result as sort_by_bins, faster: a counting sort on fine slots finished by
-// insertion gives the decreasing order whenever no two values are equal, since the
-// bins only cut that order into pieces. A bin where two values compare equal (zeros
-// of both signs too) is sorted again by its exchange sort; a value that is not a
-// number sends the whole list through sort_by_bins.
+// insertion, ordering by decreasing value and equal values by decreasing plane number,
+// which is where the exchange sort leaves them. A list holding a value that is not a
+// number takes sort_by_bins.
 void sort_decreasing(RunState& s, int n);
 
 }  // namespace tavrin::inversion
