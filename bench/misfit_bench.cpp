@@ -2,15 +2,36 @@
 // trial and once per optimizer step. Measured on 450 twin planes laid out as a real
 // sample gives them: 150 grains with random c axes, the three e-planes of each grain
 // with their poles 26.25 degrees from the c axis, the glide direction the c axis
-// projected onto the plane, and random twin states.
+// projected onto the plane, and random twin states. The whole evaluation should cost
+// at most twice the shear-stress pass alone, and allocate nothing.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <sstream>
 
 #include "inversion/misfit.h"
 #include "inversion/run_state.h"
+
+// Every allocation of the process is counted, so that an evaluation that allocates
+// shows in the benchmark's counters.
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -99,14 +120,40 @@ void BM_Dif(benchmark::State& state) {
   fill(sm.s);
   ParamVector x = tensor();
   float f = 0.0f;
+  const long before = g_allocations.load();
   for (auto _ : state) {
     tavrin::inversion::DIF(sm.s, x, f);
     benchmark::DoNotOptimize(f);
     benchmark::ClobberMemory();
   }
+  state.counters["allocs_per_eval"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * sm.s.dat.ndat);
 }
 BENCHMARK(BM_Dif);
+
+// The same sample with one plane in ten measured twice: equal shear stresses at every
+// evaluation, whose bins go through the exchange sort.
+void BM_DifRepeatedPlanes(benchmark::State& state) {
+  Sample sm;
+  fill(sm.s);
+  RunState& s = sm.s;
+  for (int i = 10; i <= s.dat.ndat; i += 10) {
+    for (int k = 1; k <= 3; ++k) {
+      s.fat.pole(i, k) = s.fat.pole(i - 5, k);
+      s.fat.glide(i, k) = s.fat.glide(i - 5, k);
+    }
+  }
+  ParamVector x = tensor();
+  float f = 0.0f;
+  for (auto _ : state) {
+    tavrin::inversion::DIF(s, x, f);
+    benchmark::DoNotOptimize(f);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * s.dat.ndat);
+}
+BENCHMARK(BM_DifRepeatedPlanes);
 
 }  // namespace
 

@@ -1,0 +1,46 @@
+// A whole run of a large sample, from reading its files to the last diagram: 450
+// planes of 150 grains in two rotation groups, 100000 search trials and 3000 optimizer
+// steps (bench/large-run, made by tavrin-synth). Also reports the peak resident memory
+// of the process, which a run should keep under 10 MB.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "inversion/driver.h"
+#include "inversion/run_state.h"
+#include "records/record_io.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavrin::inversion::RunState;
+
+void BM_LargeRun(benchmark::State& state) {
+  const fs::path input = fs::path(TAVRIN_SOURCE_DIR) / "bench" / "large-run";
+  const fs::path report = fs::temp_directory_path() / ("tavrin-bench-" + std::to_string(::getpid()) + ".txt");
+  for (auto _ : state) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    tavrin::records::Units units(in, out, err);
+    units.open(tavrin::inversion::kParametersUnit, (input / "PARAMETERS").string(), "old");
+    units.open(tavrin::inversion::kDataUnit, (input / "DATA").string(), "old");
+    units.open(tavrin::inversion::kOutputUnit, report.string(), "unknown");
+    auto s = std::make_unique<RunState>(units);
+    tavrin::inversion::run_inversion(*s);
+    units.close_all();
+  }
+  fs::remove(report);
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  state.counters["peak_rss_kB"] = static_cast<double>(use.ru_maxrss);
+}
+BENCHMARK(BM_LargeRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
