@@ -57,7 +57,8 @@ TEST(MisfitWorkspace, EvaluationAllocatesNothing) {
                                  ParamVector{{0.0f, kNaN, 0.0f, 0.0f, 0.5f}}};
   float f = 0.0f;
   const long start = g_allocations.load();
-  delete new int(1);
+  int* volatile probe = new int(1);
+  delete probe;
   ASSERT_EQ(g_allocations.load() - start, 1) << "the counter must see allocations";
   for (const ParamVector& x : tensors) {
     DIF(s, x, f);  // anything done once per run happens here
