@@ -2,6 +2,7 @@
 // if padded with blanks) and converted into the items in order.
 #include <string>
 
+#include "records/format_control.h"
 #include "records/format_items.h"
 #include "records/numeric_input.h"
 #include "records/read_failure.h"
@@ -108,50 +109,30 @@ void next_record(InputRecord& rec, RecordSource& src) {
   rec.load(std::move(*r));
 }
 
+// The input editor: cuts the fields from the current record and fills the items.
+class InputEditor {
+ public:
+  InputEditor(const InList& items, RecordSource& src) : items_(items), src_(src) { next_record(rec_, src_); }
+  void data(const EditItem& e, std::size_t index) { read_field(e, items_[index], index, rec_, src_); }
+  void literal(const EditItem& e) { rec_.skip(e.text.size()); }
+  void skip(std::size_t n) { rec_.skip(n); }
+  void column(std::size_t c) { rec_.move_to(c - 1); }
+  void end_record() { next_record(rec_, src_); }
+  [[noreturn]] void no_data_for(std::size_t left) {
+    throw src_.error("Format has no data descriptor for the remaining items", std::to_string(left) + " items left");
+  }
+
+ private:
+  const InList& items_;
+  RecordSource& src_;
+  InputRecord rec_;
+};
+
 ReadStatus run_read(std::string_view format, const InList& items, RecordSource& src, bool has_error_branch) {
   try {
     const Format& f = format_for(format, src);
-    InputRecord rec;
-    next_record(rec, src);
-    FormatWalker walker(f);
-    std::size_t next = 0;
-    bool took_since_reversion = false;
-    for (;;) {
-      const auto step = walker.next();
-      if (step.kind == FormatWalker::Step::Kind::End) {
-        if (next >= items.size()) break;
-        if (!took_since_reversion)
-          throw src.error("Format has no data descriptor for the remaining items",
-                          std::to_string(items.size() - next) + " items left");
-        next_record(rec, src);
-        walker.revert();
-        took_since_reversion = false;
-        continue;
-      }
-      const EditItem& e = *step.item;
-      switch (e.op) {
-        case EditItem::Op::Data:
-          if (next >= items.size()) return ReadStatus::Ok;
-          read_field(e, items[next], next, rec, src);
-          ++next;
-          took_since_reversion = true;
-          break;
-        case EditItem::Op::Literal:
-          rec.skip(e.text.size());
-          break;
-        case EditItem::Op::Skip:
-          rec.skip(static_cast<std::size_t>(e.n));
-          break;
-        case EditItem::Op::Column:
-          rec.move_to(static_cast<std::size_t>(e.n - 1));
-          break;
-        case EditItem::Op::Slash:
-          next_record(rec, src);
-          break;
-        default:
-          break;
-      }
-    }
+    InputEditor ed(items, src);
+    control(f, items.size(), ed);
     return ReadStatus::Ok;
   } catch (const EndOfFile&) {
     if (has_error_branch) return ReadStatus::End;

@@ -3,6 +3,7 @@
 // to its unit or text variable.
 #include <string>
 
+#include "records/format_control.h"
 #include "records/format_items.h"
 #include "records/number_text.h"
 #include "records/record_ends.h"
@@ -88,53 +89,32 @@ std::string field(const EditItem& e, const OutItem& v, std::size_t index, const 
                        descriptor_name(e));
 }
 
-void run_write(const Format& f, const OutList& items, RecordSink& sink) {
-  OutputRecord rec;
-  FormatWalker walker(f);
-  std::size_t next = 0;
-  bool took_since_reversion = false;
-  for (;;) {
-    const auto step = walker.next();
-    if (step.kind == FormatWalker::Step::Kind::End) {
-      if (next >= items.size()) break;
-      if (!took_since_reversion)
-        throw sink.error("Format has no data descriptor for the remaining items",
-                         std::to_string(items.size() - next) + " items left");
-      sink.put(rec.text());
-      rec.clear();
-      walker.revert();
-      took_since_reversion = false;
-      continue;
-    }
-    const EditItem& e = *step.item;
-    switch (e.op) {
-      case EditItem::Op::Data:
-        if (next >= items.size()) {
-          sink.put(rec.text());
-          return;
-        }
-        rec.put(field(e, items[next], next, sink));
-        ++next;
-        took_since_reversion = true;
-        break;
-      case EditItem::Op::Literal:
-        rec.put(e.text);
-        break;
-      case EditItem::Op::Skip:
-        rec.skip(static_cast<std::size_t>(e.n));
-        break;
-      case EditItem::Op::Column:
-        rec.move_to(static_cast<std::size_t>(e.n - 1));
-        break;
-      case EditItem::Op::Slash:
-        sink.put(rec.text());
-        rec.clear();
-        break;
-      default:
-        break;
-    }
+// The output editor: builds each record and sends it to the sink when it ends.
+class OutputEditor {
+ public:
+  OutputEditor(const OutList& items, RecordSink& sink) : items_(items), sink_(sink) {}
+  void data(const EditItem& e, std::size_t index) { rec_.put(field(e, items_[index], index, sink_)); }
+  void literal(const EditItem& e) { rec_.put(e.text); }
+  void skip(std::size_t n) { rec_.skip(n); }
+  void column(std::size_t c) { rec_.move_to(c - 1); }
+  void end_record() {
+    sink_.put(rec_.text());
+    rec_.clear();
   }
-  sink.put(rec.text());
+  [[noreturn]] void no_data_for(std::size_t left) {
+    throw sink_.error("Format has no data descriptor for the remaining items", std::to_string(left) + " items left");
+  }
+
+ private:
+  const OutList& items_;
+  RecordSink& sink_;
+  OutputRecord rec_;
+};
+
+void run_write(const Format& f, const OutList& items, RecordSink& sink) {
+  OutputEditor ed(items, sink);
+  control(f, items.size(), ed);
+  ed.end_record();
 }
 
 }  // namespace
