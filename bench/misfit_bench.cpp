@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "inversion/bin_sort.h"
 #include "inversion/misfit.h"
 #include "inversion/run_state.h"
 
@@ -131,6 +132,32 @@ void BM_Dif(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * sm.s.dat.ndat);
 }
 BENCHMARK(BM_Dif);
+
+// The pieces of an evaluation after the shear-stress pass, each on the shear stresses
+// of the benchmark tensor in plane order, put back before every call: the copy alone,
+// the copy and the sort, the copy and the sort and the threshold walk. The sort costs
+// the second less the first, the walk the third less the second.
+template <int kPieces>
+void BM_AfterShearPass(benchmark::State& state) {
+  Sample sm;
+  fill(sm.s);
+  RunState& s = sm.s;
+  tavrin::inversion::shear_stresses(s, tensor());
+  const auto plane_order = s.fon.tau;
+  float f = 0.0f;
+  for (auto _ : state) {
+    s.fon.tau = plane_order;
+    if constexpr (kPieces == 1) tavrin::inversion::sort_decreasing(s, s.dat.ndat);
+    if constexpr (kPieces == 2) tavrin::inversion::TRI(s, f);
+    benchmark::DoNotOptimize(f);
+    benchmark::DoNotOptimize(s.fon.tau.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * s.dat.ndat);
+}
+BENCHMARK(BM_AfterShearPass<0>)->Name("BM_CopyOnly");
+BENCHMARK(BM_AfterShearPass<1>)->Name("BM_CopyAndSort");
+BENCHMARK(BM_AfterShearPass<2>)->Name("BM_CopyAndTri");
 
 // The same sample with one plane in ten measured twice: equal shear stresses at every
 // evaluation, whose bins go through the exchange sort.
