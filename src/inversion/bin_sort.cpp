@@ -23,6 +23,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavrin::inversion {
 
 namespace {
@@ -30,46 +34,53 @@ namespace {
 // Width of one sort bin.
 constexpr float kBinWidth = 0.1001f;
 
-// The fine slots of the counting sort: kSlots slots over the range of shear stresses
-// of a ratio within 0 .. 1, the highest values first. Values beyond it share the end
-// slots and are put in order by the insertion pass; the slots only speed the sort up.
-constexpr int kSlots = SortBins::kSlots;
-constexpr float kSlotTop = 0.5f;
-constexpr float kSlotsPerUnit = static_cast<float>(kSlots);
-
 // Four values at a time.
 typedef float Lanes __attribute__((vector_size(16)));
 typedef std::int32_t Ints __attribute__((vector_size(16)));
 
-int slot_of(float t) {
-  float u = (kSlotTop - t) * kSlotsPerUnit;
-  u = u > 0.0f ? u : 0.0f;  // also a value that is not a number
-  u = u < static_cast<float>(kSlots - 1) ? u : static_cast<float>(kSlots - 1);
-  return static_cast<int>(u);
+// The fine levels of the counting sort: kLevels levels of equal width from 0.5 down to
+// -0.5, the range of shear stresses of a ratio within 0 .. 1, the highest values
+// first. Values beyond it share the end levels, and a value that is not a number gets
+// level 0: the levels only speed the sort up, the insertion pass puts each value in
+// its place.
+constexpr int kLevels = SortBins::kLevels;
+constexpr float kLevelTop = 0.5f;
+constexpr float kLevelsPerUnit = static_cast<float>(kLevels);
+
+Ints levels_of(Lanes t) {
+  const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+  const Lanes last = zero + static_cast<float>(kLevels - 1);
+  Lanes u = (kLevelTop - t) * kLevelsPerUnit;
+  u = u > zero ? u : zero;
+  u = u < last ? u : last;
+  return __builtin_convertvector(u, Ints);
 }
 
-// Slots of t(1..n) into slot(1..n); true when one of the values is not a number.
-bool slots_of(const float* t, int n, std::int32_t* slot) {
-  const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
-  const Lanes last = zero + static_cast<float>(kSlots - 1);
-  Ints odd = {0, 0, 0, 0};
-  int i = 1;
-  for (; i + 3 <= n; i += 4) {
-    Lanes v;
-    std::memcpy(&v, t + i, sizeof v);
-    odd |= v != v;
-    Lanes u = (kSlotTop - v) * kSlotsPerUnit;
-    u = u > zero ? u : zero;
-    u = u < last ? u : last;
-    const Ints k = __builtin_convertvector(u, Ints);
-    std::memcpy(slot + i, &k, sizeof k);
+int level_of(float t) {
+  const Lanes v = {t, t, t, t};
+  return levels_of(v)[0];
+}
+static_assert(kMaxPlanes < 65536, "a level's end must fit in 16 bits");
+
+// Running sums of the counts c(0..kLevels-1) in place: c(l) becomes the number of
+// values in levels 0..l, the last place of level l when places count from 1.
+void running_sums(std::uint16_t* c) {
+#if defined(__SSE2__)
+  __m128i carry = _mm_setzero_si128();
+  for (int l = 0; l < kLevels; l += 8) {
+    __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(c + l));
+    v = _mm_add_epi16(v, _mm_slli_si128(v, 2));
+    v = _mm_add_epi16(v, _mm_slli_si128(v, 4));
+    v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
+    v = _mm_add_epi16(v, carry);
+    _mm_store_si128(reinterpret_cast<__m128i*>(c + l), v);
+    carry = _mm_shufflehi_epi16(v, 0xff);
+    carry = _mm_unpackhi_epi64(carry, carry);
   }
-  bool not_a_number = (odd[0] | odd[1] | odd[2] | odd[3]) != 0;
-  for (; i <= n; ++i) {
-    not_a_number = not_a_number || std::isnan(t[i]);
-    slot[i] = slot_of(t[i]);
-  }
-  return not_a_number;
+#else
+  std::uint16_t sum = 0;
+  for (int l = 0; l < kLevels; ++l) c[l] = sum = static_cast<std::uint16_t>(sum + c[l]);
+#endif
 }
 
 }  // namespace
@@ -134,41 +145,57 @@ void sort_decreasing(RunState& s, int n) {
     if (n == 1) itau[1] = 1;
     return;
   }
+
+  // The level of every value, and how many values each level holds.
   SortBins& w = s.bins;
-  if (slots_of(tau, n, w.slot)) {
+  std::uint16_t* end = w.level_end;
+  std::fill(end, end + kLevels, 0);
+  Ints odd = {0, 0, 0, 0};
+  int i = 1;
+  for (; i + 3 <= n; i += 4) {
+    Lanes v;
+    std::memcpy(&v, tau + i, sizeof v);
+    odd |= v != v;
+    const Ints k = levels_of(v);
+    std::memcpy(w.level + i, &k, sizeof k);
+    ++end[k[0]];
+    ++end[k[1]];
+    ++end[k[2]];
+    ++end[k[3]];
+  }
+  bool not_a_number = (odd[0] | odd[1] | odd[2] | odd[3]) != 0;
+  for (; i <= n; ++i) {
+    not_a_number = not_a_number || std::isnan(tau[i]);
+    w.level[i] = level_of(tau[i]);
+    ++end[w.level[i]];
+  }
+  if (not_a_number) {
     sort_by_bins(s, n);
     return;
   }
-
-  // Counting sort on the fine slots; within a slot the values stay in plane order.
   std::copy(tau + 1, tau + n + 1, w.unsorted + 1);
-  std::int32_t* start = w.slot_start;
-  std::int32_t* rank = w.rank;  // place of each value among the earlier ones of its slot
-  std::fill(start, start + kSlots, 0);
-  for (int i = 1; i <= n; ++i) rank[i] = start[w.slot[i]]++;
-  std::int32_t pos = 1;
-  for (int k = 0; k < kSlots; ++k) {
-    const std::int32_t c = start[k];
-    start[k] = pos;
-    pos += c;
-  }
-  for (int i = 1; i <= n; ++i) {
-    const std::int32_t p = start[w.slot[i]] + rank[i];
-    tau[p] = w.unsorted[i];
-    itau[p] = i;
+
+  // Counting sort on the levels. Each level is filled from its last place back, so
+  // equal levels end in decreasing plane number.
+  running_sums(end);
+  for (int j = 1; j <= n; ++j) {
+    const int p = end[w.level[j]]--;
+    tau[p] = w.unsorted[j];
+    itau[p] = j;
   }
 
-  // Insertion finishes the order. An equal value ahead of x shares its slot and so has
-  // a lower plane number: x goes before it.
+  // Insertion finishes the order inside a level. It moves a value only past smaller
+  // ones, so equal values keep their decreasing plane numbers.
   for (int k = 2; k <= n; ++k) {
     const float x = tau[k];
+    if (!(tau[k - 1] < x)) continue;
     const std::int32_t p = itau[k];
     int j = k;
-    while (j > 1 && !(tau[j - 1] > x)) {
+    do {
       tau[j] = tau[j - 1];
       itau[j] = itau[j - 1];
       --j;
-    }
+    } while (j > 1 && tau[j - 1] < x);
     tau[j] = x;
     itau[j] = p;
   }

@@ -103,13 +103,12 @@ struct SortBins {
   std::int32_t plane[kBins + 1][kMaxPlanes + 1] = {};
 
   // Workspace of the faster sort that yields the same order (bin_sort.h): the shear
-  // stresses in plane order, the fine slot of each and its place in the slot, and
-  // where each slot starts.
-  static constexpr int kSlots = 512;
+  // stresses in plane order, the fine level of each, and the number of values per
+  // level, turned into the place where each level ends.
+  static constexpr int kLevels = 1024;
   float unsorted[kMaxPlanes + 1] = {};
-  std::int32_t slot[kMaxPlanes + 1] = {};
-  std::int32_t rank[kMaxPlanes + 1] = {};
-  std::int32_t slot_start[kSlots] = {};
+  std::int32_t level[kMaxPlanes + 4] = {};
+  alignas(16) std::uint16_t level_end[kLevels] = {};
 };
 
 class Progress;  // progress.h
