@@ -16,6 +16,10 @@
 // met in plane order and leave in the reverse: the list is ordered by decreasing
 // value, equal values by decreasing plane number. Values that are not numbers compare
 // false with everything and are placed by the loop alone: they take the bin sort.
+// The fast sort files each value by a fine level that never decreases as the value
+// falls (single-precision subtraction and product are monotone), so a value in an
+// earlier level is greater than every value of a later one, and equal values share a
+// level; the insertion pass only orders the values inside a level.
 #include "inversion/bin_sort.h"
 
 #include <algorithm>

@@ -23,7 +23,7 @@ void exchange_sort(float* value, std::int32_t* plane, int n);
 // misfit is defined by.
 void sort_by_bins(RunState& s, int n);
 
-// The same result as sort_by_bins, faster: a counting sort on fine slots finished by
+// The same result as sort_by_bins, faster: a counting sort on fine levels finished by
 // insertion, ordering by decreasing value and equal values by decreasing plane number,
 // which is where the exchange sort leaves them. A list holding a value that is not a
 // number takes sort_by_bins.
