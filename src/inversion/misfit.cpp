@@ -9,6 +9,7 @@
 // the order written.
 #include "inversion/misfit.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -91,27 +92,26 @@ void TRI(RunState& s, float& f) {
 
   // Walk down the sorted list until enough twinned planes are met: the threshold is
   // the shear stress of that plane, and every untwinned plane above it is a misfit,
-  // counted by how far it exceeds the threshold. The untwinned values are gathered
-  // first and summed after, in the same order.
-  float* above = s.bins.unsorted;  // the sort is done with its plane-order copy
+  // counted by how far it exceeds the threshold. The untwinned values are summed in
+  // their order without a branch on the twin state: a twinned plane adds +0, which
+  // leaves every sum unchanged, bit for bit, since a sum begun at +0 is never -0.
   std::int32_t untwinned = 0;
   std::int32_t twinned = 0;
   std::int32_t rank = ndat;
   const auto& itw = s.fonso.itw;
   const std::int32_t nmcrit = s.dat.nmcrit;
+  float sum = 0.0f;
   for (int j = 1; j <= k; ++j) {
-    const std::int32_t twin = itw[itau[j]] > 0 ? 1 : 0;
-    above[untwinned + 1] = tau[j];
-    untwinned += 1 - twin;
-    twinned += twin;
-    if (twin & (twinned >= nmcrit ? 1 : 0)) {
+    const std::uint32_t twin = itw[itau[j]] > 0 ? 1u : 0u;
+    sum = sum + std::bit_cast<float>(std::bit_cast<std::uint32_t>(tau[j]) & (twin - 1u));
+    untwinned += static_cast<std::int32_t>(1u - twin);
+    twinned += static_cast<std::int32_t>(twin);
+    if (twin & (twinned >= nmcrit ? 1u : 0u)) {
       s.mor.tauc = tau[j];
       rank = j;
       break;
     }
   }
-  float sum = 0.0f;
-  for (int u = 1; u <= untwinned; ++u) sum = sum + above[u];
   f = sum - s.mor.tauc * static_cast<float>(untwinned);
   s.dat.nrank = rank;
 }
