@@ -147,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"UntwinnedEqualAbove", {0.25f, 0.25f, 0.125f}, {1, -1, 1}, 1, 0.0f, 0.0f, 2, 0.25f},
         // ...or, planes swapped, lies below it: same value, another rank.
         WalkCase{"UntwinnedEqualBelow", {0.25f, 0.25f, 0.125f}, {-1, 1, 1}, 1, 0.0f, 0.0f, 1, 0.25f},
-        WalkCase{"NoPlane", {}, {}, 0, 0.5f, 0.0f, 0, 0.5f}),
+        WalkCase{"NoPlane", {}, {}, 0, 0.5f, 0.0f, 0, 0.5f},
+        // A twinned plane above the stop adds nothing to the sum, whatever its value.
+        WalkCase{"TwinnedInfinityAddsNothing", {kInf, 0.25f, 0.125f}, {1, -1, 1}, 2, 0.0f, 0.125f, 3, 0.125f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Shear stress of the reduced tensor ------------------------------------------------------
