@@ -150,7 +150,8 @@ void sort_decreasing(RunState& s, int n) {
     return;
   }
 
-  // The level of every value, and how many values each level holds.
+  // The level of every value, how many values each level holds, and a copy of the
+  // values in plane order, since the sorted list takes their place.
   SortBins& w = s.bins;
   std::uint16_t* end = w.level_end;
   std::fill(end, end + kLevels, 0);
@@ -160,6 +161,7 @@ void sort_decreasing(RunState& s, int n) {
     Lanes v;
     std::memcpy(&v, tau + i, sizeof v);
     odd |= v != v;
+    std::memcpy(w.unsorted + i, &v, sizeof v);
     const Ints k = levels_of(v);
     std::memcpy(w.level + i, &k, sizeof k);
     ++end[k[0]];
@@ -170,6 +172,7 @@ void sort_decreasing(RunState& s, int n) {
   bool not_a_number = (odd[0] | odd[1] | odd[2] | odd[3]) != 0;
   for (; i <= n; ++i) {
     not_a_number = not_a_number || std::isnan(tau[i]);
+    w.unsorted[i] = tau[i];
     w.level[i] = level_of(tau[i]);
     ++end[w.level[i]];
   }
@@ -177,7 +180,6 @@ void sort_decreasing(RunState& s, int n) {
     sort_by_bins(s, n);
     return;
   }
-  std::copy(tau + 1, tau + n + 1, w.unsorted + 1);
 
   // Counting sort on the levels. Each level is filled from its last place back, so
   // equal levels end in decreasing plane number.
