@@ -129,6 +129,12 @@ void BM_Dif(benchmark::State& state) {
   }
   state.counters["allocs_per_eval"] =
       static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  // How far the threshold walk goes, and how many untwinned values it sums on the way:
+  // each of those additions waits for the one before.
+  int untwinned = 0;
+  for (int k = 1; k <= sm.s.dat.nrank; ++k) untwinned += sm.s.fonso.itw[sm.s.fon.itau[k]] > 0 ? 0 : 1;
+  state.counters["stop_rank"] = sm.s.dat.nrank;
+  state.counters["untwinned_above"] = untwinned;
   state.SetItemsProcessed(state.iterations() * sm.s.dat.ndat);
 }
 BENCHMARK(BM_Dif);
