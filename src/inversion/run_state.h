@@ -107,7 +107,7 @@ struct SortBins {
   // level, turned into the place where each level ends.
   static constexpr int kLevels = 1024;
   float unsorted[kMaxPlanes + 1] = {};
-  std::int32_t level[kMaxPlanes + 4] = {};
+  std::int32_t level[kMaxPlanes + 1] = {};
   alignas(16) std::uint16_t level_end[kLevels] = {};
 };
 
