@@ -23,7 +23,7 @@ struct LoopSettings {
   std::int32_t noprt = 0;
   std::int32_t ipct = 100;
   std::int32_t nsel = 0;
-  std::vector<std::int32_t> list;
+  std::vector<std::int32_t> list = {};
   std::int32_t nlist = -1000;  // default: the length of list
 };
 
