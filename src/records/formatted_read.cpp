@@ -13,8 +13,6 @@ namespace tavrin::records {
 
 namespace {
 
-struct EndOfFile {};
-
 class InputRecord {
  public:
   void load(std::string s) {
@@ -103,11 +101,7 @@ void read_field(const EditItem& e, const InItem& item, std::size_t index, InputR
   }
 }
 
-void next_record(InputRecord& rec, RecordSource& src) {
-  auto r = src.next();
-  if (!r) throw EndOfFile{};
-  rec.load(std::move(*r));
-}
+void next_record(InputRecord& rec, RecordSource& src) { rec.load(next_record_of(src)); }
 
 // The input editor: cuts the fields from the current record and fills the items.
 class InputEditor {
@@ -129,18 +123,11 @@ class InputEditor {
 };
 
 ReadStatus run_read(std::string_view format, const InList& items, RecordSource& src, bool has_error_branch) {
-  try {
+  return settle_read(src, has_error_branch, [&] {
     const Format& f = format_for(format, src);
     InputEditor ed(items, src);
     control(f, items.size(), ed);
-    return ReadStatus::Ok;
-  } catch (const EndOfFile&) {
-    if (has_error_branch) return ReadStatus::End;
-    throw src.end_error();
-  } catch (const RecordError&) {
-    if (has_error_branch) return ReadStatus::Error;
-    throw;
-  }
+  });
 }
 
 }  // namespace

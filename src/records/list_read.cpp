@@ -13,7 +13,6 @@ namespace tavrin::records {
 
 namespace {
 
-struct EndOfFile {};
 struct SlashSeen {};
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -36,9 +35,7 @@ class ValueScanner {
     repeat = 1;
     for (;;) {
       if (!have_) {
-        auto r = src_.next();
-        if (!r) throw EndOfFile{};
-        rec_ = std::move(*r);
+        rec_ = next_record_of(src_);
         pos_ = 0;
         have_ = true;
       }
@@ -146,24 +143,19 @@ void store(const Value& v, const InItem& item, std::size_t index, const RecordSo
 }
 
 ReadStatus run_list_read(const InList& items, RecordSource& src, bool has_error_branch) {
-  try {
-    ValueScanner scan(src);
-    std::size_t i = 0;
-    while (i < items.size()) {
-      int repeat = 1;
-      const Value v = scan.next(repeat);
-      for (int r = 0; r < repeat && i < items.size(); ++r, ++i) store(v, items[i], i, src);
+  return settle_read(src, has_error_branch, [&] {
+    try {
+      ValueScanner scan(src);
+      std::size_t i = 0;
+      while (i < items.size()) {
+        int repeat = 1;
+        const Value v = scan.next(repeat);
+        for (int r = 0; r < repeat && i < items.size(); ++r, ++i) store(v, items[i], i, src);
+      }
+    } catch (const SlashSeen&) {
+      // A slash ends the read: the items not yet filled keep their values.
     }
-    return ReadStatus::Ok;
-  } catch (const SlashSeen&) {
-    return ReadStatus::Ok;
-  } catch (const EndOfFile&) {
-    if (has_error_branch) return ReadStatus::End;
-    throw src.end_error();
-  } catch (const RecordError&) {
-    if (has_error_branch) return ReadStatus::Error;
-    throw;
-  }
+  });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "records/format_items.h"
 #include "records/record_error.h"
+#include "records/record_io.h"
 #include "records/text.h"
 #include "records/unit_table.h"
 
@@ -35,6 +36,33 @@ class RecordSource {
   // The end-of-file failure (the line is the one that was wanted).
   virtual RecordError end_error() const = 0;
 };
+
+// The end of the file met by a read; settle_read turns it into the statement's outcome.
+struct EndOfFile {};
+
+// The next record of src; the end of the file is thrown as EndOfFile.
+inline std::string next_record_of(RecordSource& src) {
+  auto r = src.next();
+  if (!r) throw EndOfFile{};
+  return std::move(*r);
+}
+
+// Runs the transfers of one read statement and settles how it ends: with an error branch
+// a failure, or the end of the file, is returned to the caller; without one it stops the
+// run as a RecordError.
+template <class Transfer>
+ReadStatus settle_read(RecordSource& src, bool has_error_branch, Transfer&& transfer) {
+  try {
+    transfer();
+    return ReadStatus::Ok;
+  } catch (const EndOfFile&) {
+    if (has_error_branch) return ReadStatus::End;
+    throw src.end_error();
+  } catch (const RecordError&) {
+    if (has_error_branch) return ReadStatus::Error;
+    throw;
+  }
+}
 
 class UnitSink final : public RecordSink {
  public:
