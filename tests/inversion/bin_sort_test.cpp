@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "inversion/bin_sort.h"
-#include "stage_run.h"
+#include "stage_files.h"
 
 namespace tavrin::inversion {
 namespace {

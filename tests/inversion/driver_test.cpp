@@ -15,15 +15,7 @@ namespace {
 using testing::StageFiles;
 using Lines = std::vector<std::string>;
 
-const std::string kData =
-    "TITLE\n\n\n\n\n\n\n\n\n\n"
-    "0       0    0    0\n"
-    "    0   90         0    1\n"
-    "    0   64         0    1    M\n"
-    "   90   64         0    1    N\n"
-    "    0    0         0    2\n"
-    "   90   26         0    2    N\n"
-    "  999\n";
+const std::string& kData = testing::kTwoGrainData;
 const std::string kSearchRecord = "90 0 0 90 0.5000\n";
 
 constexpr const char* kStars = "         ******************************************|";

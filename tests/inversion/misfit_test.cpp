@@ -11,7 +11,7 @@
 
 #include "inversion/bin_sort.h"
 #include "inversion/misfit.h"
-#include "stage_run.h"
+#include "stage_files.h"
 
 namespace tavrin::inversion {
 namespace {

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "inversion/misfit.h"
-#include "stage_run.h"
+#include "stage_files.h"
 
 namespace {
 std::atomic<long> g_allocations{0};

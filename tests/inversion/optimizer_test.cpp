@@ -9,24 +9,16 @@
 
 #include "inversion/direction_set.h"
 #include "inversion/optimizer.h"
-#include "stage_run.h"
+#include "stage_files.h"
 
 namespace tavrin::inversion {
 namespace {
 
 using testing::StageRun;
+using testing::vec;
 using testing::with_sentinels;
 
 const std::string kHeader = "             I= 1      I= 2      I= 3      I= 4      I=|\n";
-
-ParamVector vec(float a, float b, float c, float d) {
-  ParamVector v;
-  v(1) = a;
-  v(2) = b;
-  v(3) = c;
-  v(4) = d;
-  return v;
-}
 
 struct OptRun {
   explicit OptRun(std::int32_t maxit) {

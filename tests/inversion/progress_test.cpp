@@ -108,15 +108,7 @@ TEST(Progress, LineStillShownIsErasedWhenTheRunStops) {
 
 // Two grains (planes 1 twinned, 301 and 2 untwinned), the tensor fixed by search mode 5,
 // 600 trials and 600 optimizer steps.
-const std::string kData =
-    "TITLE\n\n\n\n\n\n\n\n\n\n"
-    "0       0    0    0\n"
-    "    0   90         0    1\n"
-    "    0   64         0    1    M\n"
-    "   90   64         0    1    N\n"
-    "    0    0         0    2\n"
-    "   90   26         0    2    N\n"
-    "  999\n";
+const std::string& kData = testing::kTwoGrainData;
 const std::string kParameters = "5 600 100 7 600 0 1\n0 0\n90 0 0 90 0.5000\n";
 
 TEST(Progress, SearchAndOptimizerReportThroughItAndTheReportStaysTheSame) {

@@ -14,19 +14,11 @@ namespace tavrin::inversion {
 namespace {
 
 using testing::StageFiles;
+using testing::vec;
 using Lines = std::vector<std::string>;
 
 constexpr float kPi = 3.141593f;
 constexpr float kDeg = kPi / 180.0f;
-
-ParamVector vec(float a, float b, float c, float r) {
-  ParamVector x;
-  x(1) = a;
-  x(2) = b;
-  x(3) = c;
-  x(4) = r;
-  return x;
-}
 
 struct Reported {
   ParamVector x;  // as SORTIE leaves it

@@ -11,7 +11,7 @@
 
 #include "inversion/geometry.h"
 #include "inversion/search.h"
-#include "stage_run.h"
+#include "stage_files.h"
 
 namespace tavrin::inversion {
 namespace {
