@@ -28,7 +28,7 @@ inline void write_file(const fs::path& p, const std::string& text) {
 
 // A fresh, empty scratch folder for one test.
 inline fs::path scratch_dir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("tavrin-e2e-" + std::to_string(::getpid())) / name;
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-e2e-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
