@@ -9,9 +9,11 @@
 #include <iosfwd>
 #include <string>
 
+#include "core/progress_observer.h"
+
 namespace tavrin::inversion {
 
-class Progress {
+class Progress : public core::ProgressObserver {
  public:
   // Seconds from any fixed origin; the steady clock of the machine unless a test
   // hands in its own.
@@ -26,7 +28,7 @@ class Progress {
   static constexpr double kRedraw = 0.25;
 
   explicit Progress(std::ostream& err, Clock clock = steady_seconds);
-  ~Progress();  // a line still shown is erased
+  ~Progress() override;  // a line still shown is erased
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
@@ -38,6 +40,17 @@ class Progress {
   }
   // The stage is over: its line, if shown, is erased.
   void end();
+
+  // The core's stages: the search counts trials, the optimizer steps.
+  void on_stage_begin(core::Stage stage, std::int32_t total) override {
+    if (stage == core::Stage::Search) {
+      begin("Search", total, "trials");
+    } else {
+      begin("Optimizer", total, "steps");
+    }
+  }
+  void on_progress(std::int32_t done) override { advance(done); }
+  void on_stage_end() override { end(); }
 
  private:
   void check(std::int32_t done);

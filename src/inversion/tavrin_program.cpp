@@ -9,9 +9,9 @@
 
 #include "gral_above_int_lib/console.h"
 #include "gral_above_int_lib/initsio2.h"
-#include "inversion/driver.h"
+#include "classic/classic_run.h"
 #include "inversion/progress.h"
-#include "inversion/run_state.h"
+#include "classic/classic_files.h"
 #include "inversion/tavrinhead2.h"
 #include "records/record_io.h"
 #include "runinfo_lib/progtail2.h"
@@ -67,9 +67,9 @@ struct FileRole {
   const char* status;
 };
 constexpr FileRole kFiles[3] = {
-    {"PARAMETERS", kParametersUnit, "old"},
-    {"DATA", kDataUnit, "old"},
-    {"OUTPUT", kOutputUnit, "unknown"},
+    {"PARAMETERS", classic::kParametersUnit, "old"},
+    {"DATA", classic::kDataUnit, "old"},
+    {"OUTPUT", classic::kOutputUnit, "unknown"},
 };
 
 // Steps of one run after the command line: console, run information and banner, the
@@ -105,15 +105,13 @@ int run(const CommandLine& cl, const ProgramIo& io) {
         throw;
       }
     }
-    auto state = std::make_unique<RunState>(units);
     // A long search or optimizer shows how far it is on the error stream, when that is
     // the process's own and a terminal, and the run is not quiet.
     std::optional<Progress> progress;
     if (!cl.quiet && io.err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1) {
       progress.emplace(io.err);
-      state->progress = &*progress;
     }
-    run_inversion(*state);
+    classic::run_classic(units, progress ? &*progress : nullptr);
     console::progtail2(c);
     units.close_all();
     out.flush();

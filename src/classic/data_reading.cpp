@@ -1,0 +1,273 @@
+// The DATA file read into twin planes: from the measurement records to the unit pole and
+// glide direction of every kept twin plane.
+//
+// Notation: direction cosines with x east, y north, z up. Readings are whole degrees;
+// every conversion to radians in this file uses 3.14159 (not the run's pi, 3.141593),
+// evaluated as (degrees * 3.14159) / 180 in single precision. A c-axis record gives
+// either a trend (clockwise from north) and plunge, or three universal-stage angles;
+// a twin-plane record gives the azimuth (counterclockwise from east) and elevation of
+// its pole. The c axis is a line, not a direction: its sense is chosen per plane so
+// that it makes an acute angle with the pole.
+#include "classic/data_reading.h"
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "classic/classic_files.h"
+#include "core/geometry.h"
+#include "core/misfit.h"
+#include "records/record_io.h"
+
+namespace tavrin::classic {
+
+namespace {
+
+using records::RecordError;
+using records::Text;
+
+constexpr std::string_view kRotationRecord = "(I1,4X,3(I4,1X))";
+constexpr std::string_view kRotationEcho = "(T10,'LES ROTATIONS SONT DE  ',3(I4,4X))";
+constexpr std::string_view kMeasurementRecord = "(2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1)";
+constexpr std::string_view kCAxisLine =
+    "(/,2X,'AXE C',2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1,3(2X,F6.3),/)";
+constexpr std::string_view kTwinPlaneLine =
+    "(2X,'MACLE',2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1,3(2X,F6.3),5X,F5.1,17X,3(2X,F6.3))";
+constexpr std::string_view kTwinPlaneLineFar =
+    "(2X,'MACLE',2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1,3(2X,F6.3),5X,F5.1,'  TROP IMPORTANT ',3(2X,F6.3))";
+constexpr std::string_view kStarLine = "(/,T10,'******************************************',/)";
+constexpr std::string_view kCounts =
+    "(/,1X,'NOMBRE DE MACLES  ',F7.0,/,'  NOMBRE DE NON MACLES  ',F7.0,/,'  POURCENTAGE  ',I3)";
+
+constexpr float kPi5 = 3.14159f;  // the five-digit pi of the measurement conversions
+
+// The e-twin plane of calcite makes about 26 degrees with the c axis; a measured
+// angle further than 3 degrees from it points to a misread or misassigned plane.
+constexpr float kExpectedAngle = 26.0f;
+constexpr float kAngleTolerance = 3.0f;
+
+float radians(std::int32_t degrees) { return static_cast<float>(degrees) * kPi5 / 180.0f; }
+
+// One measurement record as read.
+struct Measurement {
+  std::int32_t iaz = 0, inc = 0, iaux = 0, iden = 0;
+  Text iside{1};
+  Text ikind{1};
+};
+
+// The record as it stood in the DATA file (fields back in their columns), for messages.
+std::string record_text(const Measurement& m) {
+  Text t(30);
+  records::write(t, kMeasurementRecord, m.iaz, m.inc, m.iside, m.iaux, m.iden, m.ikind);
+  return std::string(t.trimmed_right());
+}
+
+[[noreturn]] void refuse_data_line(records::Units& u, const std::string& message, const std::string& detail) {
+  throw RecordError(message, kDataUnit, u.name(kDataUnit), u.line(kDataUnit), detail);
+}
+
+// Whether the selection keeps the twin plane with identifier id.
+bool selected(const RunSettings& set, std::int32_t id, bool untwinned) {
+  const std::size_t n = set.list.size();
+  if (set.nsel == 0) return true;
+  if (set.nsel == 2) {
+    // Keep-listed: an untwinned plane is kept as soon as the list has any entry, since
+    // the misfit needs the untwinned planes to judge a tensor.
+    for (std::size_t j = 0; j < n; ++j) {
+      if (untwinned) return true;
+      if (set.list[j] == id) return true;
+    }
+    return false;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    if (set.list[j] == id) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DataReading read_twin_data(records::Units& u, const RunSettings& set) {
+  DataReading result;
+  core::TwinDataSet& data = result.data;
+  std::int32_t grain = 0;  // c-axis records read so far
+
+  std::int32_t igrp = -1;  // rotation group
+  std::int32_t idprev = 0;
+  std::int32_t jrep = 0;
+  std::int32_t irot = 0;
+  float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+  float cax[4] = {};
+  bool have_cax = false;
+  Measurement m;
+
+  bool end_of_data = false;
+  while (!end_of_data) {
+    // A rotation record opens each group: the angles that bring its measurements back
+    // into the common frame (a re-oriented sample, or a second thin section).
+    std::int32_t ir1 = 0, ir2 = 0, ir3 = 0;
+    records::read(u, kDataUnit, kRotationRecord, irot, ir1, ir2, ir3);
+    igrp = igrp + 1;
+    records::write(u, kOutputUnit, kRotationEcho, ir1, ir2, ir3);
+    a1 = radians(ir1);
+    a2 = radians(ir2);
+    a3 = radians(ir3);
+    idprev = 0;
+
+    for (;;) {
+      records::read(u, kDataUnit, kMeasurementRecord, m.iaz, m.inc, m.iside, m.iaux, m.iden, m.ikind);
+      if (m.iaz > 401) {
+        end_of_data = true;
+        break;
+      }
+      if (m.iaz > 360) break;  // separator: a new rotation group follows
+
+      const std::int32_t built = m.iden + 100 * igrp;
+      const char side = m.iside[0];
+      const char kind = m.ikind[0];
+
+      if (kind == ' ') {
+        // c-axis record.
+        if (side == ' ') {
+          // Trend clockwise from north, plunge: turned into the angle from east.
+          const float A = radians((630 - m.iaz) % 360);
+          const float P = radians(m.inc);
+          cax[1] = std::cos(P) * std::cos(A);
+          cax[2] = std::cos(P) * std::sin(A);
+          cax[3] = std::sin(P);
+        } else {
+          // Universal-stage readings: the third reading is the inner tilt, folded so that
+          // readings past 270 count backwards; the side letter gives the sense of the
+          // outer tilt; the first reading turns the result about the vertical.
+          const std::int32_t mm = m.iaux - 360 * (m.iaux / 270) + 90;
+          const float B = radians(mm);
+          const std::int32_t sgn = side == 'D' ? 1 : -1;
+          const float P = radians(sgn * m.inc);
+          const float u1 = std::sin(P) * std::sin(B);
+          const float u2 = std::cos(B);
+          const float u3 = std::cos(P) * std::sin(B);
+          const float A = radians(m.iaz);
+          cax[1] = std::cos(A) * u1 - std::sin(A) * u2;
+          cax[2] = std::sin(A) * u1 + std::cos(A) * u2;
+          cax[3] = u3;
+        }
+        if (irot != 0) {
+          core::turn_by_group(cax[1], cax[2], cax[3], a1, a2, a3);
+          if (!(cax[3] > 0.0f)) {
+            cax[1] = -cax[1];
+            cax[2] = -cax[2];
+            cax[3] = -cax[3];
+          }
+        }
+        have_cax = true;
+        ++grain;
+        if (set.noprt != 1) {
+          records::write(u, kOutputUnit, kCAxisLine, m.iaz, m.inc, m.iside, m.iaux, built, m.ikind,
+                         std::span<const float>(&cax[1], 3));
+        }
+        continue;
+      }
+
+      // Twin-plane record.
+      if (!have_cax) {
+        refuse_data_line(u, "Twin-plane record before the first c-axis record",
+                         "found '" + record_text(m) + "'");
+      }
+      if (built <= 0) {
+        // Identifiers must stay positive: the report marks untwinned planes by the sign.
+        refuse_data_line(u, "Twin-plane identifier must be positive",
+                         "found '" + std::to_string(built) + "' from '" + record_text(m) + "'");
+      }
+
+      // Planes measured again in the same grain keep apart by 300 per repeat.
+      std::int32_t id = built;
+      if (id != idprev) {
+        jrep = 0;
+        idprev = id;
+      } else {
+        jrep = jrep + 1;
+        id = id + 300 * jrep;
+      }
+
+      const bool untwinned = kind == 'N';
+      if (!selected(set, id, untwinned)) continue;
+
+      if (data.size() >= kMaxPlanes) {
+        refuse_data_line(u, "More than 500 twin planes to keep", "found '" + record_text(m) + "'");
+      }
+      core::TwinPlane plane;
+      plane.identifier = id;
+      plane.grain = grain;
+      plane.group = igrp;
+      plane.twinned = !untwinned;
+
+      // Pole: azimuth from east, elevation above the horizontal; "D" reads the
+      // inclination from the other side, which turns the pole to the opposite azimuth.
+      const float A = radians(m.iaz);
+      const std::int32_t e = side == 'D' ? 180 - m.inc : m.inc;
+      const float E = radians(e);
+      float& p1 = plane.pole[0];
+      float& p2 = plane.pole[1];
+      float& p3 = plane.pole[2];
+      p1 = std::cos(E) * std::cos(A);
+      p2 = std::cos(E) * std::sin(A);
+      p3 = std::sin(E);
+      if (irot != 0) core::turn_by_group(p1, p2, p3, a1, a2, a3);
+
+      // Sense of the c axis: the one at an acute angle to the pole. It stays turned for
+      // the later planes of the grain.
+      float d = (cax[1] * p1 + cax[2] * p2) + cax[3] * p3;
+      if (!(d > 0.0f)) {
+        cax[1] = -cax[1];
+        cax[2] = -cax[2];
+        cax[3] = -cax[3];
+        d = -d;
+      }
+      // Rounding can put the cosine of two nearly parallel unit vectors just above 1.
+      const float dc = d > 1.0f ? 1.0f : (d < -1.0f ? -1.0f : d);
+      const float ang = std::acos(dc) * 180.0f / kPi5;
+
+      // Glide direction: the c axis with its component along the pole removed,
+      // (pole x c) x pole, normalised; it lies in the twin plane.
+      const core::Vector3 q = core::cross({p1, p2, p3}, {cax[1], cax[2], cax[3]});
+      const core::Vector3 g = core::cross(q, {p1, p2, p3});
+      const float g1 = g[0], g2 = g[1], g3 = g[2];
+      const float len2 = (g1 * g1 + g2 * g2) + g3 * g3;
+      if (!(len2 > 0.0f)) {
+        refuse_data_line(u, "Twin plane parallel to its c axis has no glide direction",
+                         "found '" + record_text(m) + "'");
+      }
+      const float sc = std::sqrt(1.0f / len2);
+      plane.glide = {g1 * sc, g2 * sc, g3 * sc};
+
+      if (set.noprt != 1) {
+        const float pole[3] = {p1, p2, p3};
+        const float* glide = plane.glide.data();
+        const bool far = std::fabs(ang - kExpectedAngle) > kAngleTolerance;
+        records::write(u, kOutputUnit, far ? kTwinPlaneLineFar : kTwinPlaneLine, m.iaz, m.inc, m.iside,
+                       m.iaux, id, m.ikind, std::span<const float>(pole, 3), ang,
+                       std::span<const float>(glide, 3));
+      }
+      data.add(plane);
+    }
+  }
+
+
+  records::write(u, kOutputUnit, kStarLine);
+  float twinned = 0.0f, untwinned = 0.0f;
+  for (int k = 0; k < data.size(); ++k) {
+    if (data.twinned(k)) {
+      twinned = twinned + 1.0f;
+    } else {
+      untwinned = untwinned + 1.0f;
+    }
+  }
+  // The number of twinned planes that must lie at or above the threshold.
+  result.twinned_needed = core::twinned_needed(data.twinned_count(), set.ipct);
+  records::write(u, kOutputUnit, kCounts, twinned, untwinned, result.twinned_needed);
+  records::write(u, kOutputUnit, kStarLine);
+  return result;
+}
+
+}  // namespace tavrin::classic

@@ -1,0 +1,23 @@
+// The DATA file's measurements into the core's twin data set: each rotation group's
+// c axes and twin-plane poles, the planes the selection keeps, their glide
+// directions, and the report's measurement listing and twin counts.
+#pragma once
+
+#include <cstdint>
+
+#include "classic/run_settings.h"
+#include "core/twin_data.h"
+#include "records/record_io.h"
+
+namespace tavrin::classic {
+
+struct DataReading {
+  core::TwinDataSet data;
+  std::int32_t twinned_needed = 0;  // twinned planes that must lie at or above the threshold
+};
+
+// Reads DATA from its first rotation record to its end record (the ten title lines
+// already read), writing the listing (unless settings.noprt is 1) and the counts.
+DataReading read_twin_data(records::Units& units, const RunSettings& settings);
+
+}  // namespace tavrin::classic
