@@ -1,0 +1,200 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+
+namespace tavrin::app {
+
+namespace {
+
+std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+// A whole decimal integer within lo..hi, or nothing.
+std::optional<std::int64_t> whole(std::string_view text, std::int64_t lo, std::int64_t hi) {
+  std::int64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || v < lo || v > hi) return std::nullopt;
+  return v;
+}
+
+std::optional<double> positive_number(std::string_view text) {
+  double v = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || !(v > 0.0) || v > 1e9) return std::nullopt;
+  return v;
+}
+
+std::optional<IpctScan> scan_range(std::string_view text, std::string& problem) {
+  const auto c1 = text.find(':');
+  const auto c2 = c1 == std::string_view::npos ? c1 : text.find(':', c1 + 1);
+  if (c2 == std::string_view::npos) {
+    problem = "Option '--ipct-scan' needs LO:HI:STEP, found " + quoted(text);
+    return std::nullopt;
+  }
+  const auto lo = whole(text.substr(0, c1), -1000000, 1000000);
+  const auto hi = whole(text.substr(c1 + 1, c2 - c1 - 1), -1000000, 1000000);
+  const auto step = whole(text.substr(c2 + 1), -1000000, 1000000);
+  if (!lo || !hi || !step) {
+    problem = "Option '--ipct-scan' needs three whole numbers LO:HI:STEP, found " + quoted(text);
+  } else if (*lo < 1 || *hi > 100) {
+    problem = "Option '--ipct-scan' needs ipct values within 1 to 100, found " + quoted(text);
+  } else if (*lo > *hi) {
+    problem = "Option '--ipct-scan' needs LO at most HI, found " + quoted(text);
+  } else if (*step <= 0) {
+    problem = "Option '--ipct-scan' needs a STEP above 0, found " + quoted(text);
+  } else {
+    return IpctScan{static_cast<std::int32_t>(*lo), static_cast<std::int32_t>(*hi), static_cast<std::int32_t>(*step)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> figure_format(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  const auto slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::nullopt;
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext == "pdf" || ext == "svg" || ext == "png") return ext;
+  return std::nullopt;
+}
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  CommandLine cl;
+  std::vector<std::string> names;
+  bool options_ended = false;
+  bool help = false;
+  bool version = false;
+  bool check = false;
+  const auto misuse = [&cl](std::string problem) {
+    cl.action = CommandLine::Action::Misuse;
+    cl.problem = std::move(problem);
+    return cl;
+  };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_ended || a.empty() || a[0] != '-' || a == "-") {
+      names.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_ended = true;
+      continue;
+    }
+    // Options with a value take it from the next argument or after '='.
+    std::string name = a;
+    std::optional<std::string> value;
+    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+    }
+    static const char* const kValued[] = {"--json",     "--plot",     "--crss", "--bootstrap", "--bootstrap-seed",
+                                          "--ipct-scan", "--restarts", "--jobs", "--tensors",   "--data-csv"};
+    const bool valued = std::find_if(std::begin(kValued), std::end(kValued),
+                                     [&name](const char* v) { return name == v; }) != std::end(kValued);
+    if (valued && !value) {
+      if (i + 1 >= args.size()) return misuse("Option " + quoted(name) + " needs a value");
+      value = args[++i];
+    }
+    if (!valued && value) return misuse("Option " + quoted(name) + " takes no value, found " + quoted(*value));
+
+    if (name == "-q" || name == "--quiet") {
+      cl.quiet = true;
+    } else if (name == "-h" || name == "--help") {
+      help = true;
+    } else if (name == "-V" || name == "--version") {
+      version = true;
+    } else if (name == "--check") {
+      check = true;
+    } else if (name == "--json") {
+      if (value->empty()) return misuse("Option '--json' needs a file name");
+      cl.json_path = *value;
+    } else if (name == "--plot") {
+      if (!figure_format(*value)) {
+        return misuse("Option '--plot' needs a file ending in .pdf, .svg or .png, found " + quoted(*value));
+      }
+      cl.plot_path = *value;
+    } else if (name == "--crss") {
+      cl.crss_mpa = positive_number(*value);
+      if (!cl.crss_mpa) return misuse("Option '--crss' needs a stress in MPa above 0, found " + quoted(*value));
+    } else if (name == "--bootstrap") {
+      const auto n = whole(*value, 1, 100000);
+      if (!n) return misuse("Option '--bootstrap' needs a whole number of replicates from 1 to 100000, found " + quoted(*value));
+      cl.bootstrap = static_cast<std::int32_t>(*n);
+    } else if (name == "--bootstrap-seed") {
+      cl.bootstrap_seed = whole(*value, 0, 4294967295LL);
+      if (!cl.bootstrap_seed) return misuse("Option '--bootstrap-seed' needs a whole number from 0 to 4294967295, found " + quoted(*value));
+    } else if (name == "--ipct-scan") {
+      std::string problem;
+      cl.ipct_scan = scan_range(*value, problem);
+      if (!cl.ipct_scan) return misuse(problem);
+    } else if (name == "--restarts") {
+      const auto n = whole(*value, 1, 10000);
+      if (!n) return misuse("Option '--restarts' needs a whole number from 1 to 10000, found " + quoted(*value));
+      cl.restarts = static_cast<std::int32_t>(*n);
+    } else if (name == "--jobs") {
+      const auto n = whole(*value, 1, 1024);
+      if (!n) return misuse("Option '--jobs' needs a whole number of threads from 1 to 1024, found " + quoted(*value));
+      cl.jobs = static_cast<std::int32_t>(*n);
+    } else if (name == "--tensors") {
+      if (*value == "auto") {
+        cl.tensors = 0;
+      } else if (*value == "1" || *value == "2") {
+        cl.tensors = (*value)[0] - '0';
+      } else {
+        return misuse("Option '--tensors' needs 1, 2 or auto, found " + quoted(*value));
+      }
+    } else if (name == "--data-csv") {
+      if (value->empty()) return misuse("Option '--data-csv' needs a file name");
+      cl.data_table = *value;
+    } else {
+      return misuse("Unknown option " + quoted(a));
+    }
+  }
+
+  const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
+                      cl.bootstrap_seed || cl.jobs > 0 || !cl.data_table.empty();
+  if (help) {
+    cl.action = CommandLine::Action::Help;
+  } else if (version) {
+    cl.action = CommandLine::Action::Version;
+  } else if (check) {
+    if (names.size() != 2) {
+      return misuse("Option '--check' needs the two files PARAMETERS DATA, found " + std::to_string(names.size()) +
+                    " name" + (names.size() == 1 ? "" : "s"));
+    }
+    cl.action = CommandLine::Action::Check;
+    cl.files[0] = names[0];
+    cl.files[1] = names[1];
+  } else if (!cl.data_table.empty()) {
+    // A table replaces DATA; the classic report needs DATA, so an OUTPUT is optional.
+    if (names.size() != 1 && names.size() != 2) {
+      return misuse("Option '--data-csv' needs PARAMETERS (and no DATA; OUTPUT is not written), found " +
+                    std::to_string(names.size()) + " name" + (names.size() == 1 ? "" : "s"));
+    }
+    if (names.size() == 2) return misuse("Option '--data-csv' writes no report: give PARAMETERS only, found 2 names");
+    cl.action = CommandLine::Action::Batch;
+    cl.files[0] = names[0];
+  } else if (names.size() == 3) {
+    cl.action = CommandLine::Action::Batch;
+    for (int f = 0; f < 3; ++f) cl.files[f] = names[f];
+  } else if (!names.empty()) {
+    return misuse("Expected the three files PARAMETERS DATA OUTPUT, found " + std::to_string(names.size()) + " name" +
+                  (names.size() == 1 ? "" : "s"));
+  } else if (cl.quiet) {
+    return misuse("Option '-q' needs the three files PARAMETERS DATA OUTPUT");
+  } else if (extras) {
+    return misuse("The options given need the three files PARAMETERS DATA OUTPUT");
+  } else {
+    cl.action = CommandLine::Action::Dialogue;
+  }
+  return cl;
+}
+
+}  // namespace tavrin::app

@@ -1,0 +1,53 @@
+// The tavrin command line: what the user asks for, checked before anything runs. A
+// misused command line is a value with its problem, which the program reports with
+// exit status 2.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrin::app {
+
+// An inclusive range of ipct values scanned in steps.
+struct IpctScan {
+  std::int32_t low = 0, high = 0, step = 0;
+};
+
+struct CommandLine {
+  enum class Action { Dialogue, Batch, Check, Help, Version, Misuse };
+  Action action = Action::Dialogue;
+  bool quiet = false;
+  std::array<std::string, 3> files;  // PARAMETERS, DATA, OUTPUT (Check: the first two)
+  std::string problem;               // what is wrong with a misused command line
+
+  // Outputs beside the report.
+  std::string json_path;
+  std::string plot_path;
+  std::optional<double> crss_mpa;  // critical resolved shear stress, MPa
+
+  // Analyses.
+  std::int32_t bootstrap = 0;  // replicates; 0: none
+  std::optional<std::int64_t> bootstrap_seed;
+  std::optional<IpctScan> ipct_scan;
+  std::int32_t restarts = 1;
+  std::int32_t jobs = 0;     // threads; 0: every core
+  std::int32_t tensors = 1;  // 1, 2, or 0 for "auto"
+  std::string data_table;    // a table of planes read instead of DATA
+
+  // Whether the run computes more than the classic report.
+  bool wants_analysis() const {
+    return bootstrap > 0 || ipct_scan.has_value() || restarts > 1 || tensors != 1;
+  }
+};
+
+// args: the arguments after the program name.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The figure formats, chosen by the file's extension: "pdf", "svg", "png"; nothing
+// when the extension is none of them.
+std::optional<std::string> figure_format(const std::string& path);
+
+}  // namespace tavrin::app
