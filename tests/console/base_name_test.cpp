@@ -5,7 +5,7 @@
 namespace tavrin::console {
 namespace {
 
-TEST(Path2basename, LastComponentOfThePath) {
+TEST(BaseName, LastComponentOfThePath) {
   struct Case {
     std::string_view path;
     std::size_t base_length;

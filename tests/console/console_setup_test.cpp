@@ -31,7 +31,7 @@ constexpr std::string_view kListing =
     " pause after warning or error:  T|\n"
     " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n";
 
-TEST(Initsio2, ListsTheSettingsOnlyForFlagZero) {
+TEST(SetUpConsole, ListsTheSettingsOnlyForFlagZero) {
   struct Case {
     std::int32_t flag;
     bool listed;
@@ -54,7 +54,7 @@ TEST(Initsio2, ListsTheSettingsOnlyForFlagZero) {
   }
 }
 
-TEST(Writesio, CommandFileLinesAppearOnlyWhenOneIsOpen) {
+TEST(ListConsoleSettings, CommandFileLinesAppearOnlyWhenOneIsOpen) {
   ConsoleRig rig;
   rig.c.io.cmdopen = logical(true);
   rig.c.io.iucmd = 7;

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using testing::ConsoleRig;
 
 // A folder of its own holding an existing file "param.txt".
-class Opef2Test : public ::testing::Test {
+class OpenFileFramedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
@@ -39,7 +39,7 @@ std::string name_line(std::string_view name) {
   return " File name = " + std::string(name) + std::string(250 - name.size(), ' ') + "|\n";
 }
 
-TEST_F(Opef2Test, ChooserRefusesAMissingFileThenAnEmptyAnswerGivesUpAndTheNextTryOpens) {
+TEST_F(OpenFileFramedTest, ChooserRefusesAMissingFileThenAnEmptyAnswerGivesUpAndTheNextTryOpens) {
   // A missing file is refused by the chooser itself; the empty answer gives up (warning
   // and its pause); the second attempt chooses the existing file.
   ConsoleRig rig(path("missing.txt") + "\n\n\n" + path("param.txt") + "\n");
@@ -63,7 +63,7 @@ TEST_F(Opef2Test, ChooserRefusesAMissingFileThenAnEmptyAnswerGivesUpAndTheNextTr
                             kOpening + " Choose PARAMETERS file name|\n");
 }
 
-TEST_F(Opef2Test, ChooserGivesTheFullPathOfARelativeAnswer) {
+TEST_F(OpenFileFramedTest, ChooserGivesTheFullPathOfARelativeAnswer) {
   const fs::path before = fs::current_path();
   fs::current_path(dir_);
   ConsoleRig rig("  param.txt  \n");
@@ -75,7 +75,7 @@ TEST_F(Opef2Test, ChooserGivesTheFullPathOfARelativeAnswer) {
   EXPECT_EQ(name.trimmed_right(), "param.txt");
 }
 
-TEST_F(Opef2Test, ChooserEndOfInputStopsNamingTheFile) {
+TEST_F(OpenFileFramedTest, ChooserEndOfInputStopsNamingTheFile) {
   ConsoleRig rig(path("missing.txt") + "\n");
   rig.units.set_chooser(console_chooser(rig.c, false));
   records::Text name(30, "?");
@@ -87,7 +87,7 @@ TEST_F(Opef2Test, ChooserEndOfInputStopsNamingTheFile) {
   }
 }
 
-TEST_F(Opef2Test, ChooserRefusals) {
+TEST_F(OpenFileFramedTest, ChooserRefusals) {
   std::ofstream(path("locked.txt")) << "x\n";
   fs::permissions(path("locked.txt"), fs::perms::none);
   const bool root_reads_anything = std::ifstream(path("locked.txt")).good();
@@ -112,7 +112,7 @@ TEST_F(Opef2Test, ChooserRefusals) {
   }
 }
 
-TEST_F(Opef2Test, TypedNameWhenTheInputIsNotTheKeyboard) {
+TEST_F(OpenFileFramedTest, TypedNameWhenTheInputIsNotTheKeyboard) {
   // Answers come from unit 1: the first, empty, tries the default "?", which does not
   // exist; after the warning (its pause reads the keyboard) the typed name opens.
   std::ofstream(path("answers")) << "\n" << path("param.txt") << "\n";
@@ -136,7 +136,7 @@ TEST_F(Opef2Test, TypedNameWhenTheInputIsNotTheKeyboard) {
   EXPECT_EQ(rig.rest(), "");
 }
 
-TEST_F(Opef2Test, OtherModesStopWhenTheFileCannotBeOpened) {
+TEST_F(OpenFileFramedTest, OtherModesStopWhenTheFileCannotBeOpened) {
   ConsoleRig rig("\n");
   records::Text name(250, path("missing.txt"));
   try {
@@ -173,7 +173,7 @@ TEST_F(Opef2Test, OtherModesStopWhenTheFileCannotBeOpened) {
   EXPECT_EQ(rig.rest(), "");  // the pause took the line
 }
 
-TEST_F(Opef2Test, Mode7IsSilentUntilAFailure) {
+TEST_F(OpenFileFramedTest, Mode7IsSilentUntilAFailure) {
   ConsoleRig rig;
   records::Text name(250, path("param.txt"));
   open_file_framed(rig.c, name, "PARAMETERS", 3, "old", 7);
@@ -182,7 +182,7 @@ TEST_F(Opef2Test, Mode7IsSilentUntilAFailure) {
   EXPECT_EQ(rig.units.name(3), path("param.txt"));
 }
 
-TEST_F(Opef2Test, ANameLongerThanTheWorkingNameIsNotCut) {
+TEST_F(OpenFileFramedTest, ANameLongerThanTheWorkingNameIsNotCut) {
   // A path of more than 250 characters must open that file, not a shorter namesake.
   fs::path deep = dir_;
   for (int i = 0; i < 6; ++i) deep /= std::string(45, char('a' + i));

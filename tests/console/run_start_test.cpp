@@ -13,7 +13,7 @@ constexpr std::string_view kSwpinfoHead =
     " @ subroutine swpinfo               v1.1 2021-02-27|\n"
     " @=================================================|\n";
 
-TEST(Smaininfo2, FillsTheRecordAndAnnouncesWithoutClosingRule) {
+TEST(GatherRunInfo, FillsTheRecordAndAnnouncesWithoutClosingRule) {
   ConsoleRig rig;
   rig.platform.times = {{"20240131", "093005.123"}};
   rig.platform.cpu = {1.25f};
@@ -40,7 +40,7 @@ TEST(Smaininfo2, FillsTheRecordAndAnnouncesWithoutClosingRule) {
   EXPECT_EQ(ri.iclk0, 424242);
 }
 
-TEST(Swpinfo, ModesWithoutDialogue) {
+TEST(ChooseRunInfoCode, ModesWithoutDialogue) {
   struct Case {
     const char* what;
     std::int32_t icode, code, mode;
@@ -81,7 +81,7 @@ TEST(Swpinfo, ModesWithoutDialogue) {
   }
 }
 
-TEST(Swpinfo, DialogueAsksUntilTheCodeIsInRange) {
+TEST(ChooseRunInfoCode, DialogueAsksUntilTheCodeIsInRange) {
   // mode 2 starts from the stored code 1; "5" is refused (RETURN at the pause), then
   // the empty answer offers 5 again and is refused too, then "2".
   ConsoleRig rig("5\n\n\n\n2\n");

@@ -24,7 +24,7 @@ struct TailRig : ConsoleRig {
   }
 };
 
-TEST(Progtail2, WholeSummary) {
+TEST(WriteRunTail, WholeSummary) {
   TailRig rig("093201.000", {121000, 1000, 359999});
   write_run_tail(rig.c);
   EXPECT_EQ(rig.take(),
@@ -47,7 +47,7 @@ TEST(Progtail2, WholeSummary) {
             " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n");
 }
 
-TEST(Progtail2, ElapsedAndProcessorTimes) {
+TEST(WriteRunTail, ElapsedAndProcessorTimes) {
   struct Case {
     const char* what;
     platform::ClockReading clock;
@@ -83,7 +83,7 @@ TEST(Progtail2, ElapsedAndProcessorTimes) {
   }
 }
 
-TEST(Progtail2, PictureChosenByTheUnitsDigitOfTheSeconds) {
+TEST(WriteRunTail, PictureChosenByTheUnitsDigitOfTheSeconds) {
   struct Case {
     char digit;
     int margin;
