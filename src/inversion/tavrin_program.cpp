@@ -7,17 +7,17 @@
 #include <optional>
 #include <streambuf>
 
-#include "gral_above_int_lib/console.h"
-#include "gral_above_int_lib/initsio2.h"
 #include "classic/classic_run.h"
+#include "console/console.h"
+#include "console/console_setup.h"
+#include "console/file_chooser.h"
+#include "console/open_file_framed.h"
+#include "console/run_start.h"
+#include "console/run_tail.h"
 #include "inversion/progress.h"
 #include "classic/classic_files.h"
 #include "inversion/tavrinhead2.h"
 #include "records/record_io.h"
-#include "runinfo_lib/progtail2.h"
-#include "runinfo_lib/smaininfo2.h"
-#include "system_queries/file_chooser.h"
-#include "system_queries/opef2.h"
 
 namespace tavrin::inversion {
 
@@ -82,15 +82,15 @@ int run(const CommandLine& cl, const ProgramIo& io) {
   rec::Units units(io.in, out, io.err);
   console::Console c(units, io.platform);
   try {
-    console::initsio2(c, 5);
+    console::set_up_console(c, 5);
     if (batch) {
       // Nobody is there to answer: the banner does not wait and messages do not pause.
-      c.iocom.pausemsg = console::logical(false);
+      c.io.pausemsg = console::logical(false);
       c.banner_waits = false;
     } else {
       units.set_chooser(console::console_chooser(c, io.terminal && console::have_line_editing()));
     }
-    console::smaininfo2(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"));
+    console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"));
     tavrinhead2(c);
     for (int f = 0; f < 3; ++f) {
       const std::string& given = batch ? cl.files[f] : std::string("?");
@@ -98,7 +98,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
       const rec::Text role(20, kFiles[f].role);
       const rec::Text status(7, kFiles[f].status);
       try {
-        console::opef2(c, name, role, kFiles[f].unit, status, batch ? 1 : 0);
+        console::open_file_framed(c, name, role, kFiles[f].unit, status, batch ? 1 : 0);
       } catch (const rec::StopRun&) {
         // The frame went to the standard output; a script also sees why on the error stream.
         io.err << "Could not open " << kFiles[f].role << " file '" << given << "'\n";
@@ -112,7 +112,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
       progress.emplace(io.err);
     }
     classic::run_classic(units, progress ? &*progress : nullptr);
-    console::progtail2(c);
+    console::write_run_tail(c);
     units.close_all();
     out.flush();
     return kExitComplete;
@@ -198,7 +198,7 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
 int tavrin_main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  const std::unique_ptr<console::Platform> platform = console::make_system_platform();
+  const std::unique_ptr<platform::Platform> platform = platform::make_system_platform();
   const ProgramIo io{std::cin, std::cout, std::cerr, *platform, isatty(STDIN_FILENO) == 1};
   return run_program(args, io);
 }

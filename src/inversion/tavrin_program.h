@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "system_queries/platform.h"
+#include "platform/platform.h"
 
 namespace tavrin::inversion {
 
@@ -34,7 +34,7 @@ struct ProgramIo {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  console::Platform& platform;
+  platform::Platform& platform;
   bool terminal = false;
 };
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "gral_below_int_lib/textlen.h"
+#include "records/text_length.h"
 
 namespace tavrin::inversion {
 
 namespace rec = tavrin::records;
-using console::stretch;
+using records::stretch;
 
 namespace {
 
@@ -22,8 +22,8 @@ std::string credit(std::string_view text) {
 }  // namespace
 
 void tavrinhead2(console::Console& c) {
-  const console::Runinfo3com& ri = c.runinfo;
-  const int out = c.iocom.iuout;
+  const console::RunInfo& ri = c.run_info;
+  const int out = c.io.iuout;
   constexpr std::string_view kRule = "(1x,50('@'))";
   constexpr std::string_view kSeparator = "(1x,'@',49('-'))";
   constexpr std::string_view kText = "(5(1x,a))";
@@ -68,7 +68,7 @@ void tavrinhead2(console::Console& c) {
   // The wait has no end-of-input branch: an exhausted input ends the run as a failed read.
   if (c.banner_waits) {
     rec::Text answer(1);
-    rec::read(c.units, c.iocom.iuin, "(a)", answer);
+    rec::read(c.units, c.io.iuin, "(a)", answer);
   }
 }
 

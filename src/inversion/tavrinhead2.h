@@ -2,7 +2,7 @@
 // the run started, system and processor, the credits, and a wait for RETURN.
 #pragma once
 
-#include "gral_above_int_lib/console.h"
+#include "console/console.h"
 
 namespace tavrin::inversion {
 

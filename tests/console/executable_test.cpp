@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs the program in dir with the given arguments and standard input.
+Outcome run_exe(const fs::path& dir, const std::string& args, const std::string& input) {
+  std::ofstream(dir / "stdin.txt") << input;
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) + "' " + args +
+                          " <stdin.txt >stdout.txt 2>stderr.txt";
+  const int raw = std::system(cmd.c_str());
+  Outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.out = read_file(dir / "stdout.txt");
+  o.err = read_file(dir / "stderr.txt");
+  return o;
+}
+
+class ExecutableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("tavrin_exe_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path data = fs::path(TAVRIN_TEST_DATA) / "console" / "data" / "small";
+    fs::copy_file(data / "PARAMETERS", dir_ / "PARAMETERS");
+    fs::copy_file(data / "DATA", dir_ / "DATA");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(ExecutableTest, ExitStatuses) {
+  struct Case {
+    const char* args;
+    std::string input;
+    int status;
+    bool out_empty, err_empty;
+  };
+  const Case cases[] = {
+      {"-V", "", 0, false, true},
+      {"--help", "", 0, false, true},
+      {"-x", "", 2, true, false},
+      {"PARAMETERS DATA", "", 2, true, false},
+      {"-q", "", 2, true, false},
+      {"PARAMETERS DATA OUTPUT", "", 0, false, true},
+      {"-q PARAMETERS DATA OUTPUT", "", 0, true, true},
+      {"-q PARAMETERS MISSING OUTPUT", "", 1, true, false},
+      {"PARAMETERS MISSING OUTPUT", "", 1, false, false},
+      {"", "", 1, false, false},                                  // the banner waits in vain
+      {"", "\nPARAMETERS\nDATA\nOUTPUT\n", 0, false, true},      // the dialogue, answered
+      {"", "\nPARAMETERS\nDATA\n", 1, false, false},              // no OUTPUT file named
+  };
+  for (const Case& k : cases) {
+    const Outcome o = run_exe(dir_, k.args, k.input);
+    EXPECT_EQ(o.status, k.status) << "'" << k.args << "': " << o.err;
+    EXPECT_EQ(o.out.empty(), k.out_empty) << "'" << k.args << "'";
+    EXPECT_EQ(o.err.empty(), k.err_empty) << "'" << k.args << "': " << o.err;
+    if (!k.err_empty) {
+      EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "'" << k.args << "': " << o.err;
+    }
+  }
+}
+
+TEST_F(ExecutableTest, VersionLine) {
+  EXPECT_EQ(run_exe(dir_, "--version", "").out, "Tavrin 1.4 (2022-07-24)\n");
+}
+
+TEST_F(ExecutableTest, AnsweredDialogueWritesTheReport) {
+  const Outcome o = run_exe(dir_, "", "\nPARAMETERS\nDATA\nOUTPUT\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find(" Choose OUTPUT file name\n @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@\n @ PROGRAM Tavrin\n"),
+            std::string::npos);
+  const std::string report = read_file(dir_ / "OUTPUT");
+  EXPECT_EQ(report.substr(0, 44), " SYNTHETIC CALCITE E-TWIN DATA  SMALL TRACE ");
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/console_rig.h"
+#include "console/pictures.h"
+#include "inversion/tavrin_program.h"
+#include "platform/fixed_platform.h"
+
+namespace tavrin::inversion {
+namespace {
+
+namespace fs = std::filesystem;
+using console::testing::with_sentinels;
+using Action = CommandLine::Action;
+
+TEST(CommandLine, ArgumentsAndWhatTheyAskFor) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    bool quiet;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{}, Action::Dialogue, false, ""},
+      {{"p", "d", "o"}, Action::Batch, false, ""},
+      {{"-q", "p", "d", "o"}, Action::Batch, true, ""},
+      {{"p", "--quiet", "d", "o"}, Action::Batch, true, ""},
+      {{"--", "-p", "d", "o"}, Action::Batch, false, ""},
+      {{"-h"}, Action::Help, false, ""},
+      {{"p", "--help"}, Action::Help, false, ""},
+      {{"--help", "-x"}, Action::Misuse, false, "Unknown option '-x'"},
+      {{"-V"}, Action::Version, false, ""},
+      {{"--version", "p"}, Action::Version, false, ""},
+      {{"-x"}, Action::Misuse, false, "Unknown option '-x'"},
+      {{"p", "d"}, Action::Misuse, false, "Expected the three files PARAMETERS DATA OUTPUT, found 2 names"},
+      {{"p", "d", "o", "x"}, Action::Misuse, false, "Expected the three files PARAMETERS DATA OUTPUT, found 4 names"},
+      {{"p"}, Action::Misuse, false, "Expected the three files PARAMETERS DATA OUTPUT, found 1 name"},
+      {{"-q"}, Action::Misuse, true, "Option '-q' needs the three files PARAMETERS DATA OUTPUT"},
+  };
+  for (const Case& k : cases) {
+    const CommandLine cl = parse_command_line(k.args);
+    std::string shown;
+    for (const auto& a : k.args) shown += a + " ";
+    EXPECT_EQ(cl.action, k.action) << shown;
+    EXPECT_EQ(cl.problem, k.problem) << shown;
+    if (k.action == Action::Batch) {
+      EXPECT_EQ(cl.quiet, k.quiet) << shown;
+      EXPECT_EQ(cl.files[2], k.args.back()) << shown;
+    }
+  }
+}
+
+// One run of the program on string streams, in a folder of its own holding the small
+// example's PARAMETERS and DATA. The run starts at 09:30:05 and ends at 09:30:10.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tavrin_program_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const fs::path data = fs::path(TAVRIN_TEST_DATA) / "console" / "data" / "small";
+    fs::copy_file(data / "PARAMETERS", dir_ / "PARAMETERS");
+    fs::copy_file(data / "DATA", dir_ / "DATA");
+    platform_.times = {{"20240131", "093005.000"}, {"20240131", "093010.000"}};
+    platform_.clocks = {{1000, 1000, 359999}, {6000, 1000, 359999}};
+    platform_.cpu = {0.25f, 1.75f};
+    platform_.answers = {{platform::kSelArchitecture, 10}, {platform::kSelClockMHz, 2400}};
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int run(const std::vector<std::string>& args, const std::string& input) {
+    std::istringstream in(input);
+    out_.str("");
+    err_.str("");
+    const ProgramIo io{in, out_, err_, platform_, false};
+    return run_program(args, io);
+  }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::string file(const char* name) const {
+    std::ifstream f(path(name));
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  fs::path dir_;
+  platform::FixedPlatform platform_;
+  std::ostringstream out_, err_;
+};
+
+std::string opening(const char* role) {
+  return std::string(
+             " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n"
+             " @ subroutine opef2                 v5.2 2023-04-25|\n"
+             " @=================================================|\n"
+             " OPENING ") +
+         role +
+         " FILE|\n"
+         " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n";
+}
+
+const std::string kStart =
+    " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n"
+    " @ subroutine initsio2              v4.0 2012-04-25|\n"
+    " @=================================================|\n"
+    " INITIALIZING INPUT/OUTPUT|\n"
+    " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n"
+    " @ subroutine swpinfo               v1.1 2021-02-27|\n"
+    " @=================================================|\n"
+    " INITIALISING RUN INFO|\n"
+    " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n"
+    " @|\n"
+    " @          MAIN PROGRAM: Tavrin|\n"
+    " @               Version: 1.4|\n"
+    " @                  Date: 2022-07-24|\n"
+    " @|\n"
+    " @-------------------------------------------------|\n"
+    " @|\n"
+    " @       Starting on 2024-01-31 at 09:30:05|\n"
+    " @      User: geologist|\n"
+    " @      Host: testhost|\n"
+    " @    System: Linux6.1.0|\n"
+    " @       CPU: i86-2.4GHz|\n";
+
+const std::string kSummary =
+    " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n"
+    " @ PROGRAM Tavrin|\n"
+    " @ Version: 1.4|\n"
+    " @ STARTED    ON: 2024-01-31 AT 09:30:05|\n"
+    " @ TERMINATED ON: 2024-01-31 AT 09:30:10|\n"
+    " @ ELAPSED TIME =       5.000 seconds|\n"
+    " @       modulo         6.000 mn|\n"
+    " @ CPU TIME     =       1.500 seconds|\n"
+    " @-------------------------------------------------|\n";
+
+// The transcript from its start to the end of the banner's credits.
+std::string banner_part(const std::string& t) {
+  return t.substr(0, t.find(" @-------------------------------------------------|\n @|\n @                   Written"));
+}
+std::string after_banner(const std::string& t) {
+  const std::string end = " @             HIT RETURN TO CONTINUE|\n @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n";
+  const std::size_t p = t.find(end);
+  return p == std::string::npos ? "" : t.substr(p + end.size());
+}
+
+TEST_F(ProgramTest, DialogueWithAnswersPipedIn) {
+  const int status = run({}, "\n" + path("PARAMETERS") + "\n" + path("DATA") + "\n" + path("OUTPUT") + "\n");
+  EXPECT_EQ(status, kExitComplete) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  const std::string t = with_sentinels(out_.str());
+  EXPECT_EQ(banner_part(t), kStart + " @|\n");
+  const std::string rest = after_banner(t);
+  const std::string files = opening("PARAMETERS") + " Choose PARAMETERS file name|\n" + opening("DATA") +
+                            " Choose DATA file name|\n" + opening("OUTPUT") + " Choose OUTPUT file name|\n";
+  EXPECT_EQ(rest.substr(0, files.size()), files);
+  console::testing::ConsoleRig picture;
+  console::happyface(picture.c);
+  EXPECT_EQ(rest.substr(files.size()), kSummary + picture.take() +
+                                           " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n");
+  // The report starts with the ten title lines of DATA.
+  EXPECT_EQ(file("OUTPUT").substr(0, 44), " SYNTHETIC CALCITE E-TWIN DATA  SMALL TRACE ");
+}
+
+TEST_F(ProgramTest, BatchRunAsksNothing) {
+  const int status = run({path("PARAMETERS"), path("DATA"), path("OUTPUT")}, "");
+  EXPECT_EQ(status, kExitComplete) << err_.str();
+  const std::string rest = after_banner(with_sentinels(out_.str()));
+  const std::string files = opening("PARAMETERS") + opening("DATA") + opening("OUTPUT");
+  EXPECT_EQ(rest.substr(0, files.size()), files);
+  EXPECT_EQ(rest.substr(files.size(), 52), kSummary.substr(0, 52));
+  EXPECT_NE(file("OUTPUT").find("SYNTHETIC CALCITE"), std::string::npos);
+}
+
+TEST_F(ProgramTest, QuietBatchRunWritesNothingOnTheStandardOutput) {
+  EXPECT_EQ(run({"-q", path("PARAMETERS"), path("DATA"), path("OUTPUT")}, ""), kExitComplete);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_NE(file("OUTPUT").find("SYNTHETIC CALCITE"), std::string::npos);
+}
+
+TEST_F(ProgramTest, BatchFileThatCannotBeOpenedFailsAfterItsFrameAndPicture) {
+  for (const bool quiet : {false, true}) {
+    std::vector<std::string> args = {path("PARAMETERS"), path("MISSING"), path("OUTPUT")};
+    if (quiet) args.insert(args.begin(), "-q");
+    EXPECT_EQ(run(args, ""), kExitFailed);
+    EXPECT_EQ(err_.str(), "Could not open DATA file '" + path("MISSING") + "'\n");
+    const std::string t = with_sentinels(out_.str());
+    if (quiet) {
+      EXPECT_EQ(t, "");
+      continue;
+    }
+    EXPECT_NE(t.find(" COULD NOT OPEN DATA FILE|\n"), std::string::npos);
+    EXPECT_NE(t.find(" ===> STOPPING EXECUTION|\n **************************************************|\n  |\n"),
+              std::string::npos)
+        << "no pause in a batch run";
+    const std::string last_rows = std::string(8, ' ') + "            &&&&&&&&&&&&            |\n  |\n";
+    EXPECT_EQ(t.substr(t.size() - last_rows.size()), last_rows);  // the frowning face ends it
+    EXPECT_FALSE(fs::exists(path("OUTPUT")));  // never reached
+  }
+}
+
+TEST_F(ProgramTest, EndOfInputEndsTheDialogueWithAFailure) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string diagnostic_part;
+  };
+  const Case cases[] = {
+      {"at the banner", "", "past end of file"},
+      {"at the first file", "\n", "Input ended while asking for 'PARAMETERS file name'"},
+      {"after a refused file", "\n" + path("MISSING") + "\n", "Input ended while asking for 'PARAMETERS file name'"},
+      {"at the output file", "\n" + path("PARAMETERS") + "\n" + path("DATA") + "\n",
+       "Input ended while asking for 'OUTPUT file name'"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(run({}, k.input), kExitFailed) << k.what;
+    EXPECT_NE(err_.str().find(k.diagnostic_part), std::string::npos) << k.what << ": " << err_.str();
+  }
+}
+
+TEST_F(ProgramTest, UnreadableRecordEndsTheRunWithTheDiagnostic) {
+  std::ofstream(path("SHORT")) << "only one title line\n";
+  EXPECT_EQ(run({path("PARAMETERS"), path("SHORT"), path("OUTPUT")}, ""), kExitFailed);
+  const std::string err = err_.str();
+  EXPECT_EQ(err.rfind("Attempt to read past end of file", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(out_.str().find(" @ PROGRAM Tavrin"), std::string::npos);  // no run summary
+}
+
+TEST_F(ProgramTest, HelpVersionAndMisuse) {
+  EXPECT_EQ(run({"-V"}, ""), kExitComplete);
+  EXPECT_EQ(out_.str(), "Tavrin 1.4 (2022-07-24)\n");
+  EXPECT_EQ(run({"--help"}, ""), kExitComplete);
+  EXPECT_NE(out_.str().find("Exit status:\n  0  the run is complete\n"), std::string::npos);
+  EXPECT_EQ(run({"--frobnicate"}, ""), kExitMisused);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str(),
+            "Unknown option '--frobnicate'; usage: tavrin [-q] [PARAMETERS DATA OUTPUT] (tavrin --help for more)\n");
+}
+
+}  // namespace
+}  // namespace tavrin::inversion
