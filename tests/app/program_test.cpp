@@ -10,10 +10,10 @@
 
 #include "console/console_rig.h"
 #include "console/pictures.h"
-#include "inversion/tavrin_program.h"
+#include "app/program.h"
 #include "platform/fixed_platform.h"
 
-namespace tavrin::inversion {
+namespace tavrin::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -247,4 +247,4 @@ TEST_F(ProgramTest, HelpVersionAndMisuse) {
 }
 
 }  // namespace
-}  // namespace tavrin::inversion
+}  // namespace tavrin::app

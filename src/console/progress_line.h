@@ -11,7 +11,7 @@
 
 #include "core/progress_observer.h"
 
-namespace tavrin::inversion {
+namespace tavrin::console {
 
 class Progress : public core::ProgressObserver {
  public:
@@ -68,4 +68,4 @@ class Progress : public core::ProgressObserver {
   std::size_t shown_ = 0;  // length of the line on the screen; 0: none
 };
 
-}  // namespace tavrin::inversion
+}  // namespace tavrin::console

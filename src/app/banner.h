@@ -4,8 +4,8 @@
 
 #include "console/console.h"
 
-namespace tavrin::inversion {
+namespace tavrin::app {
 
-void tavrinhead2(console::Console& c);
+void write_banner(console::Console& c);
 
-}  // namespace tavrin::inversion
+}  // namespace tavrin::app

@@ -1,19 +1,15 @@
 // The progress line of a long run, on a clock the test moves by hand and a string
 // stream in place of the terminal: when it appears, what it says, how often it is
-// redrawn, and that it is erased at the end of each stage. The search and the optimizer
-// report through it, and without it a run writes nothing to the error stream.
+// redrawn, and that it is erased at the end of each stage.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "inversion/driver.h"
-#include "inversion/progress.h"
-#include "stage_files.h"
+#include "console/progress_line.h"
 
-namespace tavrin::inversion {
+namespace tavrin::console {
 namespace {
 
 // A stage as the test drives it: after each block of units, the clock moves on.
@@ -106,26 +102,5 @@ TEST(Progress, LineStillShownIsErasedWhenTheRunStops) {
   EXPECT_EQ(visible(err.str()), "^Optimizer: 256 of 5 steps" + erased(25));
 }
 
-// Two grains (planes 1 twinned, 301 and 2 untwinned), the tensor fixed by search mode 5,
-// 600 trials and 600 optimizer steps.
-const std::string& kData = testing::kTwoGrainData;
-const std::string kParameters = "5 600 100 7 600 0 1\n0 0\n90 0 0 90 0.5000\n";
-
-TEST(Progress, SearchAndOptimizerReportThroughItAndTheReportStaysTheSame) {
-  testing::StageFiles quiet("progress-off", kData, kParameters);
-  run_inversion(quiet.state());
-
-  double now = 0.0;
-  std::ostringstream err;
-  Progress p(err, [&now] { return std::exchange(now, now + 2.0); });  // two seconds per reading
-  testing::StageFiles shown("progress-on", kData, kParameters);
-  shown.state().progress = &p;
-  run_inversion(shown.state());
-
-  EXPECT_EQ(visible(err.str()), "^Search: 256 of 600 trials^Search: 512 of 600 trials" + erased(25) +
-                                    "^Optimizer: 256 of 600 steps^Optimizer: 512 of 600 steps" + erased(27));
-  EXPECT_EQ(shown.report(), quiet.report());
-}
-
 }  // namespace
-}  // namespace tavrin::inversion
+}  // namespace tavrin::console

@@ -1,10 +1,10 @@
-#include "inversion/progress.h"
+#include "console/progress_line.h"
 
 #include <chrono>
 #include <ostream>
 #include <utility>
 
-namespace tavrin::inversion {
+namespace tavrin::console {
 
 double Progress::steady_seconds() {
   using namespace std::chrono;
@@ -49,4 +49,4 @@ void Progress::erase() {
   shown_ = 0;
 }
 
-}  // namespace tavrin::inversion
+}  // namespace tavrin::console

@@ -1,6 +1,7 @@
 // The program from its command line to its exit status: with no arguments the console
 // dialogue (banner, the three files chosen on the console, the inversion, the run
-// summary); with the three file names a batch run that asks nothing.
+// summary); with the three file names a batch run that asks nothing, which may also
+// write a JSON file and a figure page and run the analyses the options ask for.
 #pragma once
 
 #include <array>
@@ -8,25 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "platform/platform.h"
 
-namespace tavrin::inversion {
+namespace tavrin::app {
 
 // Exit statuses.
 inline constexpr int kExitComplete = 0;
 inline constexpr int kExitFailed = 1;   // a record that could not be read, a file that could not be opened
 inline constexpr int kExitMisused = 2;  // a command line that cannot be understood
 
-struct CommandLine {
-  enum class Action { Dialogue, Batch, Help, Version, Misuse };
-  Action action = Action::Dialogue;
-  bool quiet = false;
-  std::array<std::string, 3> files;  // PARAMETERS, DATA, OUTPUT
-  std::string problem;               // what is wrong with a misused command line
-};
-
-// args: the arguments after the program name.
-CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The streams and the platform of one run. terminal: the input is a terminal, where the
 // file chooser offers line editing.
@@ -43,4 +35,4 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io);
 // The process entry: standard streams and the machine's platform.
 int tavrin_main(int argc, char** argv);
 
-}  // namespace tavrin::inversion
+}  // namespace tavrin::app

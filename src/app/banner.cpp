@@ -1,10 +1,10 @@
-#include "inversion/tavrinhead2.h"
+#include "app/banner.h"
 
 #include <string>
 
 #include "records/text_length.h"
 
-namespace tavrin::inversion {
+namespace tavrin::app {
 
 namespace rec = tavrin::records;
 using records::stretch;
@@ -21,7 +21,7 @@ std::string credit(std::string_view text) {
 
 }  // namespace
 
-void tavrinhead2(console::Console& c) {
+void write_banner(console::Console& c) {
   const console::RunInfo& ri = c.run_info;
   const int out = c.io.iuout;
   constexpr std::string_view kRule = "(1x,50('@'))";
@@ -72,4 +72,4 @@ void tavrinhead2(console::Console& c) {
   }
 }
 
-}  // namespace tavrin::inversion
+}  // namespace tavrin::app

@@ -1,4 +1,4 @@
-#include "inversion/tavrin_program.h"
+#include "app/program.h"
 
 #include <unistd.h>
 
@@ -7,6 +7,8 @@
 #include <optional>
 #include <streambuf>
 
+#include "app/banner.h"
+#include "classic/classic_files.h"
 #include "classic/classic_run.h"
 #include "console/console.h"
 #include "console/console_setup.h"
@@ -14,12 +16,10 @@
 #include "console/open_file_framed.h"
 #include "console/run_start.h"
 #include "console/run_tail.h"
-#include "inversion/progress.h"
-#include "classic/classic_files.h"
-#include "inversion/tavrinhead2.h"
+#include "console/progress_line.h"
 #include "records/record_io.h"
 
-namespace tavrin::inversion {
+namespace tavrin::app {
 
 namespace rec = tavrin::records;
 
@@ -91,7 +91,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
       units.set_chooser(console::console_chooser(c, io.terminal && console::have_line_editing()));
     }
     console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"));
-    tavrinhead2(c);
+    write_banner(c);
     for (int f = 0; f < 3; ++f) {
       const std::string& given = batch ? cl.files[f] : std::string("?");
       rec::Text name(std::max<std::size_t>(30, given.size()), given);
@@ -107,7 +107,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     }
     // A long search or optimizer shows how far it is on the error stream, when that is
     // the process's own and a terminal, and the run is not quiet.
-    std::optional<Progress> progress;
+    std::optional<console::Progress> progress;
     if (!cl.quiet && io.err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1) {
       progress.emplace(io.err);
     }
@@ -131,49 +131,6 @@ int run(const CommandLine& cl, const ProgramIo& io) {
 }
 
 }  // namespace
-
-CommandLine parse_command_line(const std::vector<std::string>& args) {
-  CommandLine cl;
-  std::vector<std::string> names;
-  bool options_ended = false;
-  bool help = false;
-  bool version = false;
-  for (const std::string& a : args) {
-    if (options_ended || a.empty() || a[0] != '-' || a == "-") {
-      names.push_back(a);
-    } else if (a == "--") {
-      options_ended = true;
-    } else if (a == "-q" || a == "--quiet") {
-      cl.quiet = true;
-    } else if (a == "-h" || a == "--help") {
-      help = true;
-    } else if (a == "-V" || a == "--version") {
-      version = true;
-    } else {
-      cl.action = CommandLine::Action::Misuse;
-      cl.problem = "Unknown option '" + a + "'";
-      return cl;
-    }
-  }
-  if (help) {
-    cl.action = CommandLine::Action::Help;
-  } else if (version) {
-    cl.action = CommandLine::Action::Version;
-  } else if (names.size() == 3) {
-    cl.action = CommandLine::Action::Batch;
-    for (int f = 0; f < 3; ++f) cl.files[f] = names[f];
-  } else if (!names.empty()) {
-    cl.action = CommandLine::Action::Misuse;
-    cl.problem = "Expected the three files PARAMETERS DATA OUTPUT, found " + std::to_string(names.size()) +
-                 " name" + (names.size() == 1 ? "" : "s");
-  } else if (cl.quiet) {
-    cl.action = CommandLine::Action::Misuse;
-    cl.problem = "Option '-q' needs the three files PARAMETERS DATA OUTPUT";
-  } else {
-    cl.action = CommandLine::Action::Dialogue;
-  }
-  return cl;
-}
 
 int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
   const CommandLine cl = parse_command_line(args);
@@ -203,4 +160,4 @@ int tavrin_main(int argc, char** argv) {
   return run_program(args, io);
 }
 
-}  // namespace tavrin::inversion
+}  // namespace tavrin::app

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/console_rig.h"
-#include "inversion/tavrinhead2.h"
+#include "app/banner.h"
 
 namespace tavrin::console {
 namespace {
@@ -66,7 +66,7 @@ const std::string kBanner =
 
 TEST(Tavrinhead2, WholeBannerThenOneLineIsRead) {
   BannerRig rig("anything at all\nnext\n");
-  inversion::tavrinhead2(rig.c);
+  app::write_banner(rig.c);
   EXPECT_EQ(rig.take(), kBanner);
   EXPECT_EQ(rig.rest(), "next\n");
 }
@@ -74,7 +74,7 @@ TEST(Tavrinhead2, WholeBannerThenOneLineIsRead) {
 TEST(Tavrinhead2, UserAndHostOnlyForCodesZeroAndOne) {
   for (std::int32_t code : {0, 1, 2, 3}) {
     BannerRig rig("\n", code);
-    inversion::tavrinhead2(rig.c);
+    app::write_banner(rig.c);
     const std::string t = rig.take();
     const bool shown = code <= 1;
     EXPECT_EQ(t.find(" @      User: geologist|\n") != std::string::npos, shown) << code;
@@ -87,7 +87,7 @@ TEST(Tavrinhead2, BlankLoginAndLongHost) {
   BannerRig rig("\n");
   rig.c.run_info.usern = "";
   rig.c.run_info.hostn = "a-very-long-host-name.example.invalid.domain";  // cut to its 35 characters
-  inversion::tavrinhead2(rig.c);
+  app::write_banner(rig.c);
   const std::string t = rig.take();
   EXPECT_NE(t.find(" @      User:  |\n"), std::string::npos) << t;
   EXPECT_NE(t.find(" @      Host: a-very-long-host-name.example.inval|\n"), std::string::npos) << t;
@@ -95,13 +95,13 @@ TEST(Tavrinhead2, BlankLoginAndLongHost) {
 
 TEST(Tavrinhead2, WaitAtEndOfInputIsAFailedRead) {
   BannerRig rig("");
-  EXPECT_THROW(inversion::tavrinhead2(rig.c), records::RecordError);
+  EXPECT_THROW(app::write_banner(rig.c), records::RecordError);
 }
 
 TEST(Tavrinhead2, BatchRunDoesNotWait) {
   BannerRig rig("kept\n");
   rig.c.banner_waits = false;
-  inversion::tavrinhead2(rig.c);
+  app::write_banner(rig.c);
   EXPECT_EQ(rig.take(), kBanner);
   EXPECT_EQ(rig.rest(), "kept\n");
 }
