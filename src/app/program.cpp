@@ -8,6 +8,7 @@
 #include <streambuf>
 
 #include "app/banner.h"
+#include "app/run_record_builder.h"
 #include "classic/classic_files.h"
 #include "classic/classic_run.h"
 #include "console/console.h"
@@ -17,6 +18,10 @@
 #include "console/run_start.h"
 #include "console/run_tail.h"
 #include "console/progress_line.h"
+#include "outputs/figure.h"
+#include "outputs/json_output.h"
+#include "outputs/output_file.h"
+#include "outputs/summary.h"
 #include "records/record_io.h"
 
 namespace tavrin::app {
@@ -25,11 +30,14 @@ namespace rec = tavrin::records;
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: tavrin [-q] [PARAMETERS DATA OUTPUT] (tavrin --help for more)";
+constexpr std::string_view kUsage =
+    "usage: tavrin [options] [PARAMETERS DATA OUTPUT] | tavrin --check PARAMETERS DATA (tavrin --help for more)";
 
 constexpr std::string_view kHelp =
-    "Usage: tavrin                               choose the three files on the console\n"
-    "       tavrin [-q] PARAMETERS DATA OUTPUT   run on the three files without questions\n"
+    "Usage: tavrin                                         choose the three files on the console\n"
+    "       tavrin [options] PARAMETERS DATA OUTPUT        run on the three files without questions\n"
+    "       tavrin [options] --data-csv TABLE PARAMETERS   run on a table of planes (no report)\n"
+    "       tavrin --check PARAMETERS DATA                 check the two files without inverting\n"
     "       tavrin -h | -V\n"
     "\n"
     "Finds the reduced stress tensor (sigma 1, 2, 3 and the ratio R) that best explains\n"
@@ -38,21 +46,37 @@ constexpr std::string_view kHelp =
     "Files:\n"
     "  PARAMETERS  run settings, selection list and search record (read)\n"
     "  DATA        ten title lines, rotation and measurement records (read)\n"
-    "  OUTPUT      the report (created, or replaced when it exists)\n"
+    "  OUTPUT      the report (created, or replaced when the run completes)\n"
+    "  TABLE       a CSV table of planes (docs/data-format.md); the classic report needs\n"
+    "              DATA, so a run on a table writes only the summary, JSON and figure\n"
     "\n"
     "Options:\n"
-    "  -q, --quiet    write nothing on the standard output (with the three files);\n"
-    "                 errors still reach the error stream\n"
-    "  -h, --help     show this help\n"
-    "  -V, --version  show the program's version\n"
-    "  --             end of the options: what follows are file names\n"
+    "  -q, --quiet           write nothing on the standard output; errors and warnings\n"
+    "                        still reach the error stream\n"
+    "  --json FILE           write every number of the result as JSON (docs/results.md)\n"
+    "  --plot FILE           write the figure page: .pdf, .svg or .png\n"
+    "  --crss MPA            critical resolved shear stress of twinning: gives sigma 1 - sigma 3\n"
+    "  --bootstrap N         N replicates over grains: cones of the axes, intervals of R\n"
+    "  --bootstrap-seed S    seed of the replicates (default: the run's seed)\n"
+    "  --ipct-scan LO:HI:STEP  invert at each ipct and recommend one\n"
+    "  --restarts K          K searches from derived seeds; the best is kept\n"
+    "  --jobs N              threads for replicates, scans, restarts and the search\n"
+    "                        (default: every core); results do not depend on it\n"
+    "  --tensors 1|2|auto    separate a second deformation event\n"
+    "  --check               read and check PARAMETERS and DATA, print warnings\n"
+    "                        as FILE:LINE:COLUMN: warning: ..., and invert nothing\n"
+    "  -h, --help            show this help\n"
+    "  -V, --version         show the program's version\n"
+    "  --                    end of the options: what follows are file names\n"
     "\n"
-    "With the three files the banner does not wait and messages do not pause.\n"
+    "With the three files the banner does not wait and messages do not pause, and the\n"
+    "standard output ends with a summary of the result.\n"
     "\n"
     "Exit status:\n"
-    "  0  the run is complete\n"
-    "  1  a record could not be read, or a file could not be opened\n"
-    "  2  the command line is misused\n";
+    "  0  the run is complete (--check: no warning)\n"
+    "  1  a record could not be read, a file could not be opened or written\n"
+    "  2  the command line is misused\n"
+    "  3  --check found warnings only\n";
 
 // Discards everything: the standard output of a quiet run.
 class NullBuffer : public std::streambuf {
@@ -72,9 +96,40 @@ constexpr FileRole kFiles[3] = {
     {"OUTPUT", classic::kOutputUnit, "unknown"},
 };
 
+// A JSON or figure file that could not be written is found before the run starts.
+std::optional<std::string> check_result_paths(const CommandLine& cl) {
+  for (const std::string* path : {&cl.json_path, &cl.plot_path}) {
+    if (path->empty()) continue;
+    if (const auto problem = outputs::check_writable(*path)) return *problem;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> write_result_files(const outputs::RunRecord& record, const CommandLine& cl) {
+  if (!cl.json_path.empty()) {
+    if (const auto problem = outputs::write_json(record, cl.json_path)) return problem;
+  }
+  if (!cl.plot_path.empty()) {
+    if (const auto problem = outputs::write_figure(record, cl.plot_path)) return problem;
+  }
+  return std::nullopt;
+}
+
+outputs::OutputPlaces places(const CommandLine& cl) {
+  outputs::OutputPlaces p;
+  p.report = cl.files[2];
+  if (!cl.json_path.empty()) p.json = cl.json_path;
+  if (!cl.plot_path.empty()) p.figure = cl.plot_path;
+  return p;
+}
+
 // Steps of one run after the command line: console, run information and banner, the
 // three files, the inversion, the run summary.
 int run(const CommandLine& cl, const ProgramIo& io) {
+  if (const auto problem = check_result_paths(cl)) {
+    io.err << *problem << '\n';
+    return kExitFailed;
+  }
   NullBuffer discard;
   std::ostream silent(&discard);
   std::ostream& out = cl.quiet ? silent : io.out;
@@ -111,9 +166,21 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     if (!cl.quiet && io.err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1) {
       progress.emplace(io.err);
     }
-    classic::run_classic(units, progress ? &*progress : nullptr);
+    const classic::ClassicRun result = classic::run_classic(units, progress ? &*progress : nullptr);
+    progress.reset();
+    std::optional<outputs::RunRecord> record;
+    if (batch) {
+      record = make_run_record(result, cl, cl.files[0], cl.files[1]);
+      if (const auto problem = write_result_files(*record, cl)) {
+        units.close_all();
+        out.flush();
+        io.err << *problem << '\n';
+        return kExitFailed;
+      }
+    }
     console::write_run_tail(c);
     units.close_all();
+    if (record) out << '\n' << outputs::summary_text(*record, places(cl));
     out.flush();
     return kExitComplete;
   } catch (const rec::RecordError& e) {
