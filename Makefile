@@ -6,12 +6,16 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test demo bench clean
+.PHONY: all setup configure test demo bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-configure:
+# Checks the Debian packages the build needs (installs them as root, else says how).
+setup:
+	@sh scripts/setup.sh
+
+configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 
 test: all
