@@ -53,23 +53,36 @@ std::vector<std::vector<NetPoint>> small_circle(const Direction& axis, double ha
                   c * a[2] + s * (std::cos(phi) * u[2] + std::sin(phi) * w[2])};
   };
 
+  // The first point closes the circle too, as the very same vector: a point on the horizontal
+  // must fall on the same side of the net both times.
+  const Vector first = at(0);
   std::vector<std::vector<NetPoint>> pieces(1);
-  Vector previous = at(0);
+  Vector previous = first;
+  double previous_phi = 0;
   pieces.back().push_back(project_vector(previous));
   for (int i = 1; i <= steps; ++i) {
-    const Vector v = at(2 * std::numbers::pi * i / steps);
-    if ((previous[2] > 0) != (v[2] > 0)) {
-      // The circle crosses the horizontal between the two: end this piece on the primitive
-      // and start the next at the opposite end of the same horizontal line.
-      const double t = previous[2] / (previous[2] - v[2]);
-      const Vector crossing = normalized({previous[0] + t * (v[0] - previous[0]), previous[1] + t * (v[1] - previous[1]), 0});
-      const bool upper = previous[2] > 0;
-      const NetPoint end = upper ? NetPoint{-crossing[0], -crossing[1]} : NetPoint{crossing[0], crossing[1]};
+    const double phi = 2 * std::numbers::pi * i / steps;
+    const Vector v = i == steps ? first : at(phi);
+    const bool upper = previous[2] > 0;
+    if (upper != (v[2] > 0)) {
+      // The circle crosses the horizontal between the two: find where by halving the step,
+      // end this piece on the primitive there and start the next at the opposite end of the
+      // same horizontal line.
+      double lo = previous_phi, hi = phi;
+      for (int k = 0; k < 60; ++k) {
+        const double mid = (lo + hi) / 2;
+        ((at(mid)[2] > 0) == upper ? lo : hi) = mid;
+      }
+      const Vector on = at(lo);
+      const double h = std::hypot(on[0], on[1]);
+      const NetPoint crossing = {on[0] / h, on[1] / h};
+      const NetPoint end = upper ? NetPoint{-crossing.x, -crossing.y} : crossing;
       pieces.back().push_back(end);
       pieces.push_back({NetPoint{-end.x, -end.y}});
     }
     pieces.back().push_back(project_vector(v));
     previous = v;
+    previous_phi = phi;
   }
   // A circle that crossed the horizontal started in the middle of its last piece: join them.
   if (pieces.size() > 1) {
