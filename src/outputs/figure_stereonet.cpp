@@ -97,8 +97,11 @@ void legend_row(cairo_t* cr, double x, double y, const std::string& markup, Mark
 void draw_legend(cairo_t* cr, const RunRecord& record) {
   const Solution& s = record.optimized;
   const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
-  const double top = kNetCentreY + kNetRadius + 30;
+  const double top = kNetCentreY + kNetRadius + 38;
   constexpr double kRow = 15;
+  drawing::set_colour(cr, kInk);
+  drawing::text(cr, 28, top - 16, "Principal stresses", Font{8.5, true});
+  drawing::text(cr, 150, top - 16, "Poles of the twin planes, as in the diagrams", Font{8.5, true});
 
   // Column 1: the principal axes.
   double x = 28;
