@@ -1,5 +1,6 @@
 // Writes the fixture records' JSON documents (and with --figures their figure pages) into a
-// folder: the schema test validates the documents, and docs/ keeps one of the figures.
+// folder: the schema test validates the documents, and docs/ keeps the figure of "crss"
+// (docs/example-figure.png).
 // Usage: outputs_example FOLDER [--figures]
 #include <cstdio>
 #include <string>
@@ -19,10 +20,13 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const bool figures = argc == 3;
 
+  RunRecord with_crss = testing::fixture_record();
+  with_crss.crss_mpa = 10;
   RunRecord no_threshold = testing::fixture_record();
   no_threshold.crss_mpa = 10;
   no_threshold.optimized.threshold = -0.0125f;
   std::vector<std::pair<std::string, RunRecord>> records = {{"plain", testing::fixture_record()},
+                                                            {"crss", with_crss},
                                                             {"bootstrap", testing::fixture_with_bootstrap()},
                                                             {"everything", testing::fixture_with_everything()},
                                                             {"no-threshold", no_threshold}};
