@@ -6,18 +6,26 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure test demo bench clean
+.PHONY: all setup configure test demo bench clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-configure:
+# Checks the Debian packages the build needs (installs them as root, else says how).
+setup:
+	@sh scripts/setup.sh
+
+configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-demo: all
+# The demo builds only the programs it runs, not the tests and benchmarks.
+DEMO_TARGETS = tavrin
+
+demo: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) > $(BUILD)/demo-build.log || { cat $(BUILD)/demo-build.log; exit 1; }
 	@sh scripts/demo.sh $(BUILD)
 
 bench: all

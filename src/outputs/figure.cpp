@@ -1,0 +1,129 @@
+#include "outputs/figure.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "outputs/figure_drawing.h"
+#include "outputs/figure_panels.h"
+#include "outputs/output_file.h"
+
+namespace tavrin::outputs {
+namespace {
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void check(cairo_status_t status) {
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(cairo_status_to_string(status));
+  }
+}
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+
+void draw_page(cairo_t* cr, const RunRecord& record) {
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  panels::draw_header(cr, record);
+  panels::draw_stereonet(cr, record);
+  panels::draw_mohr_diagrams(cr, record);
+  panels::draw_rank_diagram(cr, record);
+  cairo_show_page(cr);
+}
+
+}  // namespace
+
+std::variant<FigureFormat, std::string> figure_format_for(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".pdf") return FigureFormat::kPdf;
+  if (extension == ".svg") return FigureFormat::kSvg;
+  if (extension == ".png") return FigureFormat::kPng;
+  return "The figure file '" + path + "' does not end in .pdf, .svg or .png";
+}
+
+std::string render_figure(const RunRecord& record, FigureFormat format) {
+  std::string bytes;
+  if (format == FigureFormat::kPng) {
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kPageWidth * kPngPixelsPerPoint),
+                                               static_cast<int>(kPageHeight * kPngPixelsPerPoint)),
+                    cairo_surface_destroy);
+    {
+      Context cr(cairo_create(surface.get()), cairo_destroy);
+      cairo_scale(cr.get(), kPngPixelsPerPoint, kPngPixelsPerPoint);
+      draw_page(cr.get(), record);
+      check(cairo_status(cr.get()));
+    }
+    check(cairo_surface_write_to_png_stream(surface.get(), append_to_string, &bytes));
+    return bytes;
+  }
+
+  Surface surface(format == FigureFormat::kPdf
+                      ? cairo_pdf_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight)
+                      : cairo_svg_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight),
+                  cairo_surface_destroy);
+  check(cairo_surface_status(surface.get()));
+  if (format == FigureFormat::kPdf) {
+    const std::string title = drawing::valid_utf8(record.title);
+    const std::string creator = drawing::valid_utf8(record.program + " " + record.version);
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+  } else {
+    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
+  }
+  {
+    Context cr(cairo_create(surface.get()), cairo_destroy);
+    draw_page(cr.get(), record);
+    check(cairo_status(cr.get()));
+  }
+  cairo_surface_finish(surface.get());
+  check(cairo_surface_status(surface.get()));
+  return bytes;
+}
+
+std::optional<std::string> write_figure(const RunRecord& record, const std::string& path) {
+  const auto format = figure_format_for(path);
+  if (const auto* problem = std::get_if<std::string>(&format)) return *problem;
+  std::string bytes;
+  try {
+    bytes = render_figure(record, std::get<FigureFormat>(format));
+  } catch (const std::runtime_error& e) {
+    return "Cannot draw the figure '" + path + "'; " + e.what();
+  }
+  return write_file_atomically(path, bytes);
+}
+
+namespace panels {
+
+PlaneState plane_state(const RunRecord& record, const PlaneRow& p) {
+  if (!record.second_tensor) return p.stress.explained ? PlaneState::kExplained : PlaneState::kUnexplained;
+  const bool by_second = p.second && p.second->explained;
+  if (p.twinned) {
+    if (p.stress.explained) return PlaneState::kExplained;
+    return by_second ? PlaneState::kSecondOnly : PlaneState::kUnexplained;
+  }
+  return p.stress.explained && by_second ? PlaneState::kExplained : PlaneState::kUnexplained;
+}
+
+Rgb plane_colour(PlaneState state) {
+  switch (state) {
+    case PlaneState::kSecondOnly: return kSecondExplainedColour;
+    case PlaneState::kUnexplained: return kUnexplainedColour;
+    case PlaneState::kExplained: break;
+  }
+  return kExplainedColour;
+}
+
+}  // namespace panels
+}  // namespace tavrin::outputs

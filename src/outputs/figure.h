@@ -1,0 +1,29 @@
+// The figure page of a run: a header (sample title, result, settings), a lower-hemisphere
+// equal-area stereonet of the principal axes and the poles, a Mohr diagram in reduced units
+// and the rank diagram. One drawing code for PDF, SVG and PNG; figure_style.h holds the
+// page geometry and the colours.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "outputs/run_record.h"
+
+namespace tavrin::outputs {
+
+enum class FigureFormat { kPdf, kSvg, kPng };
+
+// The format named by the path's extension (.pdf, .svg, .png, in any case), or the sentence
+// for a command-line error when the extension is another or missing.
+std::variant<FigureFormat, std::string> figure_format_for(const std::string& path);
+
+// The file's bytes. Throws std::runtime_error naming cairo's status if cairo fails (it does
+// not for any record; only when memory runs out).
+std::string render_figure(const RunRecord& record, FigureFormat format);
+
+// Renders the page in the format of the path's extension and writes it through a temporary
+// file; nothing on success, else one sentence.
+std::optional<std::string> write_figure(const RunRecord& record, const std::string& path);
+
+}  // namespace tavrin::outputs

@@ -1,0 +1,115 @@
+// The page's header: the sample's first title line, the result of the run and its settings.
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "outputs/differential_stress.h"
+#include "outputs/figure_drawing.h"
+#include "outputs/figure_panels.h"
+#include "outputs/plane_counts.h"
+#include "outputs/value_text.h"
+
+namespace tavrin::outputs::panels {
+namespace {
+
+using drawing::Font;
+
+constexpr double kLeft = 24;
+constexpr double kWidth = kPageWidth - 2 * kLeft;
+constexpr const char* kSeparator = "   \xc2\xb7   ";
+
+std::string selection_text(const Selection& s) {
+  std::string kind = s.kind == Selection::Kind::kRemoved ? "removed " : s.kind == Selection::Kind::kKept ? "kept " : "";
+  if (kind.empty()) return "none";
+  std::string list;
+  for (std::size_t i = 0; i < s.identifiers.size(); ++i) list += (i ? " " : "") + std::to_string(s.identifiers[i]);
+  return kind + std::to_string(s.identifiers.size()) + (s.identifiers.size() == 1 ? " plane" : " planes") +
+         (list.empty() ? "" : " (" + list + ")");
+}
+
+}  // namespace
+
+void draw_header(cairo_t* cr, const RunRecord& record) {
+  const Solution& s = record.optimized;
+  const PlaneCounts c = count_planes(record);
+  const Font title_font{13, true};
+  const Font result_font{9.5, true};
+  const Font small{8.5};
+  double y = 34;
+  drawing::set_colour(cr, kInk);
+  drawing::text(cr, kLeft, y, drawing::fitted(cr, record.title.empty() ? "(no title)" : record.title, title_font, kWidth),
+                title_font);
+
+  // The result in one line, in the words of the figure's legends.
+  const std::string result =
+      "Optimized tensor   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
+      "   \xcf\x83_3 " + direction_text(s.sigma3) + "   R " + fixed_text(s.ratio, 3) + "   misfit " +
+      fixed_text(s.misfit, 4) + "   threshold \xcf\x84_c " + fixed_text(s.threshold, 4) + " at rank " +
+      std::to_string(s.threshold_rank) + " of " + std::to_string(c.kept);
+  drawing::label(cr, kLeft, y += 17, result, result_font);
+
+  // What the later stages add: differential stress, bootstrap, ipct scan, second tensor.
+  std::vector<std::string> more;
+  if (auto d = differential_stress(record)) {
+    char crss[32];
+    std::snprintf(crss, sizeof crss, "%g", d->crss_mpa);
+    std::string text = "\xcf\x83_1 \xe2\x88\x92 \xcf\x83_3 ";
+    text += d->mpa ? fixed_text(*d->mpa, 1) + " MPa from CRSS " + crss + " MPa"
+                   : std::string("not estimated: \xcf\x84_c is not above 0 (CRSS ") + crss + " MPa)";
+    if (d->interval_95) {
+      text += " (95% " + fixed_text(d->interval_95->low, 1) + " to " +
+              (std::isinf(d->interval_95->high) ? std::string("no upper bound") : fixed_text(d->interval_95->high, 1) + " MPa") +
+              ")";
+    }
+    more.push_back(text);
+  }
+  if (record.uncertainty) {
+    const Uncertainty& u = *record.uncertainty;
+    more.push_back("R 95% " + fixed_text(u.ratio_95.low, 2) + " to " + fixed_text(u.ratio_95.high, 2) + " over " +
+                   std::to_string(u.replicates - u.failed) + " bootstrap replicates");
+  }
+  if (record.ipct_scan && record.ipct_scan->recommended) {
+    more.push_back("ipct scan recommends " + std::to_string(*record.ipct_scan->recommended));
+  }
+  if (record.second_tensor) {
+    more.push_back("second tensor R " + fixed_text(record.second_tensor->ratio, 3) + ", misfit " +
+                   fixed_text(record.second_tensor->misfit, 4));
+  }
+  // Joined on as few lines as hold them, two at most; a piece that fits on neither is left
+  // out (the JSON document and the summary have it).
+  const Font more_font{9};
+  std::vector<std::string> lines;
+  for (const std::string& m : more) {
+    if (!lines.empty() && drawing::label_width(cr, lines.back() + kSeparator + m, more_font) <= kWidth) {
+      lines.back() += kSeparator + m;
+    } else if (lines.size() < 2) {
+      lines.push_back(m);
+    }
+  }
+  for (const std::string& line : lines) drawing::label(cr, kLeft, y += 12.5, line, more_font);
+
+  // Settings, counts and provenance, in grey.
+  drawing::set_colour(cr, {0.3, 0.3, 0.3});
+  const Settings& st = record.settings;
+  const std::string settings = "Search: mode " + std::to_string(st.mode) + ", " + std::to_string(st.ntrial) +
+                               " trials, iseed " + std::to_string(st.iseed) + ", best misfit " +
+                               fixed_text(record.search.misfit, 4) + ";  optimizer: maxit " + std::to_string(st.maxit) +
+                               ";  ipct " + std::to_string(st.ipct) + ";  selection " + selection_text(st.selection) +
+                               ";  " + std::to_string(c.kept) + " planes: " + std::to_string(c.twinned) +
+                               " twinned, " + std::to_string(c.untwinned) + " untwinned";
+  drawing::text(cr, kLeft, y += 12.5, drawing::fitted(cr, settings, small, kWidth), small);
+
+  std::string files = record.program + " " + record.version;
+  for (const InputFile& f : record.inputs) {
+    files += "   " + f.role + " " + f.path + " (sha256 " + f.sha256.substr(0, 12) + "\xe2\x80\xa6)";
+  }
+  drawing::text(cr, kLeft, y += 12, drawing::fitted(cr, files, small, kWidth), small);
+
+  drawing::set_colour(cr, kInk);
+  cairo_set_line_width(cr, 0.6);
+  cairo_move_to(cr, kLeft, kHeaderRule);
+  cairo_line_to(cr, kPageWidth - kLeft, kHeaderRule);
+  cairo_stroke(cr);
+}
+
+}  // namespace tavrin::outputs::panels

@@ -1,0 +1,112 @@
+// The Mohr diagram in reduced units: sigma 1 - sigma 3 is 1 in magnitude, compression
+// negative, so the normal stresses run from sigma 1 = (R - 2)/3 to sigma 3 = (R + 1)/3. Each
+// plane is the point (normal stress, resolved shear stress along its glide direction); the
+// shear stress along one direction of the plane is at most the plane's whole shear stress,
+// so every point lies inside the large circle. The threshold is a horizontal line.
+#include <algorithm>
+#include <numbers>
+
+#include "outputs/figure_drawing.h"
+#include "outputs/figure_panels.h"
+#include "outputs/value_text.h"
+
+namespace tavrin::outputs::panels {
+namespace {
+
+using drawing::Align;
+using drawing::Font;
+using drawing::PlotArea;
+
+constexpr double kTop = kPanelTitleBaseline + 16;  // of the plot boxes
+
+// One diagram for one tensor; `second` picks the planes' second-tensor stresses.
+void draw_mohr(cairo_t* cr, const RunRecord& record, const Solution& s, bool second, double left, double side,
+               const std::string& heading, const Rgb& threshold_colour, bool name_shear) {
+  const double r = s.ratio;
+  const double sigma[3] = {(r - 2) / 3, (1 - 2 * r) / 3, (r + 1) / 3};
+  // Equal scales on both axes, so that the circles are round: a window 1.2 wide and high.
+  const double mid = (sigma[0] + sigma[2]) / 2;
+  const PlotArea a{left, kTop, side, side, mid - 0.6, mid + 0.6, -0.6, 0.6};
+
+  drawing::set_colour(cr, kInk);
+  drawing::label(cr, left - 40, kPanelTitleBaseline, heading, Font{10.5, true});
+
+  // The shear-stress zero line, and the circles through the principal stresses.
+  cairo_save(cr);
+  cairo_rectangle(cr, a.left, a.top, a.width, a.height);
+  cairo_clip(cr);
+  drawing::set_colour(cr, kGrid);
+  cairo_set_line_width(cr, 0.6);
+  cairo_move_to(cr, a.left, a.py(0));
+  cairo_line_to(cr, a.left + a.width, a.py(0));
+  cairo_stroke(cr);
+  const double scale = a.width / (a.x1 - a.x0);
+  const int pairs[3][2] = {{0, 2}, {0, 1}, {1, 2}};
+  drawing::set_colour(cr, kInk);
+  cairo_set_line_width(cr, 0.9);
+  for (const auto& pair : pairs) {
+    const double centre = (sigma[pair[0]] + sigma[pair[1]]) / 2;
+    const double radius = (sigma[pair[1]] - sigma[pair[0]]) / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, a.px(centre), a.py(0), radius * scale, 0, 2 * std::numbers::pi);
+  }
+  cairo_stroke(cr);
+
+  // The threshold: planes at or above it are the twinned ones the tensor explains.
+  drawing::set_colour(cr, threshold_colour);
+  cairo_set_line_width(cr, 1.0);
+  const double dash[] = {4.0, 2.5};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_move_to(cr, a.left, a.py(s.threshold));
+  cairo_line_to(cr, a.left + a.width, a.py(s.threshold));
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+
+  for (const PlaneRow& p : record.planes) {
+    const PlaneStress* stress = second ? (p.second ? &*p.second : nullptr) : &p.stress;
+    if (!stress) continue;
+    drawing::plane_mark(cr, a.px(stress->normal_stress), a.py(stress->shear_stress), p.twinned,
+                        plane_colour(plane_state(record, p)), 2.4);
+  }
+  cairo_restore(cr);
+
+  drawing::set_colour(cr, threshold_colour);
+  drawing::label(cr, a.left + a.width - 3, a.py(s.threshold) - 3, "\xcf\x84_c " + fixed_text(s.threshold, 3),
+                 Font{8}, Align::kRight);
+  // The principal stresses named above the box, where no point can hide them.
+  drawing::set_colour(cr, kInk);
+  cairo_set_line_width(cr, 0.8);
+  for (int k = 0; k < 3; ++k) {
+    const double x = a.px(sigma[k]);
+    cairo_move_to(cr, x, a.top);
+    cairo_line_to(cr, x, a.top - 3);
+    cairo_stroke(cr);
+    drawing::label(cr, x, a.top - 5, "\xcf\x83_" + std::to_string(k + 1), Font{8.5}, Align::kCentre);
+  }
+  drawing::plot_frame(cr, a, 0.2, 0.2, 1, 1, "normal stress (compression negative)",
+                      name_shear ? "resolved shear stress \xcf\x84" : "");
+}
+
+}  // namespace
+
+void draw_mohr_diagrams(cairo_t* cr, const RunRecord& record) {
+  if (!record.second_tensor) {
+    draw_mohr(cr, record, record.optimized, false, 476, 200, "Mohr diagram, reduced units", kInk, true);
+    drawing::set_colour(cr, {0.3, 0.3, 0.3});
+    const Font note{8};
+    const double x = 690;
+    double y = kTop + 16;
+    drawing::label(cr, x, y, "\xcf\x83_1 \xe2\x88\x92 \xcf\x83_3 = 1 in magnitude", note);
+    drawing::label(cr, x, y += 11, "R " + fixed_text(record.optimized.ratio, 3), note);
+    drawing::label(cr, x, y += 18, "each plane at (\xcf\x83_n, \xcf\x84),", note);
+    drawing::label(cr, x, y += 11, "\xcf\x84 along its glide direction", note);
+    drawing::label(cr, x, y += 18, "dashed: the threshold \xcf\x84_c", note);
+    return;
+  }
+  draw_mohr(cr, record, record.optimized, false, 470, 160, "Mohr diagrams: first tensor", kInk, true);
+  draw_mohr(cr, record, *record.second_tensor, true, 660, 160, "", kSecondTensorColour, false);
+  drawing::set_colour(cr, kSecondTensorColour);
+  drawing::text(cr, 660, kPanelTitleBaseline, "second tensor", Font{10.5, true});
+}
+
+}  // namespace tavrin::outputs::panels

@@ -1,0 +1,24 @@
+// The parts of the figure page, each drawn into its own region of the page (see
+// figure_style.h for the stereonet's place; the other regions are fixed in their files).
+#pragma once
+
+#include <cairo.h>
+
+#include "outputs/figure_style.h"
+#include "outputs/run_record.h"
+
+namespace tavrin::outputs::panels {
+
+void draw_header(cairo_t* cr, const RunRecord& record);
+void draw_stereonet(cairo_t* cr, const RunRecord& record);
+void draw_mohr_diagrams(cairo_t* cr, const RunRecord& record);
+void draw_rank_diagram(cairo_t* cr, const RunRecord& record);
+
+// How a plane is coloured everywhere on the page. With one tensor: explained or not. With
+// two, a twinned plane explained only by the second tensor has the second tensor's colour,
+// and an untwinned plane is explained when it lies below the threshold of both.
+enum class PlaneState { kExplained, kSecondOnly, kUnexplained };
+PlaneState plane_state(const RunRecord& record, const PlaneRow& plane);
+Rgb plane_colour(PlaneState state);
+
+}  // namespace tavrin::outputs::panels

@@ -1,0 +1,143 @@
+#include "outputs/json_output.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "outputs/differential_stress.h"
+#include "outputs/output_file.h"
+#include "outputs/plane_counts.h"
+
+namespace tavrin::outputs {
+namespace {
+
+// Fields keep the order in which they are written, so that a reader finds them as documented.
+using json = nlohmann::ordered_json;
+
+// A float goes out as the double it widens to, exactly; JSON has no NaN or infinity.
+json number(double value) { return std::isfinite(value) ? json(value) : json(nullptr); }
+
+json direction(const Direction& d) { return {{"azimuth", number(d.azimuth)}, {"plunge", number(d.plunge)}}; }
+
+json interval(const Interval& i) { return {{"low", number(i.low)}, {"high", number(i.high)}}; }
+
+json solution(const Solution& s) {
+  json parameters = json::array();
+  for (float p : s.parameters) parameters.push_back(number(p));
+  return {{"parameters", parameters},      {"sigma1", direction(s.sigma1)},
+          {"sigma2", direction(s.sigma2)}, {"sigma3", direction(s.sigma3)},
+          {"R", number(s.ratio)},          {"misfit", number(s.misfit)},
+          {"threshold", number(s.threshold)}, {"threshold_rank", s.threshold_rank}};
+}
+
+json plane_stress(const PlaneStress& p) {
+  return {{"shear_stress", number(p.shear_stress)},
+          {"normal_stress", number(p.normal_stress)},
+          {"rank", p.rank},
+          {"explained", p.explained}};
+}
+
+json plane(const PlaneRow& p) {
+  json row = {{"identifier", p.identifier}, {"grain", p.grain}, {"group", p.group},
+              {"twinned", p.twinned},       {"pole", direction(p.pole)}};
+  row.update(plane_stress(p.stress));
+  if (p.second) row["second_tensor"] = plane_stress(*p.second);
+  return row;
+}
+
+const char* selection_kind(Selection::Kind kind) {
+  switch (kind) {
+    case Selection::Kind::kRemoved: return "removed";
+    case Selection::Kind::kKept: return "kept";
+    case Selection::Kind::kNone: break;
+  }
+  return "none";
+}
+
+json settings(const Settings& s) {
+  return {{"mode", s.mode},   {"ntrial", s.ntrial}, {"ipct", s.ipct},
+          {"iseed", s.iseed}, {"maxit", s.maxit},
+          {"selection", {{"kind", selection_kind(s.selection.kind)}, {"identifiers", s.selection.identifiers}}}};
+}
+
+json cones(const Cones& c) {
+  return {{"half_angle_68", number(c.half_angle_68)}, {"half_angle_95", number(c.half_angle_95)}};
+}
+
+json uncertainty(const Uncertainty& u) {
+  json axes = json::array();
+  for (int k = 0; k < 3; ++k) {
+    json replicates = json::array();
+    for (const Direction& d : u.replicate_axes[k]) replicates.push_back(direction(d));
+    json axis = cones(u.cones[k]);
+    axis["replicate_axes"] = replicates;
+    axes.push_back(axis);
+  }
+  return {{"replicates", u.replicates},
+          {"failed", u.failed},
+          {"seed", u.seed},
+          {"sigma1", axes[0]},
+          {"sigma2", axes[1]},
+          {"sigma3", axes[2]},
+          {"R", {{"interval_68", interval(u.ratio_68)}, {"interval_95", interval(u.ratio_95)}}},
+          {"threshold", {{"interval_68", interval(u.threshold_68)}, {"interval_95", interval(u.threshold_95)}}}};
+}
+
+json ipct_scan(const IpctScan& scan) {
+  json rows = json::array();
+  for (const IpctScanRow& r : scan.rows) {
+    json row = {{"ipct", r.ipct}, {"solution", solution(r.solution)}};
+    if (r.cones) {
+      row["cones"] = {{"sigma1", cones((*r.cones)[0])}, {"sigma2", cones((*r.cones)[1])}, {"sigma3", cones((*r.cones)[2])}};
+    }
+    rows.push_back(row);
+  }
+  return {{"rows", rows},
+          {"recommended", scan.recommended ? json(*scan.recommended) : json(nullptr)},
+          {"criterion", scan.criterion}};
+}
+
+json differential(const DifferentialStress& d) {
+  json out = {{"crss_mpa", number(d.crss_mpa)}, {"mpa", d.mpa ? number(*d.mpa) : json(nullptr)}};
+  if (d.interval_95) out["interval_95"] = interval(*d.interval_95);
+  if (!d.warning.empty()) out["warning"] = d.warning;
+  return out;
+}
+
+}  // namespace
+
+std::string json_text(const RunRecord& record) {
+  json inputs = json::array();
+  for (const InputFile& f : record.inputs) inputs.push_back({{"role", f.role}, {"path", f.path}, {"sha256", f.sha256}});
+  json planes = json::array();
+  for (const PlaneRow& p : record.planes) planes.push_back(plane(p));
+  const PlaneCounts c = count_planes(record);
+
+  json doc = {{"format", "tavrin-results"},
+              {"format_version", kResultsFormatVersion},
+              {"program", {{"name", record.program}, {"version", record.version}}},
+              {"title", record.title},
+              {"inputs", inputs},
+              {"settings", settings(record.settings)},
+              {"search", solution(record.search)},
+              {"optimized", solution(record.optimized)},
+              {"counts",
+               {{"planes", c.kept},
+                {"twinned", c.twinned},
+                {"untwinned", c.untwinned},
+                {"explained", c.explained},
+                {"twinned_below_threshold", c.twinned_below_threshold},
+                {"untwinned_above_threshold", c.untwinned_above_threshold}}},
+              {"planes", planes}};
+  if (auto d = differential_stress(record)) doc["differential_stress"] = differential(*d);
+  if (record.uncertainty) doc["uncertainty"] = uncertainty(*record.uncertainty);
+  if (record.ipct_scan) doc["ipct_scan"] = ipct_scan(*record.ipct_scan);
+  if (record.second_tensor) doc["second_tensor"] = solution(*record.second_tensor);
+  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::optional<std::string> write_json(const RunRecord& record, const std::string& path) {
+  return write_file_atomically(path, json_text(record));
+}
+
+}  // namespace tavrin::outputs

@@ -1,0 +1,127 @@
+#include "outputs/summary.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "outputs/differential_stress.h"
+#include "outputs/plane_counts.h"
+#include "outputs/value_text.h"
+
+namespace tavrin::outputs {
+namespace {
+
+constexpr int kLabelWidth = 21;
+
+// "  label                text\n"
+std::string line(const std::string& label, const std::string& text) {
+  std::string out = "  " + label;
+  out.append(label.size() < kLabelWidth ? kLabelWidth - label.size() : 1, ' ');
+  return out + text + "\n";
+}
+
+std::string degrees(double angle) { return std::to_string(std::lround(angle)) + " deg"; }
+
+std::string range(const Interval& i, int decimals) {
+  return fixed_text(i.low, decimals) + " to " + fixed_text(i.high, decimals);
+}
+
+// CRSS values are given by the user: shown as given, without trailing zeros.
+std::string crss(double mpa) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", mpa);
+  return text;
+}
+
+std::string axes_lines(const Solution& s, const std::optional<Uncertainty>& u) {
+  const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
+  std::string out;
+  for (int k = 0; k < 3; ++k) {
+    std::string text = direction_text(*axes[k]);
+    if (u) {
+      text += "   cone 68% " + degrees(u->cones[k].half_angle_68) + ", 95% " + degrees(u->cones[k].half_angle_95);
+    }
+    out += line("sigma " + std::to_string(k + 1), text);
+  }
+  return out;
+}
+
+std::string scan_lines(const IpctScan& scan) {
+  std::string out = line("ipct scan", "ipct  misfit   sigma 1  sigma 2  sigma 3  R");
+  for (const IpctScanRow& r : scan.rows) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%4d  %-7s  %s   %s   %s   %s", r.ipct, fixed_text(r.solution.misfit, 4).c_str(),
+                  direction_text(r.solution.sigma1).c_str(), direction_text(r.solution.sigma2).c_str(),
+                  direction_text(r.solution.sigma3).c_str(), fixed_text(r.solution.ratio, 3).c_str());
+    out += line("", text);
+  }
+  if (scan.recommended) {
+    out += line("recommended ipct", std::to_string(*scan.recommended) + (scan.criterion.empty() ? "" : ": " + scan.criterion));
+  } else {
+    out += line("recommended ipct", "none" + (scan.criterion.empty() ? "" : ": " + scan.criterion));
+  }
+  return out;
+}
+
+std::string second_tensor_lines(const RunRecord& record) {
+  const Solution& s = *record.second_tensor;
+  std::string out = "Second tensor (azimuth/plunge in degrees, reduced units)\n";
+  out += axes_lines(s, std::nullopt);
+  out += line("R", fixed_text(s.ratio, 3));
+  out += line("misfit", fixed_text(s.misfit, 4));
+  out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank));
+  int first = 0, second_only = 0, neither = 0, untwinned_above = 0;
+  for (const PlaneRow& p : record.planes) {
+    const bool by_second = p.second && p.second->explained;
+    if (p.twinned) {
+      ++(p.stress.explained ? first : by_second ? second_only : neither);
+    } else if (!p.stress.explained || !by_second) {
+      ++untwinned_above;
+    }
+  }
+  out += line("twinned planes", std::to_string(first) + " explained by the first tensor, " + std::to_string(second_only) +
+                                    " by the second only, " + std::to_string(neither) + " by neither");
+  out += line("untwinned planes", std::to_string(untwinned_above) + " above the threshold of either tensor");
+  return out;
+}
+
+}  // namespace
+
+std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
+  const Solution& s = record.optimized;
+  const std::optional<Uncertainty>& u = record.uncertainty;
+  const PlaneCounts c = count_planes(record);
+
+  std::string out = "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n";
+  out += axes_lines(s, u);
+  out += line("R", fixed_text(s.ratio, 3) + (u ? "   68% " + range(u->ratio_68, 3) + ", 95% " + range(u->ratio_95, 3) : ""));
+  out += line("misfit", fixed_text(s.misfit, 4));
+  out += line("planes", std::to_string(c.kept) + " kept: " + std::to_string(c.twinned) + " twinned, " +
+                            std::to_string(c.untwinned) + " untwinned");
+  out += line("explained", std::to_string(c.explained) + " of " + std::to_string(c.kept) + "; " +
+                               std::to_string(c.twinned_below_threshold) + " twinned below the threshold, " +
+                               std::to_string(c.untwinned_above_threshold) + " untwinned above it");
+  out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank) +
+                               (u ? "   68% " + range(u->threshold_68, 4) + ", 95% " + range(u->threshold_95, 4) : ""));
+  if (auto d = differential_stress(record)) {
+    std::string text = d->mpa ? fixed_text(*d->mpa, 1) + " MPa" : std::string("none");
+    text += " from CRSS " + crss(d->crss_mpa) + " MPa";
+    if (d->interval_95) {
+      text += "   95% " + fixed_text(d->interval_95->low, 1) + " to " +
+              (std::isinf(d->interval_95->high) ? std::string("no upper bound") : fixed_text(d->interval_95->high, 1) + " MPa");
+    }
+    out += line("differential stress", text);
+    if (!d->warning.empty()) out += line("warning", d->warning);
+  }
+  if (u) {
+    out += line("bootstrap", std::to_string(u->replicates) + " replicates, " + std::to_string(u->failed) +
+                                 " failed, seed " + std::to_string(u->seed));
+  }
+  if (record.ipct_scan) out += scan_lines(*record.ipct_scan);
+  out += line("report", places.report);
+  if (places.json) out += line("JSON", *places.json);
+  if (places.figure) out += line("figure", *places.figure);
+  if (record.second_tensor) out += second_tensor_lines(record);
+  return out;
+}
+
+}  // namespace tavrin::outputs

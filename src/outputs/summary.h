@@ -1,0 +1,23 @@
+// The short block a batch run ends its standard output with: the stress found (sigma 1, 2, 3
+// as azimuth/plunge in whole degrees, R), the misfit, the counts of planes, the threshold,
+// the differential stress when a CRSS was given, and where the results went.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "outputs/run_record.h"
+
+namespace tavrin::outputs {
+
+// Where the run wrote its results, as the user named them.
+struct OutputPlaces {
+  std::string report;
+  std::optional<std::string> json;
+  std::optional<std::string> figure;
+};
+
+// The block as text, every line ending with a newline.
+std::string summary_text(const RunRecord& record, const OutputPlaces& places);
+
+}  // namespace tavrin::outputs

@@ -1,0 +1,47 @@
+// Writes the fixture records' JSON documents (and with --figures their figure pages) into a
+// folder: the schema test validates the documents, and docs/ keeps the figure of "crss"
+// (docs/example-figure.png).
+// Usage: outputs_example FOLDER [--figures]
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixture_record.h"
+#include "outputs/figure.h"
+#include "outputs/json_output.h"
+
+int main(int argc, char** argv) {
+  using namespace tavrin::outputs;
+  if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "--figures")) {
+    std::fprintf(stderr, "Usage: outputs_example FOLDER [--figures]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const bool figures = argc == 3;
+
+  RunRecord with_crss = testing::fixture_record();
+  with_crss.crss_mpa = 10;
+  RunRecord no_threshold = testing::fixture_record();
+  no_threshold.crss_mpa = 10;
+  no_threshold.optimized.threshold = -0.0125f;
+  std::vector<std::pair<std::string, RunRecord>> records = {{"plain", testing::fixture_record()},
+                                                            {"crss", with_crss},
+                                                            {"bootstrap", testing::fixture_with_bootstrap()},
+                                                            {"everything", testing::fixture_with_everything()},
+                                                            {"no-threshold", no_threshold}};
+  for (const auto& [name, record] : records) {
+    std::vector<std::string> paths = {folder + "/" + name + ".json"};
+    if (figures) {
+      for (const char* extension : {".png", ".svg", ".pdf"}) paths.push_back(folder + "/" + name + extension);
+    }
+    for (const std::string& path : paths) {
+      const auto problem = path.ends_with(".json") ? write_json(record, path) : write_figure(record, path);
+      if (problem) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 1;
+      }
+    }
+  }
+  return 0;
+}

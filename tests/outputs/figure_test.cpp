@@ -1,0 +1,198 @@
+#include "outputs/figure.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fixture_record.h"
+#include "outputs/figure_style.h"
+#include "scratch_folder.h"
+
+namespace tavrin::outputs {
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+struct PagePoint {
+  double x, y;
+};
+
+// Where the net puts a line, worked out here from the definition of the lower-hemisphere
+// equal-area projection: a line of plunge p lies sqrt(2) sin((90 - p) / 2) radii from the
+// centre, toward its azimuth, north up the page.
+PagePoint expected_place(const Direction& d) {
+  const double r = kNetRadius * std::sqrt(2.0) * std::sin((90 - d.plunge) / 2 * kDegree);
+  return {kNetCentreX + r * std::sin(d.azimuth * kDegree), kNetCentreY - r * std::cos(d.azimuth * kDegree)};
+}
+
+// A filled path of the SVG page: its fill colour and the distinct vertices of its outline.
+struct SvgShape {
+  Rgb fill;
+  std::vector<PagePoint> vertices;
+};
+
+// The filled paths of an SVG page drawn by cairo: a `fill:rgb(r%,g%,b%)` style (or a fill
+// attribute) and straight segments in `d`. Curves (circles, glyphs) are not needed here.
+std::vector<SvgShape> filled_shapes(const std::string& svg) {
+  std::vector<SvgShape> shapes;
+  const std::regex path_re(R"(<path\b([^>]*)/?>)");
+  const std::regex fill_re(R"(fill[:=]"?rgb\(\s*([0-9.]+)%\s*,\s*([0-9.]+)%\s*,\s*([0-9.]+)%\s*\))");
+  const std::regex d_re(R"(\bd="([^"]*)\")");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path_re); it != std::sregex_iterator(); ++it) {
+    const std::string attributes = (*it)[1];
+    std::smatch fill, d;
+    if (!std::regex_search(attributes, fill, fill_re) || !std::regex_search(attributes, d, d_re)) continue;
+    SvgShape shape{{std::stod(fill[1]) / 100, std::stod(fill[2]) / 100, std::stod(fill[3]) / 100}, {}};
+    std::istringstream in(d[1].str());
+    std::string token;
+    bool curve = false;
+    while (in >> token) {
+      if (token == "C") curve = true;
+      if (token == "M" || token == "L") {
+        PagePoint p;
+        in >> p.x >> p.y;
+        bool seen = false;
+        for (const PagePoint& q : shape.vertices) seen = seen || (std::abs(q.x - p.x) < 1e-3 && std::abs(q.y - p.y) < 1e-3);
+        if (!seen) shape.vertices.push_back(p);
+      }
+    }
+    if (!curve) shapes.push_back(shape);
+  }
+  return shapes;
+}
+
+bool same_colour(const Rgb& a, const Rgb& b, double tolerance) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+PagePoint centroid(const std::vector<PagePoint>& points) {
+  PagePoint c{0, 0};
+  for (const PagePoint& p : points) {
+    c.x += p.x / points.size();
+    c.y += p.y / points.size();
+  }
+  return c;
+}
+
+// The records whose pages the tests look at: the plain one, and one with every block, where
+// clouds, cones and a second tensor are drawn around the axes.
+struct Page {
+  const char* name;
+  RunRecord record;
+};
+
+std::vector<Page> pages() {
+  RunRecord odd_title = testing::fixture_record();
+  odd_title.title = "CALCAIRE \xe9TIR\xe9 \xff";  // Latin-1, not UTF-8
+  return {{"plain", testing::fixture_record()},
+          {"every block", testing::fixture_with_everything()},
+          {"title not in UTF-8", odd_title}};
+}
+
+const Direction& axis(const Solution& s, int k) { return k == 0 ? s.sigma1 : k == 1 ? s.sigma2 : s.sigma3; }
+
+// Each principal axis is a star of 5, 4 or 3 branches in its own colour, centred where the
+// projection puts the axis.
+TEST(Figure, SvgAxisMarksAtTheirProjectedPlaces) {
+  for (const Page& page : pages()) {
+    const auto shapes = filled_shapes(render_figure(page.record, FigureFormat::kSvg));
+    for (int k = 0; k < 3; ++k) {
+      const PagePoint want = expected_place(axis(page.record.optimized, k));
+      int found = 0;
+      for (const SvgShape& s : shapes) {
+        if (!same_colour(s.fill, kSigmaColours[k], 0.006)) continue;
+        const PagePoint at = centroid(s.vertices);
+        if (std::hypot(at.x - want.x, at.y - want.y) > 0.05) continue;
+        ++found;
+        EXPECT_EQ(s.vertices.size(), static_cast<std::size_t>(2 * (5 - k))) << page.name << ": sigma " << k + 1;
+      }
+      EXPECT_EQ(found, 1) << page.name << ": sigma " << k + 1 << " expected at " << want.x << ", " << want.y;
+    }
+  }
+}
+
+// The same places on the PNG page hold the axes' colours, drawn over every pole and cone.
+TEST(Figure, PngAxisColoursAtTheirProjectedPixels) {
+  for (const Page& page : pages()) {
+    std::string png = render_figure(page.record, FigureFormat::kPng);
+    std::size_t offset = 0;
+    auto reader = [](void* closure, unsigned char* data, unsigned int length) {
+      auto* state = static_cast<std::pair<std::string*, std::size_t*>*>(closure);
+      if (*state->second + length > state->first->size()) return CAIRO_STATUS_READ_ERROR;
+      std::copy_n(state->first->data() + *state->second, length, data);
+      *state->second += length;
+      return CAIRO_STATUS_SUCCESS;
+    };
+    std::pair<std::string*, std::size_t*> state{&png, &offset};
+    cairo_surface_t* image = cairo_image_surface_create_from_png_stream(reader, &state);
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << page.name;
+    EXPECT_EQ(cairo_image_surface_get_width(image), static_cast<int>(kPageWidth * kPngPixelsPerPoint));
+    EXPECT_EQ(cairo_image_surface_get_height(image), static_cast<int>(kPageHeight * kPngPixelsPerPoint));
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int k = 0; k < 3; ++k) {
+      const PagePoint want = expected_place(axis(page.record.optimized, k));
+      const int x = static_cast<int>(std::floor(want.x * kPngPixelsPerPoint));
+      const int y = static_cast<int>(std::floor(want.y * kPngPixelsPerPoint));
+      const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + 4 * x);
+      const Rgb got{((pixel >> 16) & 0xff) / 255.0, ((pixel >> 8) & 0xff) / 255.0, (pixel & 0xff) / 255.0};
+      EXPECT_TRUE(same_colour(got, kSigmaColours[k], 2.5 / 255))
+          << page.name << ": sigma " << k + 1 << " at pixel " << x << ", " << y << " is " << got.r << " " << got.g
+          << " " << got.b;
+    }
+    cairo_surface_destroy(image);
+  }
+}
+
+TEST(Figure, PdfHasOnePage) {
+  for (const Page& page : pages()) {
+    const std::string pdf = render_figure(page.record, FigureFormat::kPdf);
+    ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u) << page.name;
+    int pages_found = 0;
+    for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1)) {
+      pages_found += pdf.compare(at, 12, "/Type /Pages") != 0;
+    }
+    EXPECT_EQ(pages_found, 1) << page.name;
+    EXPECT_NE(pdf.find("/Count 1"), std::string::npos) << page.name;
+  }
+}
+
+TEST(Figure, FormatFromTheExtension) {
+  struct Case {
+    std::string path;
+    std::variant<FigureFormat, std::string> expected;
+  };
+  const Case cases[] = {
+      {"out/figure.pdf", FigureFormat::kPdf},
+      {"figure.SVG", FigureFormat::kSvg},
+      {"a.b/figure.Png", FigureFormat::kPng},
+      {"figure.jpg", "The figure file 'figure.jpg' does not end in .pdf, .svg or .png"},
+      {"figure", "The figure file 'figure' does not end in .pdf, .svg or .png"},
+      {"out.pdf/figure", "The figure file 'out.pdf/figure' does not end in .pdf, .svg or .png"},
+      {"figure.pdf.tmp", "The figure file 'figure.pdf.tmp' does not end in .pdf, .svg or .png"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(figure_format_for(c.path), c.expected) << c.path;
+}
+
+class FigureFile : public testing::ScratchFolder {};
+
+TEST_F(FigureFile, WrittenInTheFormatOfItsName) {
+  const RunRecord r = testing::fixture_record();
+  EXPECT_EQ(write_figure(r, path("page.svg")), std::nullopt);
+  EXPECT_EQ(write_figure(r, path("page.png")), std::nullopt);
+  EXPECT_EQ(write_figure(r, path("page.jpg")),
+            "The figure file '" + path("page.jpg") + "' does not end in .pdf, .svg or .png");
+  EXPECT_EQ(listing(), "page.png\npage.svg\n");
+  EXPECT_NE(get("page.svg").find("<svg"), std::string::npos);
+  EXPECT_EQ(get("page.png").substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace tavrin::outputs

@@ -1,0 +1,20 @@
+// A realistic run record for the output tests and the example figure: 20 calcite grains with
+// three e-twin planes each, twinned by a known tensor with two planes misclassified, and the
+// result an inversion would report for it. Built from a fixed random stream, so every build
+// gets the same record.
+#pragma once
+
+#include "outputs/run_record.h"
+
+namespace tavrin::outputs::testing {
+
+// 60 planes, ipct 90, no CRSS and none of the later blocks.
+RunRecord fixture_record();
+
+// The same with a bootstrap of 100 replicates and a CRSS of 10 MPa.
+RunRecord fixture_with_bootstrap();
+
+// Every block: bootstrap, CRSS, an ipct scan and a second tensor.
+RunRecord fixture_with_everything();
+
+}  // namespace tavrin::outputs::testing

@@ -1,0 +1,121 @@
+#include "outputs/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "scratch_folder.h"
+
+namespace tavrin::outputs {
+namespace {
+
+class OutputFile : public testing::ScratchFolder {};
+
+// Every path the program must refuse before the run, and the ones it must accept; the
+// check leaves nothing behind in the folder it tried.
+TEST_F(OutputFile, CheckWritable) {
+  put("existing.json", "old");
+  std::filesystem::create_directory(path("folder"));
+  struct Case {
+    std::string name;
+    std::string path;
+    std::optional<std::string> problem;
+  };
+  const std::string d = dir_.string();
+  const Case cases[] = {
+      {"new file", path("result.json"), std::nullopt},
+      {"existing file", path("existing.json"), std::nullopt},
+      {"missing folder", path("missing/result.json"),
+       "The folder '" + d + "/missing' of '" + d + "/missing/result.json' does not exist"},
+      {"folder under a missing folder", path("missing/deeper/result.json"),
+       "The folder '" + d + "/missing/deeper' of '" + d + "/missing/deeper/result.json' does not exist"},
+      {"a file as folder", path("existing.json/result.json"),
+       "The path '" + d + "/existing.json' of '" + d + "/existing.json/result.json' is not a folder"},
+      {"a folder as file", path("folder"), "The output path '" + d + "/folder' is a folder, not a file"},
+      {"trailing slash", path("folder/"), "The output path '" + d + "/folder/' names a folder, not a file"},
+      {"device", "/dev/null", "The output path '/dev/null' exists and is not a regular file"},
+      {"empty", "", "The output file name is empty"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(check_writable(c.path), c.problem) << c.name;
+  EXPECT_EQ(listing(), "existing.json\nfolder\n");
+  EXPECT_EQ(get("existing.json"), "old");
+}
+
+TEST_F(OutputFile, BareNameIsInTheWorkingFolder) {
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  EXPECT_EQ(check_writable("result.json"), std::nullopt);
+  EXPECT_EQ(write_file_atomically("result.json", "{}\n"), std::nullopt);
+  std::filesystem::current_path(here);
+  EXPECT_EQ(get("result.json"), "{}\n");
+}
+
+// Both answers for a folder the user may not write in. Root may write anywhere, so a run as
+// root asks them from a child process that has given up root for an unprivileged user.
+std::pair<std::optional<std::string>, std::optional<std::string>> answers_without_root(const std::string& target) {
+  if (::geteuid() != 0) return {check_writable(target), write_file_atomically(target, "x")};
+  int channel[2];
+  if (::pipe(channel) != 0) return {"no pipe", "no pipe"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string out = "setuid failed";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+      out = check_writable(target).value_or("") + "\n" + write_file_atomically(target, "x").value_or("");
+    }
+    [[maybe_unused]] const auto written = ::write(channel[1], out.data(), out.size());
+    ::_exit(0);
+  }
+  ::close(channel[1]);
+  std::string in;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) in.append(buffer, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  ::waitpid(child, nullptr, 0);
+  const auto cut = in.find('\n');
+  if (cut == std::string::npos) return {in, in};
+  return {in.substr(0, cut), in.substr(cut + 1)};
+}
+
+TEST_F(OutputFile, FolderThatCannotBeWritten) {
+  std::filesystem::create_directory(path("locked"));
+  ::chmod(path("locked").c_str(), 0555);
+  const std::string target = path("locked/result.json");
+  const auto [checked, written] = answers_without_root(target);
+  EXPECT_EQ(checked, "The folder '" + path("locked") + "' of '" + target + "' cannot be written; Permission denied");
+  EXPECT_EQ(written, "Cannot write '" + target + "'; Permission denied");
+  EXPECT_EQ(listing(), "locked\n");
+}
+
+// A new file, then a replacement: each time the whole content under the name, no
+// temporary file left beside it, and the mode the umask gives a new file.
+TEST_F(OutputFile, ReplacesWholeAndLeavesNothingBeside) {
+  const mode_t mask = ::umask(022);
+  EXPECT_EQ(write_file_atomically(path("figure.svg"), "first"), std::nullopt);
+  EXPECT_EQ(write_file_atomically(path("figure.svg"), std::string(1 << 20, 'x')), std::nullopt);
+  ::umask(mask);
+  EXPECT_EQ(get("figure.svg"), std::string(1 << 20, 'x'));
+  EXPECT_EQ(listing(), "figure.svg\n");
+  struct stat st;
+  ASSERT_EQ(::stat(path("figure.svg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+// A write that cannot happen leaves an earlier file as it was.
+TEST_F(OutputFile, FailedWriteKeepsTheEarlierFile) {
+  std::filesystem::create_directory(path("result.json"));
+  EXPECT_EQ(write_file_atomically(path("result.json"), "new"),
+            "The output path '" + path("result.json") + "' is a folder, not a file");
+  put("kept.json", "old");
+  EXPECT_EQ(write_file_atomically(path("kept.json/x"), "new"),
+            "The path '" + path("kept.json") + "' of '" + path("kept.json/x") + "' is not a folder");
+  EXPECT_EQ(get("kept.json"), "old");
+  EXPECT_EQ(listing(), "kept.json\nresult.json\n");
+}
+
+}  // namespace
+}  // namespace tavrin::outputs

@@ -1,0 +1,130 @@
+#include "outputs/summary.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "small_record.h"
+
+namespace tavrin::outputs {
+namespace {
+
+const std::string kSentinel = "<END>";
+
+struct Case {
+  const char* name;
+  std::function<void(RunRecord&)> change;
+  OutputPlaces places;
+  std::string expected;
+};
+
+Uncertainty small_bootstrap() {
+  Uncertainty u;
+  u.replicates = 100;
+  u.failed = 2;
+  u.seed = 11;
+  u.cones = {Cones{4.4, 8.6}, Cones{12.5, 21.0}, Cones{9.0, 15.49}};
+  u.ratio_68 = {0.70, 0.81};
+  u.ratio_95 = {0.62, 0.88};
+  u.threshold_68 = {0.11, 0.14};
+  u.threshold_95 = {0.0, 0.16};
+  return u;
+}
+
+const std::string kAxes =
+    "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n"
+    "  sigma 1              303/20\n"
+    "  sigma 2              106/69\n"
+    "  sigma 3              211/06\n";
+const std::string kCounts =
+    "  misfit               0.0000\n"
+    "  planes               4 kept: 3 twinned, 1 untwinned\n"
+    "  explained            3 of 4; 1 twinned below the threshold, 0 untwinned above it\n";
+
+const Case kCases[] = {
+    {"result and report only", [](RunRecord&) {}, {"out/OUTPUT", {}, {}},
+     kAxes + "  R                    0.756\n" + kCounts +
+         "  threshold            0.1250 at rank 2\n"
+         "  report               out/OUTPUT\n"},
+    {"differential stress and every file", [](RunRecord& r) { r.crss_mpa = 10; },
+     {"out/OUTPUT", "out/result.json", "out/figure.pdf"},
+     kAxes + "  R                    0.756\n" + kCounts +
+         "  threshold            0.1250 at rank 2\n"
+         "  differential stress  80.0 MPa from CRSS 10 MPa\n"
+         "  report               out/OUTPUT\n"
+         "  JSON                 out/result.json\n"
+         "  figure               out/figure.pdf\n"},
+    {"threshold not above 0",
+     [](RunRecord& r) {
+       r.crss_mpa = 7.5;
+       r.optimized.threshold = -0.0125f;
+     },
+     {"out/OUTPUT", {}, {}},
+     kAxes + "  R                    0.756\n" + kCounts +
+         "  threshold            -0.0125 at rank 2\n"
+         "  differential stress  none from CRSS 7.5 MPa\n"
+         "  warning              The threshold is '-0.0125', not above 0, so the CRSS gives no differential stress\n"
+         "  report               out/OUTPUT\n"},
+    {"bootstrap with differential stress",
+     [](RunRecord& r) {
+       r.crss_mpa = 10;
+       r.uncertainty = small_bootstrap();
+     },
+     {"out/OUTPUT", {}, {}},
+     "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n"
+     "  sigma 1              303/20   cone 68% 4 deg, 95% 9 deg\n"
+     "  sigma 2              106/69   cone 68% 13 deg, 95% 21 deg\n"
+     "  sigma 3              211/06   cone 68% 9 deg, 95% 15 deg\n"
+     "  R                    0.756   68% 0.700 to 0.810, 95% 0.620 to 0.880\n" +
+         kCounts +
+         "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
+         "  differential stress  80.0 MPa from CRSS 10 MPa   95% 62.5 to no upper bound\n"
+         "  bootstrap            100 replicates, 2 failed, seed 11\n"
+         "  report               out/OUTPUT\n"},
+    {"ipct scan and a second tensor",
+     [](RunRecord& r) {
+       IpctScan scan;
+       Solution s = r.optimized;
+       scan.rows.push_back({80, s, std::nullopt});
+       s.misfit = 0.25f;
+       s.sigma1 = {359.6, 0.4};
+       scan.rows.push_back({100, s, std::nullopt});
+       scan.recommended = 80;
+       scan.criterion = "lowest misfit per twinned plane";
+       r.ipct_scan = scan;
+       r.second_tensor = Solution{{0, 0, 0, 0.5f}, {20, 70}, {110, 0}, {200, 20}, 0.5f, 0.01f, 0.3f, 1};
+       r.planes[0].second = PlaneStress{0.1f, 0, 2, false};
+       r.planes[1].second = PlaneStress{0.1f, 0, 3, false};
+       r.planes[2].second = PlaneStress{0.4f, 0, 1, false};
+       r.planes[3].second = PlaneStress{0.35f, 0, 1, true};
+     },
+     {"out/OUTPUT", {}, {}},
+     kAxes + "  R                    0.756\n" + kCounts +
+         "  threshold            0.1250 at rank 2\n"
+         "  ipct scan            ipct  misfit   sigma 1  sigma 2  sigma 3  R\n"
+         "                         80  0.0000   303/20   106/69   211/06   0.756\n"
+         "                        100  0.2500   000/00   106/69   211/06   0.756\n"
+         "  recommended ipct     80: lowest misfit per twinned plane\n"
+         "  report               out/OUTPUT\n"
+         "Second tensor (azimuth/plunge in degrees, reduced units)\n"
+         "  sigma 1              020/70\n"
+         "  sigma 2              110/00\n"
+         "  sigma 3              200/20\n"
+         "  R                    0.500\n"
+         "  misfit               0.0100\n"
+         "  threshold            0.3000 at rank 1\n"
+         "  twinned planes       2 explained by the first tensor, 1 by the second only, 0 by neither\n"
+         "  untwinned planes     1 above the threshold of either tensor\n"},
+};
+
+TEST(Summary, WholeBlock) {
+  for (const Case& c : kCases) {
+    RunRecord r = testing::small_record();
+    c.change(r);
+    EXPECT_EQ(summary_text(r, c.places) + kSentinel, c.expected + kSentinel) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::outputs
