@@ -57,6 +57,49 @@ TEST(CommandLine, ArgumentsAndWhatTheyAskFor) {
   }
 }
 
+// The options of the outputs and analyses: their values, and one line for each misuse.
+TEST(CommandLine, OptionValuesAndTheirProblems) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--json", "r.json", "--plot=f.svg", "--crss", "7.5", "p", "d", "o"}, ""},
+      {{"--bootstrap", "100", "--bootstrap-seed", "9", "--jobs", "2", "--restarts", "10", "p", "d", "o"}, ""},
+      {{"--ipct-scan", "70:100:5", "--tensors", "auto", "p", "d", "o"}, ""},
+      {{"--check", "p", "d"}, ""},
+      {{"--data-csv", "t.csv", "p"}, ""},
+      {{"--plot", "f.jpg", "p", "d", "o"}, "Option '--plot' needs a file ending in .pdf, .svg or .png, found 'f.jpg'"},
+      {{"p", "d", "o", "--json"}, "Option '--json' needs a value"},
+      {{"--crss", "0", "p", "d", "o"}, "Option '--crss' needs a stress in MPa above 0, found '0'"},
+      {{"--crss", "ten", "p", "d", "o"}, "Option '--crss' needs a stress in MPa above 0, found 'ten'"},
+      {{"--bootstrap", "0", "p", "d", "o"},
+       "Option '--bootstrap' needs a whole number of replicates from 1 to 100000, found '0'"},
+      {{"--ipct-scan", "90:80:5", "p", "d", "o"}, "Option '--ipct-scan' needs LO at most HI, found '90:80:5'"},
+      {{"--ipct-scan", "80:90:0", "p", "d", "o"}, "Option '--ipct-scan' needs a STEP above 0, found '80:90:0'"},
+      {{"--ipct-scan", "0:90:5", "p", "d", "o"}, "Option '--ipct-scan' needs ipct values within 1 to 100, found '0:90:5'"},
+      {{"--ipct-scan", "80:90", "p", "d", "o"}, "Option '--ipct-scan' needs LO:HI:STEP, found '80:90'"},
+      {{"--tensors", "0", "p", "d", "o"}, "Option '--tensors' needs 1, 2 or auto, found '0'"},
+      {{"--jobs", "-1", "p", "d", "o"}, "Option '--jobs' needs a whole number of threads from 1 to 1024, found '-1'"},
+      {{"--quiet=yes", "p", "d", "o"}, "Option '--quiet' takes no value, found 'yes'"},
+      {{"--check", "p", "d", "o"}, "Option '--check' needs the two files PARAMETERS DATA, found 3 names"},
+      {{"--json", "r.json"}, "The options given need the three files PARAMETERS DATA OUTPUT"},
+  };
+  for (const Case& k : cases) {
+    const CommandLine cl = parse_command_line(k.args);
+    std::string shown;
+    for (const auto& a : k.args) shown += a + " ";
+    EXPECT_EQ(cl.problem, k.problem) << shown;
+    EXPECT_EQ(cl.action == Action::Misuse, !k.problem.empty()) << shown;
+  }
+  const CommandLine cl = parse_command_line({"--ipct-scan", "70:100:5", "--crss=7.5", "--tensors", "2", "p", "d", "o"});
+  EXPECT_EQ(cl.ipct_scan->low, 70);
+  EXPECT_EQ(cl.ipct_scan->high, 100);
+  EXPECT_EQ(cl.ipct_scan->step, 5);
+  EXPECT_EQ(*cl.crss_mpa, 7.5);
+  EXPECT_EQ(cl.tensors, 2);
+}
+
 // One run of the program on string streams, in a folder of its own holding the small
 // example's PARAMETERS and DATA. The run starts at 09:30:05 and ends at 09:30:10.
 class ProgramTest : public ::testing::Test {
@@ -239,11 +282,12 @@ TEST_F(ProgramTest, HelpVersionAndMisuse) {
   EXPECT_EQ(run({"-V"}, ""), kExitComplete);
   EXPECT_EQ(out_.str(), "Tavrin 1.4 (2022-07-24)\n");
   EXPECT_EQ(run({"--help"}, ""), kExitComplete);
-  EXPECT_NE(out_.str().find("Exit status:\n  0  the run is complete\n"), std::string::npos);
+  EXPECT_NE(out_.str().find("Exit status:\n  0  the run is complete (--check: no warning)\n"), std::string::npos);
   EXPECT_EQ(run({"--frobnicate"}, ""), kExitMisused);
   EXPECT_EQ(out_.str(), "");
   EXPECT_EQ(err_.str(),
-            "Unknown option '--frobnicate'; usage: tavrin [-q] [PARAMETERS DATA OUTPUT] (tavrin --help for more)\n");
+            "Unknown option '--frobnicate'; usage: tavrin [options] [PARAMETERS DATA OUTPUT] | tavrin --check "
+            "PARAMETERS DATA (tavrin --help for more)\n");
 }
 
 }  // namespace

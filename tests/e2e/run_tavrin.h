@@ -38,18 +38,20 @@ struct RunResult {
   int status = -1;     // exit status of the program
   std::string report;  // the OUTPUT file (empty when none was written)
   std::string err;     // the error stream
+  std::string out;     // the standard output
 };
 
-// Runs `tavrin PARAMETERS DATA OUTPUT` inside dir, which holds PARAMETERS and DATA,
-// with no standard input.
-inline RunResult run_tavrin(const fs::path& dir) {
-  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) +
-                          "' PARAMETERS DATA OUTPUT </dev/null >stdout.txt 2>stderr.txt";
+// Runs `tavrin OPTIONS PARAMETERS DATA OUTPUT` inside dir, which holds PARAMETERS and
+// DATA, with no standard input; options are given to the shell as they stand.
+inline RunResult run_tavrin(const fs::path& dir, const std::string& options = "") {
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) + "' " + options +
+                          " PARAMETERS DATA OUTPUT </dev/null >stdout.txt 2>stderr.txt";
   const int raw = std::system(cmd.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   if (fs::exists(dir / "OUTPUT")) r.report = read_file(dir / "OUTPUT");
   r.err = read_file(dir / "stderr.txt");
+  r.out = read_file(dir / "stdout.txt");
   return r;
 }
 

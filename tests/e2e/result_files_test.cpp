@@ -1,0 +1,72 @@
+// The files beside the report: the JSON document, the figure page and the summary that
+// ends a batch run's standard output; and the paths refused before the run starts.
+#include <gtest/gtest.h>
+
+#include "run_tavrin.h"
+
+namespace tavrin::e2e {
+namespace {
+
+const fs::path kExample = fs::path(TAVRIN_SOURCE_DIR) / "examples" / "vertical-sigma1";
+
+fs::path example_dir(const std::string& name) {
+  const fs::path dir = scratch_dir(name);
+  fs::copy_file(kExample / "PARAMETERS", dir / "PARAMETERS");
+  fs::copy_file(kExample / "DATA", dir / "DATA");
+  return dir;
+}
+
+TEST(ResultFiles, WrittenBesideTheReportAndNamedInTheSummary) {
+  const fs::path dir = example_dir("result-files");
+  const RunResult r = run_tavrin(dir, "--json result.json --plot page.pdf --crss 10");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(fs::file_size(dir / "result.json"), 1000u);
+  EXPECT_EQ(read_file(dir / "page.pdf").substr(0, 5), "%PDF-");
+  // The summary is the last block of the standard output.
+  const auto at = r.out.rfind("Stress found");
+  ASSERT_NE(at, std::string::npos);
+  const std::string summary = r.out.substr(at);
+  for (const char* line : {"  report               OUTPUT\n", "  JSON                 result.json\n",
+                           "  figure               page.pdf\n", "MPa from CRSS 10 MPa\n"}) {
+    EXPECT_NE(summary.find(line), std::string::npos) << line;
+  }
+  // The report itself is the classic one, with or without the files beside it.
+  const fs::path plain = example_dir("result-files-plain");
+  const RunResult p = run_tavrin(plain);
+  EXPECT_EQ(p.report, r.report);
+  fs::remove_all(dir);
+  fs::remove_all(plain);
+}
+
+TEST(ResultFiles, QuietRunHasNoSummary) {
+  const fs::path dir = example_dir("result-files-quiet");
+  const RunResult r = run_tavrin(dir, "-q --json result.json");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fs::exists(dir / "result.json"));
+  fs::remove_all(dir);
+}
+
+TEST(ResultFiles, PathThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+  struct Case {
+    const char* name;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"json in a missing folder", "--json no/such/folder/result.json"},
+      {"figure in a missing folder", "--plot no/such/folder/page.png"},
+      {"json path is a folder", "--json ."},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = example_dir("result-files-refused");
+    const RunResult r = run_tavrin(dir, c.options);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_FALSE(r.err.empty()) << c.name;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    EXPECT_FALSE(fs::exists(dir / "OUTPUT")) << c.name;
+    fs::remove_all(dir);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::e2e

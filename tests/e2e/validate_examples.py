@@ -1,0 +1,48 @@
+#!/usr/bin/python3
+"""Runs tavrin on every shipped example with --json and checks each document against
+docs/results.schema.json, and that the figure was written beside it.
+
+Usage: validate_examples.py TAVRIN SCHEMA EXAMPLES_DIR
+"""
+import json
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+
+
+def main():
+    tavrin, schema_path, examples = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+    schema = json.loads(pathlib.Path(schema_path).read_text(encoding="utf-8"))
+    validator = jsonschema.validators.validator_for(schema)(schema)
+    folders = sorted(p.parent for p in examples.glob("*/DATA") if (p.parent / "PARAMETERS").exists())
+    if not folders:
+        print("no example with PARAMETERS and DATA")
+        return 1
+    failed = 0
+    with tempfile.TemporaryDirectory() as scratch:
+        for folder in folders:
+            out = pathlib.Path(scratch) / folder.name
+            out.mkdir()
+            run = subprocess.run([tavrin, "-q", "--json", str(out / "result.json"), "--plot", str(out / "page.svg"),
+                                  str(folder / "PARAMETERS"), str(folder / "DATA"), str(out / "OUTPUT")],
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                print(f"{folder.name}: exit {run.returncode}: {run.stderr.strip()}")
+                failed += 1
+                continue
+            document = json.loads((out / "result.json").read_text(encoding="utf-8"))
+            for e in validator.iter_errors(document):
+                print(f"{folder.name}: {'/'.join(map(str, e.absolute_path))}: {e.message}")
+                failed += 1
+            if not (out / "page.svg").stat().st_size:
+                print(f"{folder.name}: empty figure")
+                failed += 1
+            print(f"{folder.name}: checked")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
