@@ -22,11 +22,9 @@ report=$out/OUTPUT
 rm -f "$report"
 # Batch mode; a program without -q still runs when its questions meet an empty input.
 status=0
-"$tavrin" -q "$example/PARAMETERS" "$example/DATA" "$report" </dev/null 2>"$out/errors" || status=$?
-if [ "$status" -eq 2 ]; then
-  status=0
-  "$tavrin" "$example/PARAMETERS" "$example/DATA" "$report" </dev/null >/dev/null 2>"$out/errors" || status=$?
-fi
+rm -f "$out/result.json" "$out/figure.png"
+"$tavrin" -q --json "$out/result.json" --plot "$out/figure.png" \
+  "$example/PARAMETERS" "$example/DATA" "$report" </dev/null 2>"$out/errors" || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$report" ]; then
   cat "$out/errors" >&2
   echo "The inversion of '$example' failed (exit status $status)" >&2
@@ -36,7 +34,9 @@ fi
 rm -f "$out/errors"
 
 echo "Inverted $example (made by tavrin-synth, see examples/README.md)"
-echo "Report: $out/OUTPUT"
+echo "Report: $out/OUTPUT (the classic French report)"
+echo "JSON:   $out/result.json (every number of the result, docs/results.md)"
+echo "Figure: $out/figure.png (stereonet, Mohr and rank diagrams)"
 echo
 
 # The report's second solution is the optimised one: its SIGMA lines and its
