@@ -6,7 +6,7 @@ set -eu
 name=$1
 program=$2
 shift 2
-[ -x "$program" ] || { echo "No program '$program': build its target first" >&2; exit 1; }
+command -v "$program" > /dev/null || { echo "No program '$program': build its target first" >&2; exit 1; }
 doc=docs/confidence.md
 grep -q "<!-- $name begin -->" "$doc" || { echo "No '<!-- $name begin -->' line in '$doc'" >&2; exit 1; }
 table=$(mktemp)
