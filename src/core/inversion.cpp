@@ -22,7 +22,7 @@ InversionResult invert(const TwinDataSet& data, const InversionSettings& setting
   MisfitWorkspace workspace = evaluator.make_workspace();
 
   CandidateSampler sampler(settings.mode, settings.record, RandomStream(settings.seed));
-  const SearchResult found = run_search(evaluator, sampler, settings.trials, workspace, observer);
+  const SearchResult found = run_search(evaluator, sampler, settings.trials, workspace, settings.jobs, observer);
   result.best_trial = found.best_trial;
   result.search = settle(evaluator, found.best, found.best_misfit, workspace);
 

@@ -20,6 +20,7 @@ struct InversionSettings {
   std::int32_t seed = 1;         // first state of the random stream
   std::int32_t max_steps = 300;  // optimizer steps (at least one is made)
   SearchRecord record;           // the user's axes, for modes 2 to 6
+  int jobs = 1;                  // threads of the search (1 or less: serial); the result is the same at any count
 
   // What is wrong with these settings, or nothing.
   std::optional<std::string> problem() const;

@@ -73,6 +73,14 @@ struct SearchResult {
 SearchResult run_search(const MisfitEvaluator& evaluator, CandidateSource& source, std::int32_t trials,
                         MisfitWorkspace& workspace, ProgressObserver* observer = nullptr);
 
+// The same search with the evaluations spread over jobs threads, giving exactly the
+// result of the serial one (the best, its trial, rank and kept order, the last misfit,
+// and the last trial's plane order in the workspace) at any number of threads. The
+// candidates are still drawn in trial order on the calling thread, which alone calls
+// the observer; jobs of 1 or less is the serial search.
+SearchResult run_search(const MisfitEvaluator& evaluator, CandidateSource& source, std::int32_t trials,
+                        MisfitWorkspace& workspace, int jobs, ProgressObserver* observer = nullptr);
+
 // Copies the places above the threshold of the workspace's latest order into kept.
 void keep_order(const MisfitWorkspace& workspace, std::int32_t rank, std::vector<std::int32_t>& kept);
 

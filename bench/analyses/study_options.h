@@ -1,0 +1,48 @@
+// Options shared by the study programs: --ntrial N, --maxit N, --sets N, --jobs N,
+// --seed N, each a whole number; anything else stops the program with status 2.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace tavrin::studies {
+
+struct StudyOptions {
+  int ntrial = 3000;
+  int maxit = 300;
+  int sets = 20;
+  int jobs = 0;
+  long seed = 1;
+  int replicates = 100;
+};
+
+inline StudyOptions read_options(int argc, char** argv) {
+  StudyOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "Option '%s' needs a value\n", name.c_str());
+      std::exit(2);
+    }
+    char* end = nullptr;
+    const long v = std::strtol(argv[++i], &end, 10);
+    if (*end != '\0' || v < 0) {
+      std::fprintf(stderr, "Value of '%s' must be a whole number, found '%s'\n", name.c_str(), argv[i]);
+      std::exit(2);
+    }
+    if (name == "--ntrial") o.ntrial = static_cast<int>(v);
+    else if (name == "--maxit") o.maxit = static_cast<int>(v);
+    else if (name == "--sets") o.sets = static_cast<int>(v);
+    else if (name == "--jobs") o.jobs = static_cast<int>(v);
+    else if (name == "--seed") o.seed = v;
+    else if (name == "--replicates") o.replicates = static_cast<int>(v);
+    else {
+      std::fprintf(stderr, "Unknown option '%s'\n", name.c_str());
+      std::exit(2);
+    }
+  }
+  return o;
+}
+
+}  // namespace tavrin::studies

@@ -1,0 +1,76 @@
+// The ipct scan: the inversion repeated at each ipct of LO:HI:STEP, each row with its
+// misfit, tensor and how many planes its threshold contradicts, and one ipct
+// recommended.
+//
+// Why a choice is needed: a misclassified plane marked twinned lies low in the order
+// of shear stress; asking for every twinned plane above the threshold drags the
+// threshold below it, and every untwinned plane in between then pulls the tensor away.
+// Lowering ipct lets the lowest twinned planes fall below the threshold, at the price
+// of the information they carry.
+//
+// The criterion: recommend the ipct whose tensor and threshold contradict the fewest
+// planes, counting twinned planes below tau_c and untwinned planes above it; of equal
+// counts, the highest ipct. Each point of ipct left out costs about one per cent of
+// the twinned planes; it is worth it only while it frees more untwinned planes from
+// above the threshold, which happens while misclassified twinned planes are among those
+// let go. The count is smallest where the threshold has just passed above them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analyses/bootstrap.h"
+#include "core/inversion.h"
+#include "core/twin_data.h"
+
+namespace tavrin::analyses {
+
+struct IpctRange {
+  int low = 0;
+  int high = 0;
+  int step = 0;
+
+  // What is wrong (LO > HI, STEP <= 0, a bound outside 1 .. 100), or nothing.
+  std::optional<std::string> problem() const;
+  // low, low + step, ... up to high (high itself only when the steps land on it).
+  std::vector<int> values() const;
+};
+
+// Reads "LO:HI:STEP" (whole numbers); nothing when the text is not of that form. The
+// range's problem() is still to be asked.
+std::optional<IpctRange> parse_ipct_range(const std::string& text);
+
+struct ScanRow {
+  int ipct = 0;
+  std::int32_t twinned_needed = 0;
+  core::Solution optimized;        // the report's form of the optimized tensor
+  int twinned_below = 0;           // twinned planes with shear stress below tau_c
+  int untwinned_above = 0;         // untwinned planes above tau_c
+  int contradicted() const { return twinned_below + untwinned_above; }
+  std::optional<BootstrapResult> spread;  // with a bootstrap: cones about this row's tensor
+};
+
+struct IpctScan {
+  std::vector<ScanRow> rows;      // in increasing ipct
+  std::size_t recommended = 0;    // index into rows
+  int recommended_ipct() const { return rows[recommended].ipct; }
+};
+
+// The criterion in one sentence, for the summary.
+extern const char* const kIpctCriterion;
+
+// The index of the recommended row (see the criterion); rows must not be empty.
+std::size_t recommend_ipct(const std::vector<ScanRow>& rows);
+
+// Planes of data contradicted by a tensor with its threshold, counted into row.
+void count_contradicted(const core::TwinDataSet& data, const std::vector<float>& shear, float threshold, ScanRow& row);
+
+// settings.ipct is replaced per row; the rows run in parallel on jobs threads (0 or
+// less: every core), and with bootstrap each row's replicates after them. Throws
+// core::InvalidInput when settings or range are wrong.
+IpctScan scan_ipct(const core::TwinDataSet& data, const core::InversionSettings& settings, const IpctRange& range,
+                   int jobs = 0, const BootstrapSettings* bootstrap = nullptr);
+
+}  // namespace tavrin::analyses

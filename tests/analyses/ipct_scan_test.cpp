@@ -1,0 +1,114 @@
+// The ipct scan: its range read and checked, the contradicted planes counted, the
+// recommendation, and the scan itself on contaminated data.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analyses/axial_statistics.h"
+#include "analyses/ipct_scan.h"
+#include "analyses/synthetic_sample.h"
+
+namespace {
+
+using namespace tavrin;
+
+TEST(IpctRange, ReadAndChecked) {
+  struct Case {
+    std::string text;
+    bool reads;
+    std::string problem;  // empty: none
+    std::vector<int> values;
+  } cases[] = {
+      {"70:100:10", true, "", {70, 80, 90, 100}},
+      {"70:100:7", true, "", {70, 77, 84, 91, 98}},
+      {"90:90:5", true, "", {90}},
+      {"1:100:99", true, "", {1, 100}},
+      {"100:90:5", true, "Lower bound of the ipct scan is above the upper one, found '100:90:5'", {}},
+      {"70:100:0", true, "Step of the ipct scan must be at least 1, found '70:100:0'", {}},
+      {"70:100:-5", true, "Step of the ipct scan must be at least 1, found '70:100:-5'", {}},
+      {"0:100:5", true, "Bounds of the ipct scan must be 1 to 100, found '0:100:5'", {}},
+      {"70:101:5", true, "Bounds of the ipct scan must be 1 to 100, found '70:101:5'", {}},
+      {"70:100", false, "", {}},
+      {"70:100:5:", false, "", {}},
+      {"70::5", false, "", {}},
+      {"a:100:5", false, "", {}},
+      {"", false, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.text + "'");
+    const std::optional<analyses::IpctRange> r = analyses::parse_ipct_range(c.text);
+    ASSERT_EQ(r.has_value(), c.reads);
+    if (!r) continue;
+    EXPECT_EQ(r->problem().value_or(""), c.problem);
+    EXPECT_EQ(r->values(), c.values);
+  }
+}
+
+analyses::ScanRow row(int ipct, int below, int above) {
+  analyses::ScanRow r;
+  r.ipct = ipct;
+  r.twinned_below = below;
+  r.untwinned_above = above;
+  return r;
+}
+
+TEST(IpctRecommendation, FewestContradictedPlanesHighestOnATie) {
+  struct Case {
+    std::string name;
+    std::vector<analyses::ScanRow> rows;
+    int ipct;
+  } cases[] = {
+      {"clean data stay at the top", {row(80, 14, 0), row(90, 7, 0), row(100, 0, 0)}, 100},
+      {"minimum inside", {row(80, 14, 2), row(90, 7, 4), row(100, 0, 30)}, 90},
+      {"tie goes to the higher", {row(80, 10, 1), row(85, 8, 3), row(90, 5, 9)}, 85},
+      {"one row", {row(75, 3, 3)}, 75},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.rows[analyses::recommend_ipct(c.rows)].ipct, c.ipct) << c.name;
+}
+
+TEST(IpctScan, CountsAgainstTheThreshold) {
+  // Four planes: twinned at 0.5 and 0.1, untwinned at 0.3 and 0.05; threshold 0.3.
+  core::TwinDataSet data;
+  const bool twinned[] = {true, true, false, false};
+  for (int i = 0; i < 4; ++i) {
+    core::TwinPlane p;
+    p.identifier = i + 1;
+    p.grain = 1;
+    p.twinned = twinned[i];
+    data.add(p);
+  }
+  analyses::ScanRow r;
+  analyses::count_contradicted(data, {0.5f, 0.1f, 0.3f, 0.05f}, 0.3f, r);
+  EXPECT_EQ(r.twinned_below, 1);
+  EXPECT_EQ(r.untwinned_above, 0);  // at the threshold is not above it
+  analyses::count_contradicted(data, {0.5f, 0.1f, 0.31f, 0.05f}, 0.3f, r);
+  EXPECT_EQ(r.untwinned_above, 1);
+}
+
+TEST(IpctScan, RecommendsBelowOneHundredOnContaminatedDataAndTheSameAtAnyThreadCount) {
+  analyses::SampleRecipe recipe;
+  recipe.grains = 60;
+  recipe.flipped_fraction = 0.15;
+  recipe.noise_deg = 2.0;
+  recipe.seed = 31;
+  const analyses::SyntheticSample s = analyses::make_sample(recipe, analyses::random_tensor(31));
+  core::InversionSettings settings;
+  settings.trials = 1500;
+  settings.max_steps = 200;
+  const analyses::IpctRange range{70, 100, 10};
+  const analyses::IpctScan one = analyses::scan_ipct(s.data, settings, range, 1);
+  ASSERT_EQ(one.rows.size(), 4u);
+  EXPECT_LT(one.recommended_ipct(), 100);
+  const auto error = [&](const analyses::ScanRow& r) {
+    return analyses::axial_angle_deg(core::principal_axes(r.optimized.tensor)[0], s.truth_axes[0]);
+  };
+  EXPECT_LT(error(one.rows[one.recommended]), error(one.rows.back()));
+  const analyses::IpctScan two = analyses::scan_ipct(s.data, settings, range, 2);
+  EXPECT_EQ(two.recommended, one.recommended);
+  for (std::size_t k = 0; k < one.rows.size(); ++k) EXPECT_EQ(two.rows[k].optimized.tensor, one.rows[k].optimized.tensor);
+  EXPECT_THROW(analyses::scan_ipct(s.data, settings, analyses::IpctRange{90, 80, 5}, 1), core::InvalidInput);
+}
+
+}  // namespace
