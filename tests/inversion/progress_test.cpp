@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "inversion/driver.h"
+#include "classic/classic_run.h"
 #include "inversion/progress.h"
-#include "stage_files.h"
+#include "classic/scratch_files.h"
 
 namespace tavrin::inversion {
 namespace {
@@ -108,19 +108,18 @@ TEST(Progress, LineStillShownIsErasedWhenTheRunStops) {
 
 // Two grains (planes 1 twinned, 301 and 2 untwinned), the tensor fixed by search mode 5,
 // 600 trials and 600 optimizer steps.
-const std::string& kData = testing::kTwoGrainData;
+const std::string& kData = classic::testing::kTwoGrainData;
 const std::string kParameters = "5 600 100 7 600 0 1\n0 0\n90 0 0 90 0.5000\n";
 
 TEST(Progress, SearchAndOptimizerReportThroughItAndTheReportStaysTheSame) {
-  testing::StageFiles quiet("progress-off", kData, kParameters);
-  run_inversion(quiet.state());
+  classic::testing::ScratchFiles quiet("progress-off", kData, kParameters);
+  classic::run_classic(quiet.units());
 
   double now = 0.0;
   std::ostringstream err;
   Progress p(err, [&now] { return std::exchange(now, now + 2.0); });  // two seconds per reading
-  testing::StageFiles shown("progress-on", kData, kParameters);
-  shown.state().progress = &p;
-  run_inversion(shown.state());
+  classic::testing::ScratchFiles shown("progress-on", kData, kParameters);
+  classic::run_classic(shown.units(), &p);
 
   EXPECT_EQ(visible(err.str()), "^Search: 256 of 600 trials^Search: 512 of 600 trials" + erased(25) +
                                     "^Optimizer: 256 of 600 steps^Optimizer: 512 of 600 steps" + erased(27));
