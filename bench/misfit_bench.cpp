@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <new>
 #include <random>
-#include <sstream>
+#include <vector>
 
-#include "inversion/bin_sort.h"
-#include "inversion/misfit.h"
-#include "inversion/run_state.h"
+#include "core/misfit.h"
+#include "core/plane_order.h"
+#include "core/twin_data.h"
 
 // Every allocation of the process is counted, so that an evaluation that allocates
 // shows in the benchmark's counters.
@@ -36,23 +36,28 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using tavrin::inversion::ParamVector;
-using tavrin::inversion::RunState;
+using tavrin::core::MisfitEvaluator;
+using tavrin::core::MisfitWorkspace;
+using tavrin::core::PlaneOrder;
+using tavrin::core::StressParameters;
+using tavrin::core::TwinDataSet;
+using tavrin::core::TwinPlane;
 
 constexpr int kGrains = 150;
 constexpr double kPoleToC = 26.25 * 3.14159265358979 / 180.0;
 
+// The sample and the count of twinned planes the walk needs (90 per cent).
 struct Sample {
-  std::istringstream in;
-  std::ostringstream out, err;
-  tavrin::records::Units units{in, out, err};
-  RunState s{units};
+  TwinDataSet data;
+  std::int32_t needed = 0;
 };
 
-void fill(RunState& s) {
+// every_tenth_repeated: plane 10, 20, ... takes the pole and glide of the plane five
+// before it, so that equal shear stresses occur at every evaluation.
+Sample make_sample(bool every_tenth_repeated = false) {
   std::mt19937 gen(20240611);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  int i = 0;
+  std::vector<TwinPlane> planes;
   int twinned = 0;
   for (int g = 0; g < kGrains; ++g) {
     // c axis uniform on the sphere.
@@ -80,51 +85,56 @@ void fill(RunState& s) {
       const double pc = p[0] * c[0] + p[1] * c[1] + p[2] * c[2];
       for (int k = 0; k < 3; ++k) gl[k] = c[k] - pc * p[k];
       const double gn = std::sqrt(gl[0] * gl[0] + gl[1] * gl[1] + gl[2] * gl[2]);
-      ++i;
+      TwinPlane plane;
+      plane.identifier = static_cast<std::int32_t>(planes.size()) + 1;
+      plane.grain = g + 1;
       for (int k = 0; k < 3; ++k) {
-        s.fat.pole(i, k + 1) = static_cast<float>(p[k]);
-        s.fat.glide(i, k + 1) = static_cast<float>(gl[k] / gn);
+        plane.pole[k] = static_cast<float>(p[k]);
+        plane.glide[k] = static_cast<float>(gl[k] / gn);
       }
-      const bool tw = unit(gen) < 0.4;
-      s.fonso.itw[i] = tw ? 1 : -1;
-      twinned += tw ? 1 : 0;
+      plane.twinned = unit(gen) < 0.4;
+      twinned += plane.twinned ? 1 : 0;
+      planes.push_back(plane);
     }
   }
-  s.dat.ndat = i;
-  s.dat.nmcrit = twinned * 90 / 100;
+  if (every_tenth_repeated) {
+    for (std::size_t i = 10; i <= planes.size(); i += 10) {
+      planes[i - 1].pole = planes[i - 6].pole;
+      planes[i - 1].glide = planes[i - 6].glide;
+    }
+  }
+  Sample s;
+  s.data = TwinDataSet(planes);
+  s.needed = twinned * 90 / 100;
+  return s;
 }
 
-ParamVector tensor() {
-  ParamVector x;
-  x(1) = -0.170642f;
-  x(2) = -2.79698f;
-  x(3) = -2.67975f;
-  x(4) = 0.3f;
-  return x;
-}
+StressParameters tensor() { return StressParameters{{-0.170642f, -2.79698f, -2.67975f, 0.3f}}; }
 
 void BM_ShearStresses(benchmark::State& state) {
-  Sample sm;
-  fill(sm.s);
-  ParamVector x = tensor();
+  const Sample sm = make_sample();
+  const MisfitEvaluator evaluator(sm.data, sm.needed);
+  std::vector<float> tau(static_cast<std::size_t>(sm.data.size()) + TwinDataSet::kRowPadding);
+  const StressParameters x = tensor();
   for (auto _ : state) {
-    tavrin::inversion::shear_stresses(sm.s, x);
-    benchmark::DoNotOptimize(sm.s.fon.tau.data());
+    evaluator.shear_stresses(x, tau.data());
+    benchmark::DoNotOptimize(tau.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * sm.s.dat.ndat);
+  state.SetItemsProcessed(state.iterations() * sm.data.size());
 }
 BENCHMARK(BM_ShearStresses);
 
-void BM_Dif(benchmark::State& state) {
-  Sample sm;
-  fill(sm.s);
-  ParamVector x = tensor();
-  float f = 0.0f;
+void BM_Evaluate(benchmark::State& state) {
+  const Sample sm = make_sample();
+  const MisfitEvaluator evaluator(sm.data, sm.needed);
+  MisfitWorkspace w = evaluator.make_workspace();
+  const StressParameters x = tensor();
+  tavrin::core::Misfit m;
   const long before = g_allocations.load();
   for (auto _ : state) {
-    tavrin::inversion::DIF(sm.s, x, f);
-    benchmark::DoNotOptimize(f);
+    m = evaluator.evaluate(x, w);
+    benchmark::DoNotOptimize(m);
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_eval"] =
@@ -132,61 +142,53 @@ void BM_Dif(benchmark::State& state) {
   // How far the threshold walk goes, and how many untwinned values it sums on the way:
   // each of those additions waits for the one before.
   int untwinned = 0;
-  for (int k = 1; k <= sm.s.dat.nrank; ++k) untwinned += sm.s.fonso.itw[sm.s.fon.itau[k]] > 0 ? 0 : 1;
-  state.counters["stop_rank"] = sm.s.dat.nrank;
+  for (int k = 0; k < m.rank; ++k) untwinned += sm.data.twinned(w.order()[k]) ? 0 : 1;
+  state.counters["stop_rank"] = m.rank;
   state.counters["untwinned_above"] = untwinned;
-  state.SetItemsProcessed(state.iterations() * sm.s.dat.ndat);
+  state.SetItemsProcessed(state.iterations() * sm.data.size());
 }
-BENCHMARK(BM_Dif);
+BENCHMARK(BM_Evaluate);
 
-// The pieces of an evaluation after the shear-stress pass, each on the shear stresses
-// of the benchmark tensor in plane order, put back before every call: the copy alone,
-// the copy and the sort, the copy and the sort and the threshold walk. The sort costs
-// the second less the first, the walk the third less the second.
+// The pieces of an evaluation, each on the shear stresses of the benchmark tensor in
+// plane order: their copy into the workspace alone, the copy and the sort, and the
+// shear pass, copy and sort together. The sort costs the second less the first; the
+// threshold walk is what a whole evaluation costs beyond the third less the first.
 template <int kPieces>
-void BM_AfterShearPass(benchmark::State& state) {
-  Sample sm;
-  fill(sm.s);
-  RunState& s = sm.s;
-  tavrin::inversion::shear_stresses(s, tensor());
-  const auto plane_order = s.fon.tau;
-  float f = 0.0f;
+void BM_Pieces(benchmark::State& state) {
+  const Sample sm = make_sample();
+  const MisfitEvaluator evaluator(sm.data, sm.needed);
+  MisfitWorkspace w = evaluator.make_workspace();
+  std::vector<float> plane_order(static_cast<std::size_t>(sm.data.size()) + TwinDataSet::kRowPadding);
+  evaluator.shear_stresses(tensor(), plane_order.data());
+  const StressParameters x = tensor();
   for (auto _ : state) {
-    s.fon.tau = plane_order;
-    if constexpr (kPieces == 1) tavrin::inversion::sort_decreasing(s, s.dat.ndat);
-    if constexpr (kPieces == 2) tavrin::inversion::TRI(s, f);
-    benchmark::DoNotOptimize(f);
-    benchmark::DoNotOptimize(s.fon.tau.data());
+    if constexpr (kPieces == 2) evaluator.shear_stresses(x, plane_order.data());
+    PlaneOrder::load(w, plane_order.data());
+    if constexpr (kPieces >= 1) PlaneOrder::sort_decreasing(w);
+    benchmark::DoNotOptimize(w.sorted_shear().data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * s.dat.ndat);
+  state.SetItemsProcessed(state.iterations() * sm.data.size());
 }
-BENCHMARK(BM_AfterShearPass<0>)->Name("BM_CopyOnly");
-BENCHMARK(BM_AfterShearPass<1>)->Name("BM_CopyAndSort");
-BENCHMARK(BM_AfterShearPass<2>)->Name("BM_CopyAndTri");
+BENCHMARK(BM_Pieces<0>)->Name("BM_CopyOnly");
+BENCHMARK(BM_Pieces<1>)->Name("BM_CopyAndSort");
+BENCHMARK(BM_Pieces<2>)->Name("BM_ShearCopyAndSort");
 
 // The same sample with one plane in ten measured twice: equal shear stresses at every
-// evaluation, whose bins go through the exchange sort.
-void BM_DifRepeatedPlanes(benchmark::State& state) {
-  Sample sm;
-  fill(sm.s);
-  RunState& s = sm.s;
-  for (int i = 10; i <= s.dat.ndat; i += 10) {
-    for (int k = 1; k <= 3; ++k) {
-      s.fat.pole(i, k) = s.fat.pole(i - 5, k);
-      s.fat.glide(i, k) = s.fat.glide(i - 5, k);
-    }
-  }
-  ParamVector x = tensor();
-  float f = 0.0f;
+// evaluation, which the sort must leave in the exchange sort's order.
+void BM_EvaluateRepeatedPlanes(benchmark::State& state) {
+  const Sample sm = make_sample(true);
+  const MisfitEvaluator evaluator(sm.data, sm.needed);
+  MisfitWorkspace w = evaluator.make_workspace();
+  const StressParameters x = tensor();
   for (auto _ : state) {
-    tavrin::inversion::DIF(s, x, f);
-    benchmark::DoNotOptimize(f);
+    const tavrin::core::Misfit m = evaluator.evaluate(x, w);
+    benchmark::DoNotOptimize(m);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * s.dat.ndat);
+  state.SetItemsProcessed(state.iterations() * sm.data.size());
 }
-BENCHMARK(BM_DifRepeatedPlanes);
+BENCHMARK(BM_EvaluateRepeatedPlanes);
 
 }  // namespace
 

@@ -7,18 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "inversion/driver.h"
-#include "inversion/run_state.h"
+#include "classic/classic_files.h"
+#include "classic/classic_run.h"
 #include "records/record_io.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using tavrin::inversion::RunState;
 
 void BM_LargeRun(benchmark::State& state) {
   const fs::path input = fs::path(TAVRIN_SOURCE_DIR) / "bench" / "large-run";
@@ -27,11 +25,11 @@ void BM_LargeRun(benchmark::State& state) {
     std::istringstream in;
     std::ostringstream out, err;
     tavrin::records::Units units(in, out, err);
-    units.open(tavrin::inversion::kParametersUnit, (input / "PARAMETERS").string(), "old");
-    units.open(tavrin::inversion::kDataUnit, (input / "DATA").string(), "old");
-    units.open(tavrin::inversion::kOutputUnit, report.string(), "unknown");
-    auto s = std::make_unique<RunState>(units);
-    tavrin::inversion::run_inversion(*s);
+    units.open(tavrin::classic::kParametersUnit, (input / "PARAMETERS").string(), "old");
+    units.open(tavrin::classic::kDataUnit, (input / "DATA").string(), "old");
+    units.open(tavrin::classic::kOutputUnit, report.string(), "unknown");
+    const tavrin::classic::ClassicRun run = tavrin::classic::run_classic(units);
+    benchmark::DoNotOptimize(run.optimized.misfit);
     units.close_all();
   }
   fs::remove(report);

@@ -62,7 +62,7 @@ Tensor make_tensor(const Vec3& sigma1, const Vec3& sigma3, double ratio) {
 // so b follows from the z component of sigma 3, c from its horizontal direction, and a
 // from the z components of sigma 1 and sigma 2. Sigma 3 is taken on its upward end,
 // which keeps sin b >= 0; a vertical sigma 3 leaves only a + c defined.
-inversion::ParamVector parameter_vector(const Tensor& t) {
+core::StressParameters parameter_vector(const Tensor& t) {
   Vec3 s3 = t.sigma3;
   Vec3 s1 = t.sigma1;
   if (s3[2] < 0.0) s3 = scaled(s3, -1.0);
@@ -78,11 +78,11 @@ inversion::ParamVector parameter_vector(const Tensor& t) {
     c = std::atan2(s3[0], s3[1]);
     a = std::atan2(s1[2], -s2[2]);
   }
-  inversion::ParamVector x;
-  x(1) = static_cast<float>(a);
-  x(2) = static_cast<float>(b);
-  x(3) = static_cast<float>(c);
-  x(4) = static_cast<float>(t.ratio);
+  core::StressParameters x;
+  x.x[0] = static_cast<float>(a);
+  x.x[1] = static_cast<float>(b);
+  x.x[2] = static_cast<float>(c);
+  x.x[3] = static_cast<float>(t.ratio);
   return x;
 }
 

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "inversion/run_state.h"
+#include "core/stress_tensor.h"
 
 namespace tavrin::synth {
 
@@ -48,7 +48,8 @@ struct Tensor {
 Tensor make_tensor(const Vec3& sigma1, const Vec3& sigma3, double ratio);
 
 // Euler angles (z-x-z, radians) and ratio under which the program's rotation matrix has
-// sigma 1 as its first column and sigma 3 as its third, up to sense.
-inversion::ParamVector parameter_vector(const Tensor& t);
+// sigma 1 as its first column and sigma 3 as its third, up to sense: x[0..2] the
+// angles, x[3] the ratio.
+core::StressParameters parameter_vector(const Tensor& t);
 
 }  // namespace tavrin::synth

@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "inversion/geometry.h"
-
+#include "core/geometry.h"
 
 namespace tavrin::synth {
 
@@ -52,7 +51,7 @@ Reading pole_reading(const Vec3& pole) {
 Vec3 into_group_frame(const Vec3& v, const GroupRotation& g) {
   if (g.irot == 0) return v;
   float x = static_cast<float>(v[0]), y = static_cast<float>(v[1]), z = static_cast<float>(v[2]);
-  inversion::ROTAT(x, y, z, -program_radians(g.ir3), -program_radians(g.ir2), -program_radians(g.ir1));
+  core::turn_by_group(x, y, z, -program_radians(g.ir3), -program_radians(g.ir2), -program_radians(g.ir1));
   return normalized(Vec3{x, y, z});
 }
 

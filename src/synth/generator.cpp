@@ -12,6 +12,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "classic/classic_files.h"
 #include "records/record_io.h"
 #include "synth/data_records.h"
 #include "synth/grains.h"
@@ -339,10 +340,10 @@ void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, co
   std::ostringstream out, err;
   records::Units units(in, out, err);
   try {
-    if (!units.open(inversion::kDataUnit, o.grains_from, "old")) throw SynthError("Cannot open " + in_quotes(o.grains_from));
+    if (!units.open(classic::kDataUnit, o.grains_from, "old")) throw SynthError("Cannot open " + in_quotes(o.grains_from));
     records::Text line(200);
     const auto next = [&]() {
-      if (records::read_or_status(units, inversion::kDataUnit, "(A200)", line) != records::ReadStatus::Ok) {
+      if (records::read_or_status(units, classic::kDataUnit, "(A200)", line) != records::ReadStatus::Ok) {
         throw SynthError("Cannot read " + in_quotes(o.grains_from) + ": no end record");
       }
       return std::string(line.trimmed_right());

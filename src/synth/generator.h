@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "inversion/run_state.h"
+#include "core/stress_tensor.h"
 #include "synth/axes.h"
 #include "synth/synth_options.h"
 
@@ -35,7 +35,7 @@ struct SynthPlane {
 
 struct SynthSet {
   Tensor tensor;
-  inversion::ParamVector x;  // the tensor as the program's parameter vector
+  core::StressParameters x;  // the tensor as the program's parameter vector
   std::vector<SynthPlane> planes;
   int grains = 0;
   int twinned = 0;  // planes written as twinned

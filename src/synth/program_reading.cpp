@@ -1,19 +1,18 @@
 #include "synth/program_reading.h"
 
 #include <filesystem>
-#include <memory>
 #include <sstream>
 
-#include "inversion/data_loop.h"
-#include "inversion/misfit.h"
+#include "classic/classic_files.h"
+#include "classic/data_reading.h"
+#include "core/misfit.h"
 #include "records/record_io.h"
 
 namespace tavrin::synth {
 
-std::vector<ProgramPlane> read_as_program(const std::string& data_path, const inversion::ParamVector* tensor,
+std::vector<ProgramPlane> read_as_program(const std::string& data_path, const core::StressParameters* tensor,
                                           const std::string& work_dir) {
   namespace fs = std::filesystem;
-  using namespace tavrin::inversion;
   std::istringstream console_in;
   std::ostringstream console_out, console_err;
   records::Units units(console_in, console_out, console_err);
@@ -21,31 +20,30 @@ std::vector<ProgramPlane> read_as_program(const std::string& data_path, const in
 
   std::vector<ProgramPlane> planes;
   try {
-    if (!units.open(kDataUnit, data_path, "old")) {
-      throw records::RecordError("Cannot open the DATA file", kDataUnit, data_path, 0);
+    if (!units.open(classic::kDataUnit, data_path, "old")) {
+      throw records::RecordError("Cannot open the DATA file", classic::kDataUnit, data_path, 0);
     }
-    if (!units.open(kOutputUnit, listing, "unknown")) {
-      throw records::RecordError("Cannot open a work file", kOutputUnit, listing, 0);
+    if (!units.open(classic::kOutputUnit, listing, "unknown")) {
+      throw records::RecordError("Cannot open a work file", classic::kOutputUnit, listing, 0);
     }
-    auto state = std::make_unique<RunState>(units);
-    RunState& s = *state;
-    s.block.pi = 3.141593f;
-    s.settings.nsel = 0;   // keep every plane
-    s.settings.noprt = 1;  // no measurement listing
-    s.settings.ipct = 100;
+    classic::RunSettings settings;
+    settings.nsel = 0;   // keep every plane
+    settings.noprt = 1;  // no measurement listing
+    settings.ipct = 100;
     records::Text title(80);
-    for (int k = 0; k < 10; ++k) records::read(units, kDataUnit, "(A80)", title);
-    data_loop(s);
-    if (tensor != nullptr) shear_stresses(s, *tensor);
-    for (int i = 1; i <= s.dat.ndat; ++i) {
+    for (int k = 0; k < 10; ++k) records::read(units, classic::kDataUnit, "(A80)", title);
+    const classic::DataReading reading = classic::read_twin_data(units, settings);
+    const core::TwinDataSet& data = reading.data;
+    std::vector<float> tau(static_cast<std::size_t>(data.size()), 0.0f);
+    if (tensor != nullptr) core::MisfitEvaluator(data, reading.twinned_needed).shear_stresses(*tensor, tau.data());
+    for (int i = 0; i < data.size(); ++i) {
+      const core::TwinPlane plane = data.plane(i);
       ProgramPlane p;
-      for (int k = 1; k <= 3; ++k) {
-        p.pole[k - 1] = s.fat.pole(i, k);
-        p.glide[k - 1] = s.fat.glide(i, k);
-      }
-      p.id = s.sort.isort[i];
-      p.itw = s.fonso.itw[i];
-      if (tensor != nullptr) p.tau = s.fon.tau[i];
+      p.pole = plane.pole;
+      p.glide = plane.glide;
+      p.id = plane.identifier;
+      p.itw = plane.twinned ? 1 : -1;
+      p.tau = tau[static_cast<std::size_t>(i)];
       planes.push_back(p);
     }
   } catch (...) {

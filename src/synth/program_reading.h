@@ -1,6 +1,6 @@
 // A DATA file as the program itself sees it: the file goes through the program's own
-// data loop (same record reading, rotations, repeat numbering, c-axis sense and glide
-// construction), and a chosen tensor through its own shear-stress routine. The tool
+// data reading (same record reading, rotations, repeat numbering, c-axis sense and glide
+// construction), and a chosen tensor through the misfit's own shear-stress pass. The tool
 // marks planes twinned with these values, so the marks follow the program's conventions
 // exactly and never a second copy of them.
 #pragma once
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "inversion/run_state.h"
+#include "core/stress_tensor.h"
 
 namespace tavrin::synth {
 
@@ -25,7 +25,7 @@ struct ProgramPlane {
 // given, also resolves its shear stress on every plane. Throws records::RecordError when
 // the program would refuse the file. work_dir receives the program's listing while it
 // runs (removed afterwards).
-std::vector<ProgramPlane> read_as_program(const std::string& data_path, const inversion::ParamVector* tensor,
+std::vector<ProgramPlane> read_as_program(const std::string& data_path, const core::StressParameters* tensor,
                                           const std::string& work_dir);
 
 }  // namespace tavrin::synth

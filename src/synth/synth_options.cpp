@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "classic/classic_files.h"
 #include "synth/axes.h"
 
 namespace tavrin::synth {
@@ -105,7 +106,7 @@ Options parse_options(int argc, const char* const* argv) {
       if (v.empty()) throw UsageError("Option '--out' needs a folder name");
       o.out_dir = v;
     } else if (opt == "--grains") {
-      o.grains = whole_number(opt, v, 1, inversion::kMaxPlanes);
+      o.grains = whole_number(opt, v, 1, classic::kMaxPlanes);
     } else if (opt == "--grains-from") {
       if (v.empty()) throw UsageError("Option '--grains-from' needs a file name");
       o.grains_from = v;
@@ -122,7 +123,7 @@ Options parse_options(int argc, const char* const* argv) {
     } else if (opt == "--planes-per-grain") {
       o.planes_per_grain = whole_number(opt, v, 1, 3);
     } else if (opt == "--groups") {
-      o.groups = whole_number(opt, v, 1, inversion::kMaxPlanes);
+      o.groups = whole_number(opt, v, 1, classic::kMaxPlanes);
     } else if (opt == "--seed") {
       long long s = 0;
       if (!parse_long(v, s) || s < 0) {
@@ -157,10 +158,10 @@ Options parse_options(int argc, const char* const* argv) {
                      in_quotes(o.sigma1_text) + ": they make " + buf + " degrees");
   }
   if (o.grains_from.empty()) {
-    if (o.grains * o.planes_per_grain > inversion::kMaxPlanes) {
+    if (o.grains * o.planes_per_grain > classic::kMaxPlanes) {
       throw UsageError("Too many twin planes: " + in_quotes(std::to_string(o.grains)) + " grains of " +
                        std::to_string(o.planes_per_grain) + " planes exceed the " +
-                       std::to_string(inversion::kMaxPlanes) + " the program holds");
+                       std::to_string(classic::kMaxPlanes) + " the program holds");
     }
     if (o.groups > o.grains) {
       throw UsageError("Option '--groups' asks for " + in_quotes(std::to_string(o.groups)) +

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "inversion/driver.h"
-#include "inversion/run_state.h"
+#include "classic/classic_files.h"
+#include "classic/classic_run.h"
 #include "records/record_io.h"
 #include "synth/generator.h"
 #include "synth/synth_options.h"
@@ -76,16 +76,15 @@ struct Found {
 // Runs the program's inversion on PARAMETERS and DATA of dir and reads the second
 // (optimised) solution of its report.
 inline Found invert(const std::string& dir) {
-  namespace inv = tavrin::inversion;
+  namespace cl = tavrin::classic;
   std::istringstream in;
   std::ostringstream out, err;
   records::Units units(in, out, err);
   const std::string report = dir + "/OUTPUT";
-  EXPECT_TRUE(units.open(inv::kParametersUnit, dir + "/PARAMETERS", "old"));
-  EXPECT_TRUE(units.open(inv::kDataUnit, dir + "/DATA", "old"));
-  EXPECT_TRUE(units.open(inv::kOutputUnit, report, "unknown"));
-  auto state = std::make_unique<inv::RunState>(units);
-  inv::run_inversion(*state);
+  EXPECT_TRUE(units.open(cl::kParametersUnit, dir + "/PARAMETERS", "old"));
+  EXPECT_TRUE(units.open(cl::kDataUnit, dir + "/DATA", "old"));
+  EXPECT_TRUE(units.open(cl::kOutputUnit, report, "unknown"));
+  cl::run_classic(units);
   units.close_all();
 
   Found found;

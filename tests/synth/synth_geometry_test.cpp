@@ -5,16 +5,15 @@
 
 #include <cmath>
 
-#include "inversion/geometry.h"
+#include "core/geometry.h"
 #include "synth/axes.h"
 #include "synth/data_records.h"
 
 namespace tavrin::synth {
 namespace {
 
-Vec3 column(const inversion::RunState& s, int j) {
-  return {s.cha.rmat[3 * j - 2], s.cha.rmat[3 * j - 1], s.cha.rmat[3 * j]};
-}
+// Column j (0..2) of the program's Euler matrix.
+Vec3 column(const core::RotationMatrix& m, int j) { return {m[3 * j], m[3 * j + 1], m[3 * j + 2]}; }
 
 struct TensorCase {
   const char* name;
@@ -30,17 +29,15 @@ const TensorCase kTensors[] = {
 };
 
 TEST(SynthParameterVector, ProgramMatrixCarriesSigma1AndSigma3) {
-  records::Units units;
-  auto s = std::make_unique<inversion::RunState>(units);
   for (const auto& c : kTensors) {
     SCOPED_TRACE(c.name);
     const Tensor t = make_tensor(axis_from_azimuth_plunge(c.az1, c.pl1), axis_from_azimuth_plunge(c.az3, c.pl3), 0.4);
-    const inversion::ParamVector x = parameter_vector(t);
-    inversion::CHAX(*s, x(1), x(2), x(3));
-    EXPECT_LT(line_angle_deg(column(*s, 1), t.sigma1), 1e-3);
-    EXPECT_LT(line_angle_deg(column(*s, 2), t.sigma2), 1e-3);
-    EXPECT_LT(line_angle_deg(column(*s, 3), t.sigma3), 1e-3);
-    EXPECT_FLOAT_EQ(x(4), 0.4f);
+    const core::StressParameters x = parameter_vector(t);
+    const core::RotationMatrix m = core::euler_rotation(x.x[0], x.x[1], x.x[2]);
+    EXPECT_LT(line_angle_deg(column(m, 0), t.sigma1), 1e-3);
+    EXPECT_LT(line_angle_deg(column(m, 1), t.sigma2), 1e-3);
+    EXPECT_LT(line_angle_deg(column(m, 2), t.sigma3), 1e-3);
+    EXPECT_FLOAT_EQ(x.x[3], 0.4f);
   }
 }
 
@@ -60,7 +57,7 @@ TEST(SynthGroupFrame, ProgramRotationBringsRecordedVectorBack) {
     for (const auto& v : vectors) {
       const Vec3 m = into_group_frame(v, g);
       float x = float(m[0]), y = float(m[1]), z = float(m[2]);
-      inversion::ROTAT(x, y, z, g.ir1 * 3.14159f / 180.0f, g.ir2 * 3.14159f / 180.0f, g.ir3 * 3.14159f / 180.0f);
+      core::turn_by_group(x, y, z, g.ir1 * 3.14159f / 180.0f, g.ir2 * 3.14159f / 180.0f, g.ir3 * 3.14159f / 180.0f);
       EXPECT_LT(line_angle_deg({x, y, z}, v), 1e-3) << g.ir1 << ' ' << g.ir2 << ' ' << g.ir3;
       EXPECT_GT(dot({x, y, z}, v), 0.0);  // the same sense, not only the same line
     }

@@ -1,18 +1,18 @@
-// The data loop: c axes, poles and glide directions, identifiers, selection, the
-// measurement listing and the twin counts. The DATA texts start at the first rotation
-// record (the title lines belong to the driver).
+// The DATA file read into the twin data set: c axes, poles and glide directions,
+// identifiers, selection, the measurement listing and the twin counts. The DATA texts
+// start at the first rotation record (the title lines belong to the run).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "inversion/data_loop.h"
-#include "stage_files.h"
+#include "classic/data_reading.h"
+#include "scratch_files.h"
 
-namespace tavrin::inversion {
+namespace tavrin::classic {
 namespace {
 
-using testing::StageFiles;
+using testing::ScratchFiles;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kNoRotation = "0       0    0    0\n";
@@ -24,29 +24,27 @@ struct LoopSettings {
   std::int32_t ipct = 100;
   std::int32_t nsel = 0;
   std::vector<std::int32_t> list = {};
-  std::int32_t nlist = -1000;  // default: the length of list
 };
 
-void apply(RunState& s, const LoopSettings& set) {
-  s.settings.noprt = set.noprt;
-  s.settings.ipct = set.ipct;
-  s.settings.nsel = set.nsel;
-  s.settings.nlist = set.nlist == -1000 ? static_cast<std::int32_t>(set.list.size()) : set.nlist;
-  for (std::size_t j = 0; j < set.list.size(); ++j) s.settings.list[j + 1] = set.list[j];
+DataReading read(ScratchFiles& f, const LoopSettings& set = {}) {
+  RunSettings s;
+  s.noprt = set.noprt;
+  s.ipct = set.ipct;
+  s.nsel = set.nsel;
+  s.list = set.list;
+  return read_twin_data(f.units(), s);
 }
 
 // Signed identifiers of the kept planes, in plane order.
-std::vector<std::int32_t> kept(const RunState& s) {
+std::vector<std::int32_t> kept(const DataReading& r) {
   std::vector<std::int32_t> ids;
-  for (int i = 1; i <= s.dat.ndat; ++i) ids.push_back(s.sort.isort[i] * s.fonso.itw[i]);
+  for (int i = 0; i < r.data.size(); ++i) ids.push_back(r.data.identifier(i) * (r.data.twinned(i) ? 1 : -1));
   return ids;
 }
 
-TEST(DataLoop, VerticalCAxisGrainIsListedWhole) {
-  StageFiles f("vertical-grain", std::string(kNoRotation) + kVerticalCAxis + "    0   64         0    1    M\n" + kEnd);
-  RunState& s = f.state();
-  apply(s, {});
-  data_loop(s);
+TEST(DataReading, VerticalCAxisGrainIsListedWhole) {
+  ScratchFiles f("vertical-grain", std::string(kNoRotation) + kVerticalCAxis + "    0   64         0    1    M\n" + kEnd);
+  const DataReading s = read(f, {});
   const Lines want = {
       "         LES ROTATIONS SONT DE     0       0       0|",
       "|",
@@ -65,15 +63,15 @@ TEST(DataLoop, VerticalCAxisGrainIsListedWhole) {
       "|",
   };
   EXPECT_EQ(f.report(), want);
-  EXPECT_EQ(s.dat.ndat, 1);
-  EXPECT_EQ(s.dat.nmcrit, 1);
-  EXPECT_NEAR(s.fat.pole(1, 1), 0.438f, 5e-4f);
-  EXPECT_NEAR(s.fat.pole(1, 3), 0.899f, 5e-4f);
-  EXPECT_NEAR(s.fat.glide(1, 1), -0.899f, 5e-4f);
-  EXPECT_NEAR(s.fat.glide(1, 3), 0.438f, 5e-4f);
+  EXPECT_EQ(s.data.size(), 1);
+  EXPECT_EQ(s.twinned_needed, 1);
+  EXPECT_NEAR(s.data.plane(0).pole[0], 0.438f, 5e-4f);
+  EXPECT_NEAR(s.data.plane(0).pole[2], 0.899f, 5e-4f);
+  EXPECT_NEAR(s.data.plane(0).glide[0], -0.899f, 5e-4f);
+  EXPECT_NEAR(s.data.plane(0).glide[2], 0.438f, 5e-4f);
 }
 
-TEST(DataLoop, CAxisFromTrendAndPlungeOrStageAngles) {
+TEST(DataReading, CAxisFromTrendAndPlungeOrStageAngles) {
   struct Case {
     const char* name;
     const char* rotation;
@@ -103,16 +101,15 @@ TEST(DataLoop, CAxisFromTrendAndPlungeOrStageAngles) {
        "  AXE C    0   30         0    1        0.000  -0.866   0.500|"},
   };
   for (const auto& c : cases) {
-    StageFiles f("c-axis", std::string(c.rotation) + c.record + "\n" + kEnd);
-    apply(f.state(), {});
-    data_loop(f.state());
+    ScratchFiles f("c-axis", std::string(c.rotation) + c.record + "\n" + kEnd);
+    read(f);
     const Lines got = f.report();
     ASSERT_GT(got.size(), 2u) << c.name;
     EXPECT_EQ(got[2], c.want) << c.name;
   }
 }
 
-TEST(DataLoop, PoleSideLetter) {
+TEST(DataReading, PoleSideLetter) {
   struct Case {
     const char* record;
     float x, y, z;
@@ -125,22 +122,20 @@ TEST(DataLoop, PoleSideLetter) {
       {"    0   64    D    0    1    M", -0.438f, 0, 0.899f},
   };
   for (const auto& c : cases) {
-    StageFiles f("pole", std::string(kNoRotation) + "  100   45         0    1\n" + c.record + "\n" + kEnd);
-    RunState& s = f.state();
-    apply(s, {});
-    data_loop(s);
-    ASSERT_EQ(s.dat.ndat, 1) << c.record;
-    EXPECT_NEAR(s.fat.pole(1, 1), c.x, 5e-4f) << c.record;
-    EXPECT_NEAR(s.fat.pole(1, 2), c.y, 5e-4f) << c.record;
-    EXPECT_NEAR(s.fat.pole(1, 3), c.z, 5e-4f) << c.record;
+    ScratchFiles f("pole", std::string(kNoRotation) + "  100   45         0    1\n" + c.record + "\n" + kEnd);
+    const DataReading s = read(f, {});
+    ASSERT_EQ(s.data.size(), 1) << c.record;
+    EXPECT_NEAR(s.data.plane(0).pole[0], c.x, 5e-4f) << c.record;
+    EXPECT_NEAR(s.data.plane(0).pole[1], c.y, 5e-4f) << c.record;
+    EXPECT_NEAR(s.data.plane(0).pole[2], c.z, 5e-4f) << c.record;
     // The glide direction is a unit vector in the plane.
-    const float g1 = s.fat.glide(1, 1), g2 = s.fat.glide(1, 2), g3 = s.fat.glide(1, 3);
+    const float g1 = s.data.plane(0).glide[0], g2 = s.data.plane(0).glide[1], g3 = s.data.plane(0).glide[2];
     EXPECT_NEAR(g1 * g1 + g2 * g2 + g3 * g3, 1.0f, 1e-5f);
-    EXPECT_NEAR(g1 * s.fat.pole(1, 1) + g2 * s.fat.pole(1, 2) + g3 * s.fat.pole(1, 3), 0.0f, 1e-5f);
+    EXPECT_NEAR(g1 * s.data.plane(0).pole[0] + g2 * s.data.plane(0).pole[1] + g3 * s.data.plane(0).pole[2], 0.0f, 1e-5f);
   }
 }
 
-TEST(DataLoop, AngleFarFromTwentySixDegreesIsMarked) {
+TEST(DataReading, AngleFarFromTwentySixDegreesIsMarked) {
   // Under a vertical c axis the angle to the pole is 90 degrees less the elevation.
   struct Case {
     const char* record;
@@ -159,30 +154,28 @@ TEST(DataLoop, AngleFarFromTwentySixDegreesIsMarked) {
        "  MACLE    0   68         0    1    N   0.375   0.000   0.927      22.0  TROP IMPORTANT   -0.927   0.000   0.375|"},
   };
   for (const auto& c : cases) {
-    StageFiles f("angle", std::string(kNoRotation) + kVerticalCAxis + c.record + "\n" + kEnd);
-    apply(f.state(), {});
-    data_loop(f.state());
+    ScratchFiles f("angle", std::string(kNoRotation) + kVerticalCAxis + c.record + "\n" + kEnd);
+    read(f);
     const Lines got = f.report();
     ASSERT_GT(got.size(), 4u);
     EXPECT_EQ(got[4], c.want);
   }
 }
 
-TEST(DataLoop, CAxisIsTakenAtAnAcuteAngleToThePole) {
+TEST(DataReading, CAxisIsTakenAtAnAcuteAngleToThePole) {
   // The c axis of trend 90 has its upward end toward west, at 116 degrees from the pole;
   // the other end is taken, so the angle is 64 and the glide direction points east.
-  StageFiles f("sense", std::string(kNoRotation) + "   90    0         0    1\n" +
+  ScratchFiles f("sense", std::string(kNoRotation) + "   90    0         0    1\n" +
                             "    0   64         0    1    M\n" + kEnd);
-  apply(f.state(), {});
-  data_loop(f.state());
+  read(f);
   const Lines got = f.report();
   ASSERT_GT(got.size(), 4u);
   EXPECT_EQ(got[4],
             "  MACLE    0   64         0    1    M   0.438   0.000   0.899      64.0  TROP IMPORTANT    0.899   0.000  -0.438|");
 }
 
-TEST(DataLoop, IdentifiersTakeGroupAndRepeatOffsets) {
-  StageFiles f("identifiers", std::string(kNoRotation) +
+TEST(DataReading, IdentifiersTakeGroupAndRepeatOffsets) {
+  ScratchFiles f("identifiers", std::string(kNoRotation) +
                                   "    0   90         0  107\n"
                                   "    0   64         0  107    M\n"
                                   "  400\n" + kNoRotation +
@@ -192,16 +185,19 @@ TEST(DataLoop, IdentifiersTakeGroupAndRepeatOffsets) {
                                   "    0   64         0    7    N\n"
                                   "    0   64         0    8    M\n"
                                   "    0   64         0    7    M\n" + kEnd);
-  RunState& s = f.state();
-  apply(s, {});
-  data_loop(s);
+  const DataReading s = read(f, {});
   EXPECT_EQ(kept(s), (std::vector<std::int32_t>{107, 107, 407, -707, 108, 107}));
+  // Each plane keeps its rotation group (from 0) and grain (its c axis, from 1).
+  for (int i = 0; i < s.data.size(); ++i) {
+    EXPECT_EQ(s.data.group(i), i == 0 ? 0 : 1) << "plane " << i;
+    EXPECT_EQ(s.data.grain(i), i == 0 ? 1 : 2) << "plane " << i;
+  }
   const Lines got = f.report();
   EXPECT_EQ(got[5], "         LES ROTATIONS SONT DE     0       0       0|");
   EXPECT_EQ(got[7], "  AXE C    0   90         0  107        0.000   0.000   1.000|");
 }
 
-TEST(DataLoop, SelectionRules) {
+TEST(DataReading, SelectionRules) {
   // Planes 1 (twinned), 2 (untwinned), 3 (twinned) and its repeat 303 (untwinned).
   const std::string data = std::string(kNoRotation) + kVerticalCAxis +
                            "    0   64         0    1    M\n"
@@ -222,38 +218,31 @@ TEST(DataLoop, SelectionRules) {
       {"keep listed keeps every untwinned plane", {.nsel = 2, .list = {3}}, {-2, 3, -303}},
       {"keep with an empty list keeps nothing", {.nsel = 2, .list = {}}, {}},
       {"remove with an empty list removes nothing", {.nsel = 1, .list = {}}, {1, -2, 3, -303}},
-      {"a negative length is an empty list", {.nsel = 2, .list = {3}, .nlist = -3}, {}},
   };
   for (const auto& c : cases) {
-    StageFiles f("selection", data);
-    RunState& s = f.state();
-    apply(s, c.setup);
-    data_loop(s);
+    ScratchFiles f("selection", data);
+    const DataReading s = read(f, c.setup);
     EXPECT_EQ(kept(s), c.want) << c.name;
   }
 }
 
-TEST(DataLoop, RepeatNumberingCountsRemovedPlanes) {
-  StageFiles f("removed-repeat", std::string(kNoRotation) + kVerticalCAxis +
+TEST(DataReading, RepeatNumberingCountsRemovedPlanes) {
+  ScratchFiles f("removed-repeat", std::string(kNoRotation) + kVerticalCAxis +
                                      "    0   64         0    7    M\n"
                                      "    0   64         0    7    M\n"
                                      "    0   64         0    7    M\n" + kEnd);
-  RunState& s = f.state();
-  apply(s, {.nsel = 1, .list = {307}});
-  data_loop(s);
+  const DataReading s = read(f, {.nsel = 1, .list = {307}});
   EXPECT_EQ(kept(s), (std::vector<std::int32_t>{7, 607}));
 }
 
-TEST(DataLoop, NoListingKeepsEveryValue) {
+TEST(DataReading, NoListingKeepsEveryValue) {
   const std::string data = std::string(kNoRotation) + "  100   45         0    1\n"
                            "   16    4         0    1    N\n"
                            "  157   19         0    1    M\n" + kEnd;
-  StageFiles listed("listed", data);
-  apply(listed.state(), {.noprt = 2});  // only 1 suppresses the listing
-  data_loop(listed.state());
-  StageFiles quiet("quiet", data);
-  apply(quiet.state(), {.noprt = 1});
-  data_loop(quiet.state());
+  ScratchFiles listed("listed", data);
+  const DataReading a = read(listed, {.noprt = 2});  // only 1 suppresses the listing
+  ScratchFiles quiet("quiet", data);
+  const DataReading b = read(quiet, {.noprt = 1});
 
   const Lines want = {
       "         LES ROTATIONS SONT DE     0       0       0|",
@@ -270,21 +259,19 @@ TEST(DataLoop, NoListingKeepsEveryValue) {
   };
   EXPECT_EQ(quiet.report(), want);
   EXPECT_EQ(listed.report().size(), want.size() + 5);
-  const RunState& a = listed.state();
-  const RunState& b = quiet.state();
-  EXPECT_EQ(a.dat.ndat, b.dat.ndat);
-  EXPECT_EQ(a.dat.nmcrit, b.dat.nmcrit);
-  for (int i = 1; i <= 2; ++i) {
-    for (int k = 1; k <= 3; ++k) {
-      EXPECT_EQ(a.fat.pole(i, k), b.fat.pole(i, k));
-      EXPECT_EQ(a.fat.glide(i, k), b.fat.glide(i, k));
-    }
-    EXPECT_EQ(a.sort.isort[i], b.sort.isort[i]);
-    EXPECT_EQ(a.fonso.itw[i], b.fonso.itw[i]);
+  EXPECT_EQ(a.twinned_needed, b.twinned_needed);
+  ASSERT_EQ(a.data.size(), 2);
+  ASSERT_EQ(b.data.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const core::TwinPlane pa = a.data.plane(i), pb = b.data.plane(i);
+    EXPECT_EQ(pa.pole, pb.pole);
+    EXPECT_EQ(pa.glide, pb.glide);
+    EXPECT_EQ(pa.identifier, pb.identifier);
+    EXPECT_EQ(pa.twinned, pb.twinned);
   }
 }
 
-TEST(DataLoop, CountsAndRequiredTwinnedPlanes) {
+TEST(DataReading, CountsAndRequiredTwinnedPlanes) {
   std::string ten;
   for (int k = 1; k <= 10; ++k) ten += "    0   64         0  " + std::string(k < 10 ? "  " : " ") + std::to_string(k) + "    M\n";
   struct Case {
@@ -305,12 +292,10 @@ TEST(DataLoop, CountsAndRequiredTwinnedPlanes) {
        "  POURCENTAGE    0|"},
   };
   for (const auto& c : cases) {
-    StageFiles f("counts", std::string(kNoRotation) + kVerticalCAxis + c.records + kEnd);
-    RunState& s = f.state();
-    apply(s, {.noprt = 1, .ipct = c.ipct});
-    data_loop(s);
-    EXPECT_EQ(s.dat.ndat, c.ndat) << c.name;
-    EXPECT_EQ(s.dat.nmcrit, c.nmcrit) << c.name;
+    ScratchFiles f("counts", std::string(kNoRotation) + kVerticalCAxis + c.records + kEnd);
+    const DataReading s = read(f, {.noprt = 1, .ipct = c.ipct});
+    EXPECT_EQ(s.data.size(), c.ndat) << c.name;
+    EXPECT_EQ(s.twinned_needed, c.nmcrit) << c.name;
     const Lines got = f.report();
     ASSERT_EQ(got.size(), 11u) << c.name;
     EXPECT_EQ(got[5], c.twinned) << c.name;
@@ -319,7 +304,7 @@ TEST(DataLoop, CountsAndRequiredTwinnedPlanes) {
   }
 }
 
-TEST(DataLoop, RefusedRecordsNameTheDataLine) {
+TEST(DataReading, RefusedRecordsNameTheDataLine) {
   struct Case {
     const char* name;
     std::string data;
@@ -336,10 +321,9 @@ TEST(DataLoop, RefusedRecordsNameTheDataLine) {
        "Twin plane parallel to its c axis has no glide direction in file '@' at line 3 (unit 4): found '  270   30         0    1    M'"},
   };
   for (const auto& c : cases) {
-    StageFiles f("refused", c.data);
-    apply(f.state(), {.noprt = 1});
+    ScratchFiles f("refused", c.data);
     try {
-      data_loop(f.state());
+      read(f, {.noprt = 1});
       ADD_FAILURE() << c.name << ": no error";
     } catch (const records::RecordError& e) {
       std::string want = c.diagnostic;
@@ -350,36 +334,32 @@ TEST(DataLoop, RefusedRecordsNameTheDataLine) {
   }
 }
 
-TEST(DataLoop, RemovedPlanesAreCheckedToo) {
+TEST(DataReading, RemovedPlanesAreCheckedToo) {
   // The identifier check applies before the selection removes the plane.
-  StageFiles f("removed-zero", std::string(kNoRotation) + kVerticalCAxis + "    0   64         0    0    M\n" + kEnd);
-  apply(f.state(), {.nsel = 2, .list = {}});
-  EXPECT_THROW(data_loop(f.state()), records::RecordError);
+  ScratchFiles f("removed-zero", std::string(kNoRotation) + kVerticalCAxis + "    0   64         0    0    M\n" + kEnd);
+  EXPECT_THROW(read(f, {.nsel = 2, .list = {}}), records::RecordError);
 }
 
-TEST(DataLoop, FiveHundredPlanesFitAndTheNextStops) {
+TEST(DataReading, FiveHundredPlanesFitAndTheNextStops) {
   std::string planes;
   for (int k = 1; k <= 500; ++k) planes += "    0   64         0    1    M\n";
-  StageFiles full("full", std::string(kNoRotation) + kVerticalCAxis + planes + kEnd);
-  apply(full.state(), {.noprt = 1});
-  data_loop(full.state());
-  EXPECT_EQ(full.state().dat.ndat, 500);
+  ScratchFiles full("full", std::string(kNoRotation) + kVerticalCAxis + planes + kEnd);
+  const DataReading full_read = read(full, {.noprt = 1});
+  EXPECT_EQ(full_read.data.size(), 500);
 
   // The 501st plane stops the run, unless the selection removes it.
-  StageFiles over("over", std::string(kNoRotation) + kVerticalCAxis + planes + "    0   64         0    2    M\n" + kEnd);
-  apply(over.state(), {.noprt = 1});
+  ScratchFiles over("over", std::string(kNoRotation) + kVerticalCAxis + planes + "    0   64         0    2    M\n" + kEnd);
   try {
-    data_loop(over.state());
+    read(over, {.noprt = 1});
     ADD_FAILURE() << "no error";
   } catch (const records::RecordError& e) {
     EXPECT_EQ(e.message(), "More than 500 twin planes to keep");
     EXPECT_EQ(e.line(), 503);
   }
-  StageFiles removed("removed", std::string(kNoRotation) + kVerticalCAxis + planes + "    0   64         0    2    M\n" + kEnd);
-  apply(removed.state(), {.noprt = 1, .nsel = 1, .list = {2}});
-  data_loop(removed.state());
-  EXPECT_EQ(removed.state().dat.ndat, 500);
+  ScratchFiles removed("removed", std::string(kNoRotation) + kVerticalCAxis + planes + "    0   64         0    2    M\n" + kEnd);
+  const DataReading removed_read = read(removed, {.noprt = 1, .nsel = 1, .list = {2}});
+  EXPECT_EQ(removed_read.data.size(), 500);
 }
 
 }  // namespace
-}  // namespace tavrin::inversion
+}  // namespace tavrin::classic

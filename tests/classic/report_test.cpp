@@ -1,5 +1,6 @@
 // The report of a tensor (axes, function value, ratio, planes down to the threshold),
-// the relabelling of axes that brings R into 0..1, and the final listing.
+// as the run writes it after relabelling the axes so that R lies within 0..1, and the
+// final listing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,28 +8,33 @@
 #include <string>
 #include <vector>
 
-#include "inversion/report.h"
-#include "stage_files.h"
+#include "classic/report.h"
+#include "core/plane_order.h"
+#include "core/stress_tensor.h"
+#include "scratch_files.h"
 
-namespace tavrin::inversion {
+namespace tavrin::classic {
 namespace {
 
-using testing::StageFiles;
-using testing::vec;
+using core::StressParameters;
+using testing::ScratchFiles;
 using Lines = std::vector<std::string>;
 
 constexpr float kPi = 3.141593f;
 constexpr float kDeg = kPi / 180.0f;
 
+StressParameters vec(float a, float b, float c, float d) { return StressParameters{{a, b, c, d}}; }
+
 struct Reported {
-  ParamVector x;  // as SORTIE leaves it
+  StressParameters x;  // relabelled
   Lines lines;
 };
 
-Reported report_of(ParamVector x, float f = 0.0f) {
-  StageFiles files("sortie", "");
-  RunState& s = files.state();
-  SORTIE(s, x, f, s.dat.nrank, s.dat.ndat);
+// The solution block of x, relabelled first as the run does, with no plane listed.
+Reported report_of(StressParameters x, float f = 0.0f) {
+  ScratchFiles files("solution", "");
+  core::relabel_into_unit_ratio(x);
+  write_solution(files.units(), x, f, 0, {}, core::TwinDataSet{});
   return {x, files.report()};
 }
 
@@ -64,9 +70,9 @@ TEST(Report, VerticalAxisHasDirectionZero) {
 
 TEST(Report, RatioInsideZeroToOneIsKept) {
   for (const float R : {0.0f, 1.0f, 0.3f}) {
-    const ParamVector x = vec(0.3f, -1.1f, 2.0f, R);
+    const StressParameters x = vec(0.3f, -1.1f, 2.0f, R);
     const Reported r = report_of(x);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.x(k), x(k)) << "R = " << R << ", x(" << k << ")";
+    EXPECT_EQ(r.x, x) << "R = " << R;
   }
 }
 
@@ -85,10 +91,10 @@ TEST(Report, RatioAboveOneExchangesSigmaOneAndTwo) {
   for (const auto& c : cases) {
     const Reported before = report_of(vec(c.x1, -1.1f, 2.0f, 0.5f));
     const Reported after = report_of(vec(c.x1, -1.1f, 2.0f, c.r));
-    EXPECT_FLOAT_EQ(after.x(1), c.want_x1);
-    EXPECT_EQ(after.x(2), -1.1f);
-    EXPECT_EQ(after.x(3), 2.0f);
-    EXPECT_EQ(after.x(4), c.want_r);
+    EXPECT_FLOAT_EQ(after.x.x[0], c.want_x1);
+    EXPECT_EQ(after.x.x[1], -1.1f);
+    EXPECT_EQ(after.x.x[2], 2.0f);
+    EXPECT_EQ(after.x.x[3], c.want_r);
     EXPECT_EQ(axis_text(after.lines, 1), axis_text(before.lines, 2)) << c.r;
     EXPECT_EQ(axis_text(after.lines, 2), axis_text(before.lines, 1)) << c.r;
     EXPECT_EQ(axis_text(after.lines, 3), axis_text(before.lines, 3)) << c.r;
@@ -96,23 +102,23 @@ TEST(Report, RatioAboveOneExchangesSigmaOneAndTwo) {
 }
 
 TEST(Report, NegativeRatioExchangesSigmaTwoAndThree) {
-  const ParamVector angle_sets[] = {vec(0.3f, -1.1f, 2.0f, 0), vec(-2.5f, 0.7f, -0.4f, 0), vec(1.0f, 2.0f, 3.0f, 0)};
-  for (ParamVector x : angle_sets) {
-    x(4) = 0.5f;
+  const StressParameters angle_sets[] = {vec(0.3f, -1.1f, 2.0f, 0), vec(-2.5f, 0.7f, -0.4f, 0), vec(1.0f, 2.0f, 3.0f, 0)};
+  for (StressParameters x : angle_sets) {
+    x.x[3] = 0.5f;
     const Reported before = report_of(x);
-    x(4) = -1.0f;
+    x.x[3] = -1.0f;
     const Reported after = report_of(x);
-    EXPECT_EQ(after.x(4), 0.5f);
+    EXPECT_EQ(after.x.x[3], 0.5f);
     EXPECT_EQ(axis_text(after.lines, 1), axis_text(before.lines, 1));
     EXPECT_EQ(axis_text(after.lines, 2), axis_text(before.lines, 3));
     EXPECT_EQ(axis_text(after.lines, 3), axis_text(before.lines, 2));
-    // New angles: a = -x(3) in 0..2 pi, b = -x(2) and c = -x(1) in 0..pi.
-    EXPECT_GE(-after.x(3), 0.0f);
-    EXPECT_LE(-after.x(3), 2.0f * kPi);
-    EXPECT_GE(-after.x(2), 0.0f);
-    EXPECT_LE(-after.x(2), kPi);
-    EXPECT_GE(-after.x(1), 0.0f);
-    EXPECT_LE(-after.x(1), kPi);
+    // New angles: a = -x[2] in 0..2 pi, b = -x[1] and c = -x[0] in 0..pi.
+    EXPECT_GE(-after.x.x[2], 0.0f);
+    EXPECT_LE(-after.x.x[2], 2.0f * kPi);
+    EXPECT_GE(-after.x.x[1], 0.0f);
+    EXPECT_LE(-after.x.x[1], kPi);
+    EXPECT_GE(-after.x.x[0], 0.0f);
+    EXPECT_LE(-after.x.x[0], kPi);
   }
 }
 
@@ -138,61 +144,56 @@ TEST(Report, NegativeRatioWithVerticalSigmaTwo) {
     EXPECT_EQ(axis_text(after.lines, 1), c.sigma1);
     EXPECT_EQ(axis_text(after.lines, 2), c.sigma2);
     EXPECT_EQ(axis_text(after.lines, 3), "   DIRECTION      0.   PENDAGE     90.");
-    EXPECT_EQ(after.x(4), 0.5f);
+    EXPECT_EQ(after.x.x[3], 0.5f);
   }
 }
 
 TEST(Report, RatioNotANumberIsLeftAsItIs) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Reported r = report_of(vec(0.3f, -1.1f, 2.0f, nan));
-  EXPECT_EQ(r.x(1), 0.3f);
-  EXPECT_TRUE(std::isnan(r.x(4)));
+  EXPECT_EQ(r.x.x[0], 0.3f);
+  EXPECT_TRUE(std::isnan(r.x.x[3]));
 }
 
-// Seventeen planes: identifiers 1..17, the even ones untwinned.
-void seventeen_planes(RunState& s) {
-  s.dat.ndat = 17;
-  for (int i = 1; i <= 17; ++i) {
-    s.sort.isort[i] = i;
-    s.fonso.itw[i] = i % 2 == 0 ? -1 : 1;
-  }
+// Planes with identifiers 1..n, the even ones untwinned.
+core::TwinDataSet numbered_planes(int n) {
+  core::TwinDataSet data;
+  for (int i = 1; i <= n; ++i) data.add(core::TwinPlane{.identifier = i, .twinned = i % 2 != 0});
+  return data;
 }
 
 TEST(Report, PlanesDownToTheThresholdFourteenPerLine) {
-  StageFiles files("identifiers", "");
-  RunState& s = files.state();
-  seventeen_planes(s);
-  for (int k = 1; k <= 17; ++k) s.sort.ibest[k] = 18 - k;
-  s.dat.nrank = 17;
-  ParamVector x = vec(0.3f, -1.1f, 2.0f, 0.5f);
-  SORTIE(s, x, 0.0f, s.dat.nrank, s.dat.ndat);
+  ScratchFiles files("identifiers", "");
+  const core::TwinDataSet data = numbered_planes(17);
+  std::vector<std::int32_t> kept;
+  for (int k = 0; k < 17; ++k) kept.push_back(16 - k);
+  write_solution(files.units(), vec(0.3f, -1.1f, 2.0f, 0.5f), 0.0f, 17, kept, data);
   const Lines got = files.report();
   ASSERT_EQ(got.size(), 14u);
   EXPECT_EQ(got[9], "   17  -16   15  -14   13  -12   11  -10    9   -8    7   -6    5   -4|");
   EXPECT_EQ(got[10], "    3   -2    1|");
 }
 
-TEST(Report, UnwrittenPlaneOrderPrintsZero) {
-  StageFiles files("unwritten", "");
-  RunState& s = files.state();
-  seventeen_planes(s);
-  s.sort.ibest[1] = 4;  // the saved order holds one plane; the list reads three
-  s.dat.nrank = 3;
-  ParamVector x = vec(0.3f, -1.1f, 2.0f, 0.5f);
-  SORTIE(s, x, 0.0f, s.dat.nrank, s.dat.ndat);
+TEST(Report, UnwrittenPlaceOfTheKeptOrderPrintsZero) {
+  ScratchFiles files("unwritten", "");
+  const core::TwinDataSet data = numbered_planes(17);
+  std::vector<std::int32_t> kept(17, -1);
+  kept[0] = 3;  // the kept order holds one plane; the list reads three places
+  write_solution(files.units(), vec(0.3f, -1.1f, 2.0f, 0.5f), 0.0f, 3, kept, data);
   EXPECT_EQ(files.report().at(9), "   -4    0    0|");
 }
 
 TEST(Report, FinalListingInBlocksOfFourteen) {
-  StageFiles files("final", "");
-  RunState& s = files.state();
-  seventeen_planes(s);
-  s.dat.ndat = 15;
-  for (int k = 1; k <= 15; ++k) {
-    s.fon.itau[k] = 16 - k;
-    s.fon.tau[k] = 0.5f - 0.0625f * static_cast<float>(k);
-  }
-  FINAL(s, ParamVector{});
+  ScratchFiles files("final", "");
+  const core::TwinDataSet data = numbered_planes(15);
+  const core::MisfitEvaluator evaluator(data, 1);
+  core::MisfitWorkspace w = evaluator.make_workspace();
+  // Plane i (from 0) at 0.0625 (i + 1) - 0.5: the highest plane last.
+  std::vector<float> tau;
+  for (int i = 0; i < 15; ++i) tau.push_back(0.0625f * static_cast<float>(i + 1) - 0.5f);
+  core::PlaneOrder::load(w, tau.data());
+  core::PlaneOrder::sort_decreasing(w);
+  write_final_listing(files.units(), w, data);
   const Lines want = {
       "|",
       "     15      -14       13      -12       11      -10        9       -8        7       -6        5       -4        3       -2|",
@@ -205,4 +206,4 @@ TEST(Report, FinalListingInBlocksOfFourteen) {
 }
 
 }  // namespace
-}  // namespace tavrin::inversion
+}  // namespace tavrin::classic

@@ -1,6 +1,6 @@
-// A run state for testing one inversion stage alone: console units on string streams,
-// and the PARAMETERS (unit 3), DATA (unit 4) and OUTPUT (unit 8) files in a scratch
-// folder of the test's own, so that the stage's report lines can be read back.
+// Units for testing one part of the classic run alone: console units on string
+// streams, and the PARAMETERS (unit 3), DATA (unit 4) and OUTPUT (unit 8) files in a
+// scratch folder of the test's own, so that the report lines can be read back.
 #pragma once
 
 #include <unistd.h>
@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "inversion/run_state.h"
+#include "classic/classic_files.h"
 #include "records/record_io.h"
 
-namespace tavrin::inversion::testing {
+namespace tavrin::classic::testing {
 
 namespace fs = std::filesystem;
 
@@ -28,16 +28,16 @@ inline std::string with_sentinels(const std::string& text) {
   return r;
 }
 
-// Units and run state over a fresh scratch folder; the files are connected on request.
-class StageRun {
+// Units over a fresh scratch folder; the files are connected on request.
+class ScratchUnits {
  public:
-  StageRun() : dir_(make_dir()) {}
-  ~StageRun() {
+  ScratchUnits() : dir_(make_dir()) {}
+  ~ScratchUnits() {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  StageRun(const StageRun&) = delete;
-  StageRun& operator=(const StageRun&) = delete;
+  ScratchUnits(const ScratchUnits&) = delete;
+  ScratchUnits& operator=(const ScratchUnits&) = delete;
 
   // Connects unit 8 to an empty report file.
   void open_report() { units.open(kOutputUnit, (dir_ / "OUTPUT").string(), "unknown"); }
@@ -58,7 +58,6 @@ class StageRun {
   std::istringstream in;
   std::ostringstream out, err;
   records::Units units{in, out, err};
-  RunState s{units};
 
  private:
   void open_input(int unit, const char* name, const std::string& text) {
@@ -69,7 +68,7 @@ class StageRun {
   static fs::path make_dir() {
     static std::atomic<int> counter{0};
     const fs::path dir =
-        fs::temp_directory_path() / ("tavrin-stage-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::temp_directory_path() / ("tavrin-classic-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(dir);
     return dir;
   }
@@ -77,16 +76,16 @@ class StageRun {
 };
 
 // All three files connected: DATA and PARAMETERS hold the given texts.
-class StageFiles {
+class ScratchFiles {
  public:
   // name only tells the cases apart when a test is debugged.
-  StageFiles(const std::string& /*name*/, const std::string& data, const std::string& parameters = "") {
+  ScratchFiles(const std::string& /*name*/, const std::string& data, const std::string& parameters = "") {
     run_.open_parameters(parameters);
     run_.open_data(data);
     run_.open_report();
   }
 
-  RunState& state() { return run_.s; }
+  records::Units& units() { return run_.units; }
 
   // Closes the files and returns the report, each line ended by '|' so trailing blanks show.
   std::vector<std::string> report() {
@@ -97,7 +96,7 @@ class StageFiles {
   }
 
  private:
-  StageRun run_;
+  ScratchUnits run_;
 };
 
 // Two grains: plane 1 twinned, planes 301 and 2 untwinned.
@@ -111,14 +110,4 @@ inline const std::string kTwoGrainData =
     "   90   26         0    2    N\n"
     "  999\n";
 
-// A parameter vector x(1..4).
-inline ParamVector vec(float a, float b, float c, float d) {
-  ParamVector x;
-  x(1) = a;
-  x(2) = b;
-  x(3) = c;
-  x(4) = d;
-  return x;
-}
-
-}  // namespace tavrin::inversion::testing
+}  // namespace tavrin::classic::testing

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "inversion/diagram.h"
-#include "stage_files.h"
+#include "classic/diagram.h"
+#include "scratch_files.h"
 
-namespace tavrin::inversion {
+namespace tavrin::classic {
 namespace {
 
-using testing::StageFiles;
+using testing::ScratchFiles;
 using Lines = std::vector<std::string>;
 
 constexpr int kFirstRow1 = 1;    // report line of row 1 of the first diagram
@@ -27,26 +27,20 @@ struct Plane {
 };
 
 // A plane of angle a in the x-z plane; a = pi/2 gives normal stress 0.
-void add_plane(RunState& s, const Plane& p) {
-  const int i = ++s.dat.ndat;
-  s.fat.pole(i, 1) = std::cos(p.a);
-  s.fat.pole(i, 2) = 0.0f;
-  s.fat.pole(i, 3) = std::sin(p.a);
-  s.fat.glide(i, 1) = -std::sin(p.a);
-  s.fat.glide(i, 2) = 0.0f;
-  s.fat.glide(i, 3) = std::cos(p.a);
-  s.sort.isort[i] = i;
-  s.fonso.itw[i] = p.kind == Twinned ? 1 : -1;
+core::TwinPlane plane_of(const Plane& p, int identifier) {
+  core::TwinPlane t;
+  t.identifier = identifier;
+  t.twinned = p.kind == Twinned;
+  t.pole = {std::cos(p.a), 0.0f, std::sin(p.a)};
+  t.glide = {-std::sin(p.a), 0.0f, std::cos(p.a)};
+  return t;
 }
 
 Lines diagrams(const std::vector<Plane>& planes, float tauc) {
-  StageFiles files("diagram", "");
-  RunState& s = files.state();
-  for (const auto& p : planes) add_plane(s, p);
-  s.mor.tauc = tauc;
-  ParamVector x;
-  x(4) = 0.5f;
-  MORH(s, x);
+  ScratchFiles files("diagram", "");
+  core::TwinDataSet data;
+  for (const auto& p : planes) data.add(plane_of(p, data.size() + 1));
+  write_diagrams(files.units(), core::StressParameters{{0.0f, 0.0f, 0.0f, 0.5f}}, tauc, data);
   return files.report();
 }
 
@@ -150,4 +144,4 @@ TEST(Diagram, KindAbsentFromTheDataHasNoMark) {
 }
 
 }  // namespace
-}  // namespace tavrin::inversion
+}  // namespace tavrin::classic
