@@ -67,15 +67,19 @@ int to_data(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   const std::string data_path = (folder / "DATA").string(), parameters_path = (folder / "PARAMETERS").string();
   write_text_files({{data_path, data.text}, {parameters_path, parameters_template()}});
 
+  // Below half a hundredth the place is not worth naming: the rows were whole degrees.
   char shift[160];
-  const TwinRow& moved = table.rows[data.shift_row];
-  std::snprintf(shift, sizeof shift, "%.2f degrees (the %s of grain %d, line %d)", data.largest_shift_deg,
-                data.shift_of_pole ? "pole" : "c axis", static_cast<int>(moved.grain), moved.line);
+  const TwinRow& moved = table.rows.empty() ? TwinRow{} : table.rows[data.shift_row];
+  if (data.largest_shift_deg < 0.005) {
+    std::snprintf(shift, sizeof shift, "%.2f degrees", data.largest_shift_deg);
+  } else {
+    std::snprintf(shift, sizeof shift, "%.2f degrees (the %s of grain %d, line %d)", data.largest_shift_deg,
+                  data.shift_of_pole ? "pole" : "c axis", static_cast<int>(moved.grain), moved.line);
+  }
   out << "Wrote " << data_path << " (" << data.grains << " grains, " << data.planes << " planes, " << data.twinned
       << " twinned, " << data.groups << (data.groups == 1 ? " group" : " groups") << ") and " << parameters_path
       << '\n';
-  out << "Rounding to whole degrees moved a pole or c axis by at most " << (data.planes > 0 ? shift : "0 degrees")
-      << '\n';
+  out << "Rounding to whole degrees moved a pole or c axis by at most " << shift << '\n';
   return 0;
 }
 

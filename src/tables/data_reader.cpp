@@ -136,7 +136,9 @@ DataRead parse_data(std::string_view file, std::string_view text) {
         r.group = group;
         r.rotation = rotation;
         r.twinned = m.kind != kUntwinnedLetter;
-        const TrendPlunge c = trend_plunge(*c_axis), p = trend_plunge(pole_of(m));
+        // Each direction on the end its record reads, so that writing the row back gives
+        // the same readings: the c axis as given, the pole on its downward end.
+        const TrendPlunge c = end_trend_plunge(*c_axis), p = end_trend_plunge(scaled(pole_of(m), -1.0));
         r.c_trend_deg = c.trend_deg;
         r.c_plunge_deg = c.plunge_deg;
         r.pole_trend_deg = p.trend_deg;

@@ -23,8 +23,14 @@ std::int32_t whole_azimuth(double deg) {
   return whole(a) % 360;
 }
 
+// A direction on its end that does not point up: the one the records read.
+TrendPlunge not_upward(double trend_deg, double plunge_deg) {
+  if (plunge_deg < 0.0) return {trend_deg + 180.0, -plunge_deg};
+  return {trend_deg, plunge_deg};
+}
+
 MeasurementRecord c_axis_record(const TwinRow& r) {
-  const TrendPlunge tp = trend_plunge(line_vector(r.c_trend_deg, r.c_plunge_deg));
+  const TrendPlunge tp = not_upward(r.c_trend_deg, r.c_plunge_deg);
   MeasurementRecord m;
   m.iaz = whole_azimuth(tp.trend_deg);
   m.inc = whole(tp.plunge_deg);
@@ -34,7 +40,7 @@ MeasurementRecord c_axis_record(const TwinRow& r) {
 
 // The pole on its upward end: the azimuth of that end measured from east.
 MeasurementRecord plane_record(const TwinRow& r) {
-  const TrendPlunge tp = trend_plunge(line_vector(r.pole_trend_deg, r.pole_plunge_deg));
+  const TrendPlunge tp = not_upward(r.pole_trend_deg, r.pole_plunge_deg);
   MeasurementRecord m;
   m.iaz = whole_azimuth(kPoleAzimuthOffsetDeg - tp.trend_deg);
   m.inc = whole(tp.plunge_deg);

@@ -49,15 +49,17 @@ Vec3 line_vector(double trend_deg, double plunge_deg) {
 }
 
 TrendPlunge trend_plunge(const Vec3& line) {
-  Vec3 down = normalized(line);
-  const double horizontal = std::hypot(down[0], down[1]);
-  if (down[2] > 0.0 || (down[2] == 0.0 && (down[0] < 0.0 || (down[0] == 0.0 && down[1] < 0.0)))) {
-    down = scaled(down, -1.0);
-  }
+  const bool up = line[2] > 0.0 || (line[2] == 0.0 && (line[0] < 0.0 || (line[0] == 0.0 && line[1] < 0.0)));
+  return end_trend_plunge(up ? scaled(line, -1.0) : line);
+}
+
+TrendPlunge end_trend_plunge(const Vec3& v) {
+  const Vec3 u = normalized(v);
+  const double horizontal = std::hypot(u[0], u[1]);
   TrendPlunge tp;
-  tp.plunge_deg = std::atan2(-down[2], horizontal) / kRadPerDeg;
+  tp.plunge_deg = std::atan2(-u[2], horizontal) / kRadPerDeg;
   if (horizontal == 0.0) return tp;
-  tp.trend_deg = std::atan2(down[0], down[1]) / kRadPerDeg;
+  tp.trend_deg = std::atan2(u[0], u[1]) / kRadPerDeg;
   if (tp.trend_deg < 0.0) tp.trend_deg += kFullTurnDeg;
   if (tp.trend_deg >= kFullTurnDeg) tp.trend_deg -= kFullTurnDeg;
   return tp;

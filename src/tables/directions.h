@@ -41,6 +41,10 @@ struct TrendPlunge {
 };
 TrendPlunge trend_plunge(const Vec3& line);
 
+// Trend (0 <= t < 360) and plunge (-90 to 90) of the end v points to: negative when
+// it points up. A vertical vector has trend 0.
+TrendPlunge end_trend_plunge(const Vec3& v);
+
 // Angle between two lines, 0 to 90 degrees: their senses do not matter.
 double line_angle_deg(const Vec3& a, const Vec3& b);
 

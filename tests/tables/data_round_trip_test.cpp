@@ -1,0 +1,137 @@
+// Tables and DATA files in both directions: every plane, identifier and twin state
+// survives, directions move by no more than the rounding the writer reports, and the
+// program's own data loop reads a written DATA file into the poles and glide directions
+// that the table gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "inversion/data_loop.h"
+#include "inversion/run_state.h"
+#include "records/record_io.h"
+#include "tables/data_reader.h"
+#include "tables/data_records.h"
+#include "tables/data_writer.h"
+#include "tables/table_reader.h"
+#include "tables/table_writer.h"
+#include "tables/twin_planes.h"
+#include "tables_fixture.h"
+
+namespace tavrin::tables {
+namespace {
+
+// Decimal degrees; grains of one, two and three planes; a grain whose rows are apart;
+// upward and horizontal directions; groups 0 and 2 turned, group 1 missing.
+constexpr const char* kTable =
+    "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group,rotation_1,rotation_2,rotation_3\n"
+    "4,12.3,61.7,231.45,54.2,yes,0,,,\n"
+    "4,12.3,61.7,2.6,80.35,no,0,,,\n"
+    "9,300.5,-10.25,157.8,35.1,M,2,30.4,-12.6,200\n"
+    "4,12.3,61.7,95.5,45.45,n,0,,,\n"
+    "7,359.8,0,335,-0.4,1,0,,,\n"
+    "7,359.8,0,24.6,0,0,0,,,\n"
+    "9,300.5,-10.25,283.9,-44.7,no,2,30.4,-12.6,200\n"
+    "12,88.88,89.6,268.9,63.4,yes,2,30.4,-12.6,200\n";
+
+std::string data_records_of(const std::string& data_text) {
+  std::istringstream in(data_text);
+  std::string line, body;
+  for (int k = 0; std::getline(in, line); ++k) {
+    if (k >= kDataTitleLines) body += line + '\n';
+  }
+  return body;
+}
+
+TEST(DataRoundTrip, TableToDataToTableKeepsPlanesIdentifiersAndTwinStates) {
+  const TableRead table = parse_table("t.csv", kTable);
+  const DataFile data = data_file(table.rows, "ROUND TRIP");
+  ASSERT_TRUE(data.problems.empty());
+  EXPECT_EQ(data.planes, 8);
+  EXPECT_EQ(data.grains, 4);
+  EXPECT_EQ(data.twinned, 4);
+  EXPECT_EQ(data.groups, 3);
+  const DataRead back = parse_data("DATA", data.text);
+
+  const std::vector<TwinPlane> before = twin_planes(table.rows), after = twin_planes(back.rows);
+  ASSERT_EQ(before.size(), after.size());
+  const std::int32_t identifiers[] = {4, 304, 604, 7, 307, 209, 509, 212};  // grain + 100 group + 300 repeat
+  double largest = 0.0;
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(before[k].identifier, identifiers[k]);
+    EXPECT_EQ(after[k].identifier, before[k].identifier);
+    EXPECT_EQ(after[k].twinned, before[k].twinned);
+    largest = std::max({largest, line_angle_deg(before[k].pole, after[k].pole),
+                        line_angle_deg(before[k].c_axis, after[k].c_axis)});
+  }
+  // The writer reports the largest move exactly; whole degrees and a whole-degree
+  // rotation move a direction by well under two degrees.
+  EXPECT_NEAR(data.largest_shift_deg, largest, 1e-9);
+  EXPECT_GT(largest, 0.1);
+  EXPECT_LT(largest, 2.0);
+
+  // The group and its rotation, rounded, come back on every row.
+  for (const TwinRow& r : back.rows) {
+    if (r.group != 2) continue;
+    ASSERT_TRUE(r.rotation.has_value());
+    EXPECT_EQ(*r.rotation, (GroupRotation{30, -13, 200}));
+  }
+}
+
+TEST(DataRoundTrip, DataToTableToDataGivesTheSameRecords) {
+  // The shipped examples: blank side letters, M and N, one and two rotation groups.
+  for (const char* example : {"examples/horizontal-compression/DATA", "examples/vertical-sigma1/DATA"}) {
+    SCOPED_TRACE(example);
+    const std::string original = testing::read_file(testing::source_file(example));
+    const DataRead data = parse_data(example, original);
+    const std::string table = table_text(data.rows, {"round trip"});
+    const TableRead read = parse_table("t.csv", table);
+    const DataFile again = data_file(read.rows, "ROUND TRIP");
+    EXPECT_EQ(data_records_of(again.text), data_records_of(original));
+    EXPECT_LT(again.largest_shift_deg, 1e-9);
+  }
+}
+
+TEST(DataRoundTrip, TheDataLoopReadsWhatTheTableGives) {
+  const TableRead table = parse_table("t.csv", kTable);
+  const DataFile data = data_file(table.rows, "DATA LOOP");
+  const std::vector<TwinPlane> rounded = twin_planes(parse_data("DATA", data.text).rows);
+  const std::vector<TwinPlane> exact = twin_planes(table.rows);
+
+  testing::ScratchDir dir;
+  testing::write_file(dir.file("DATA"), data_records_of(data.text));
+  std::istringstream in;
+  std::ostringstream out, err;
+  records::Units units(in, out, err);
+  ASSERT_TRUE(units.open(inversion::kDataUnit, dir.file("DATA"), "old"));
+  ASSERT_TRUE(units.open(inversion::kOutputUnit, dir.file("OUTPUT"), "unknown"));
+  auto s = std::make_unique<inversion::RunState>(units);
+  s->settings.noprt = 1;
+  s->settings.ipct = 100;
+  inversion::data_loop(*s);
+  units.close_all();
+
+  ASSERT_EQ(s->dat.ndat, static_cast<std::int32_t>(rounded.size()));
+  for (std::size_t k = 0; k < rounded.size(); ++k) {
+    SCOPED_TRACE(k);
+    const int i = static_cast<int>(k) + 1;
+    EXPECT_EQ(s->sort.isort[i], rounded[k].identifier);
+    EXPECT_EQ(s->fonso.itw[i], rounded[k].twinned ? 1 : -1);
+    const Vec3 pole = {s->fat.pole(i, 1), s->fat.pole(i, 2), s->fat.pole(i, 3)};
+    const Vec3 glide = {s->fat.glide(i, 1), s->fat.glide(i, 2), s->fat.glide(i, 3)};
+    // The same vectors, sense included (a glide direction's sense follows its pole's),
+    // to the program's single precision and five-digit pi.
+    const double sense = dot(pole, rounded[k].pole) < 0.0 ? -1.0 : 1.0;
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_NEAR(pole[c], sense * rounded[k].pole[c], 1e-4);
+      EXPECT_NEAR(glide[c], sense * rounded[k].glide[c], 1e-4);
+    }
+    EXPECT_LE(line_angle_deg(pole, exact[k].pole), data.largest_shift_deg + 1e-3);
+  }
+}
+
+}  // namespace
+}  // namespace tavrin::tables
