@@ -1,7 +1,7 @@
 #include "tables/diagnostics.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdio>
 
 namespace tavrin::tables {
 
@@ -33,10 +33,13 @@ InputError::InputError(std::vector<Diagnostic> errors)
 std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string number_text(double v) {
-  if (v == 0.0) v = 0.0;  // no negative zero in messages
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  std::string s = buf;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
 }
 
 }  // namespace tavrin::tables

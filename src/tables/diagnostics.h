@@ -36,7 +36,8 @@ class InputError : public std::runtime_error {
 // The text in single quotes, as messages show what they found.
 std::string in_quotes(std::string_view text);
 
-// Shortest decimal text that reads back as v ("120", "26.5", "0.1").
+// A value to 0.0001 without trailing zeros ("120", "26.5", "-0.1234"), as messages and
+// the tables written show numbers. No "-0".
 std::string number_text(double v);
 
 }  // namespace tavrin::tables
