@@ -28,8 +28,11 @@ std::optional<double> decimal_value(std::string_view text, Separator separator) 
   std::string s(text);
   if (separator != Separator::Comma) std::replace(s.begin(), s.end(), ',', '.');
   std::string_view v = s;
-  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
-  if (!looks_decimal(v) || v.front() == '+' || std::count(v.begin(), v.end(), '.') > 1) return std::nullopt;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);  // from_chars takes no plus sign
+  if (!looks_decimal(v) || v.front() == '+' || (v.size() < s.size() && v.front() == '-') ||
+      std::count(v.begin(), v.end(), '.') > 1) {
+    return std::nullopt;
+  }
   double value = 0.0;
   const auto r = std::from_chars(v.data(), v.data() + v.size(), value);
   if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(value)) return std::nullopt;
@@ -37,8 +40,9 @@ std::optional<double> decimal_value(std::string_view text, Separator separator) 
 }
 
 std::optional<std::int64_t> whole_value(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return std::nullopt;
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return std::nullopt;
   std::int64_t value = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;

@@ -21,7 +21,7 @@ void remove_all(const std::vector<std::string>& paths) {
 std::string read_text_file(const std::string& path) {
   errno = 0;
   std::ifstream f(path, std::ios::binary);
-  if (!f) throw FileError("Cannot read " + ("'" + path + "'") + ": " + (errno ? reason() : "cannot open"));
+  if (!f) throw FileError("Cannot read '" + path + "': " + (errno ? reason() : "cannot open"));
   if (std::filesystem::is_directory(path)) throw FileError("Cannot read '" + path + "': it is a folder");
   std::ostringstream s;
   s << f.rdbuf();

@@ -17,14 +17,18 @@ Vec3 in_common_frame(const Vec3& v, const TwinRow& r) { return r.rotation ? turn
 std::vector<TwinPlane> twin_planes(std::span<const TwinRow> rows) {
   std::vector<TwinPlane> planes;
   planes.reserve(rows.size());
-  std::int32_t previous = 0;  // built identifier of the plane before, as the DATA numbering counts repeats
+  // The DATA numbering counts a repeat when a plane's built identifier is that of the
+  // plane before in the same group; a new group starts the count again.
+  std::int32_t previous = 0;
+  std::int32_t previous_group = -1;
   std::int32_t repeat = 0;
   for (const std::size_t k : data_order(rows)) {
     const TwinRow& r = rows[k];
     TwinPlane t;
     const std::int32_t built = r.grain + kGroupStep * r.group;
-    repeat = built == previous ? repeat + 1 : 0;
+    repeat = built == previous && r.group == previous_group ? repeat + 1 : 0;
     previous = built;
+    previous_group = r.group;
     t.identifier = built + kRepeatStep * repeat;
     t.twinned = r.twinned;
     t.line = r.line;

@@ -18,11 +18,12 @@ namespace tavrin::tables {
 
 struct TwinPlane {
   // grain + 100 x group + 300 x (the plane's rank in its grain, from 0): the identifier
-  // the DATA file written from the same rows gives the plane.
+  // the DATA file written from the same rows gives the plane. Two planes may share one
+  // (grain 101 of group 0 and grain 1 of group 1); data_file warns of it.
   std::int32_t identifier = 0;
   bool twinned = false;
   Vec3 c_axis{};  // unit, common frame, at an acute angle to the pole
-  Vec3 pole{};    // unit, common frame, the downward end of the row's pole (before the turn)
+  Vec3 pole{};    // unit, common frame, the end the row's plunge names (before the turn)
   Vec3 glide{};   // unit, in the plane
   double c_pole_angle_deg = 0.0;  // 0 to 90; about 26 for a calcite e plane
   int line = 0;                   // the row's line

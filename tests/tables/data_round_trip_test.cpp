@@ -24,7 +24,9 @@ namespace tavrin::tables {
 namespace {
 
 // Decimal degrees; grains of one, two and three planes; a grain whose rows are apart;
-// upward and horizontal directions; groups 0 and 2 turned, group 1 missing.
+// upward and horizontal directions; groups 0 and 2 turned, group 1 missing; the last
+// grain of group 0 and the first of group 2 built to the same identifier, 209, which a
+// new group does not count as a repeat.
 constexpr const char* kTable =
     "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group,rotation_1,rotation_2,rotation_3\n"
     "4,12.3,61.7,231.45,54.2,yes,0,,,\n"
@@ -34,7 +36,8 @@ constexpr const char* kTable =
     "7,359.8,0,335,-0.4,1,0,,,\n"
     "7,359.8,0,24.6,0,0,0,,,\n"
     "9,300.5,-10.25,283.9,-44.7,no,2,30.4,-12.6,200\n"
-    "12,88.88,89.6,268.9,63.4,yes,2,30.4,-12.6,200\n";
+    "12,88.88,89.6,268.9,63.4,yes,2,30.4,-12.6,200\n"
+    "209,45,45,200,20,yes,0,,,\n";
 
 std::string data_records_of(const std::string& data_text) {
   std::istringstream in(data_text);
@@ -49,15 +52,17 @@ TEST(DataRoundTrip, TableToDataToTableKeepsPlanesIdentifiersAndTwinStates) {
   const TableRead table = parse_table("t.csv", kTable);
   const DataFile data = data_file(table.rows, "ROUND TRIP");
   ASSERT_TRUE(data.problems.empty());
-  EXPECT_EQ(data.planes, 8);
-  EXPECT_EQ(data.grains, 4);
-  EXPECT_EQ(data.twinned, 4);
+  ASSERT_EQ(data.warnings.size(), 1u);
+  EXPECT_EQ(data.warnings[0].message, "Plane identifier 209 is also that of grain 209 on line 10; the report will not tell them apart");
+  EXPECT_EQ(data.planes, 9);
+  EXPECT_EQ(data.grains, 5);
+  EXPECT_EQ(data.twinned, 5);
   EXPECT_EQ(data.groups, 3);
   const DataRead back = parse_data("DATA", data.text);
 
   const std::vector<TwinPlane> before = twin_planes(table.rows), after = twin_planes(back.rows);
   ASSERT_EQ(before.size(), after.size());
-  const std::int32_t identifiers[] = {4, 304, 604, 7, 307, 209, 509, 212};  // grain + 100 group + 300 repeat
+  const std::int32_t identifiers[] = {4, 304, 604, 7, 307, 209, 209, 509, 212};  // grain + 100 group + 300 repeat
   double largest = 0.0;
   for (std::size_t k = 0; k < before.size(); ++k) {
     SCOPED_TRACE(k);
