@@ -115,12 +115,30 @@ int from_ebsd(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// The outputs a conversion would replace.
+std::vector<std::string> outputs_of(const ConvertOptions& o) {
+  if (o.conversion != Conversion::ToData) return {o.output};
+  const std::filesystem::path folder(o.output);
+  return {(folder / "DATA").string(), (folder / "PARAMETERS").string()};
+}
+
+// An output that is the input file itself would replace the measurements it was made from.
+void refuse_input_as_output(const ConvertOptions& o) {
+  for (const std::string& out : outputs_of(o)) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(o.input, out, ec)) {
+      throw UsageError("Output " + in_quotes(out) + " is the input file itself");
+    }
+  }
+}
+
 }  // namespace
 
 int run_convert(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   ConvertOptions o;
   try {
     o = parse_convert_options(argc, argv);
+    if (!o.help) refuse_input_as_output(o);
   } catch (const UsageError& e) {
     err << e.what() << "\nRun 'tavrin-convert --help' for the options\n";
     return 2;

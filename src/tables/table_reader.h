@@ -3,7 +3,9 @@
 // is rejected the whole table is, with all of them.
 //
 // Directions as the table gives them: trend 0 to 360 degrees clockwise from north,
-// plunge -90 to 90 degrees positive downward, decimal degrees.
+// plunge -90 to 90 degrees positive downward, decimal degrees, in the frame of the
+// row's rotation group. twin_planes (twin_planes.h) turns the rows into identifiers,
+// poles and glide directions in the common frame, for an inversion.
 #pragma once
 
 #include <optional>

@@ -54,6 +54,13 @@ TEST(ConvertCommand, MisuseIsOneSentenceAndStatus2) {
     EXPECT_EQ(r.err, c.message.substr(0, c.message.size() - 1) + kHint);
     EXPECT_EQ(r.out, "");
   }
+  ScratchDir dir;
+  write_file(dir.file("DATA"), "T\n");
+  const ConvertRun same = convert({"to-table", dir.file("DATA"), dir.file("./DATA")});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_EQ(same.err, "Output '" + dir.file("./DATA") + "' is the input file itself" + kHint);
+  EXPECT_EQ(read_file(dir.file("DATA")), "T\n");
+
   const ConvertRun help = convert({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP]\n", 0), 0u);
