@@ -24,7 +24,7 @@ std::string outcome(const std::string& text) {
   }
 }
 
-TEST(DataReader, RecordsThatStopTheReadingAndRowsATableCannotHold) {
+TEST(DataToRows, RecordsThatStopTheReadingAndRowsATableCannotHold) {
   struct Case {
     const char* name;
     std::string text;
@@ -61,7 +61,7 @@ TEST(DataReader, RecordsThatStopTheReadingAndRowsATableCannotHold) {
   for (const Case& c : cases) EXPECT_EQ(outcome(c.text), c.outcome) << c.name;
 }
 
-TEST(DataReader, RowsCarryGroupRotationAndTheDirectionsTheRecordsRead) {
+TEST(DataToRows, RowsCarryGroupRotationAndTheDirectionsTheRecordsRead) {
   const DataRead d = parse_data("D", kTitles + kNoRotation + "  258   56         0    1\n   31   82         0    1    M\n" +
                                          "  400\n1     251  154   11\n  200    0         0    3\n   77    0    D    0    3    N\n" + kEnd);
   ASSERT_EQ(d.rows.size(), 2u);

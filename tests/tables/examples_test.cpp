@@ -117,7 +117,7 @@ std::string table_example() {
                              "Its first title line: " + d.titles.front()});
 }
 
-TEST(Examples, ShippedFilesAreWhatTheirMakersGive) {
+TEST(ConvertExamples, ShippedFilesAreWhatTheirMakersGive) {
   struct File {
     std::string path;
     std::string text;
@@ -170,7 +170,7 @@ Found invert(const std::string& dir) {
 // explains every twin state. Wrong crystallography, a wrong map frame or a wrong DATA
 // convention would each turn the twin states against the geometry; the other crystal
 // frame shows it, its planes turned 30 degrees about c.
-TEST(Examples, TheProgramFindsTheTensorOfTheEbsdExample) {
+TEST(ConvertExamples, TheProgramFindsTheTensorOfTheEbsdExample) {
   for (const char* frame : {"x-a", "x-astar"}) {
     SCOPED_TRACE(frame);
     testing::ScratchDir dir;

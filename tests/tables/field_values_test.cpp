@@ -10,7 +10,7 @@
 namespace tavrin::tables {
 namespace {
 
-TEST(FieldValues, DecimalNumbers) {
+TEST(TableFieldValues, DecimalNumbers) {
   struct Case {
     const char* text;
     Separator separator;
@@ -29,7 +29,7 @@ TEST(FieldValues, DecimalNumbers) {
   for (const Case& c : cases) EXPECT_EQ(decimal_value(c.text, c.separator), c.value) << "'" << c.text << "'";
 }
 
-TEST(FieldValues, WholeNumbersAndTwinStates) {
+TEST(TableFieldValues, WholeNumbersAndTwinStates) {
   EXPECT_EQ(whole_value("12"), 12);
   EXPECT_EQ(whole_value("+3"), 3);
   EXPECT_EQ(whole_value("-1"), -1);
