@@ -47,9 +47,13 @@ Counts counts(std::span<const TwinRow> rows) {
   return c;
 }
 
+// "1 grain", "3 grains".
+std::string counted(std::size_t n, const std::string& what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 std::string counted(const Counts& c) {
-  return std::to_string(c.grains) + " grains, " + std::to_string(c.planes) + " planes, " + std::to_string(c.twinned) +
-         " twinned";
+  return counted(c.grains, "grain") + ", " + counted(c.planes, "plane") + ", " + std::to_string(c.twinned) + " twinned";
 }
 
 int to_data(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
@@ -76,9 +80,10 @@ int to_data(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
     std::snprintf(shift, sizeof shift, "%.2f degrees (the %s of grain %d, line %d)", data.largest_shift_deg,
                   data.shift_of_pole ? "pole" : "c axis", static_cast<int>(moved.grain), moved.line);
   }
-  out << "Wrote " << data_path << " (" << data.grains << " grains, " << data.planes << " planes, " << data.twinned
-      << " twinned, " << data.groups << (data.groups == 1 ? " group" : " groups") << ") and " << parameters_path
-      << '\n';
+  out << "Wrote " << data_path << " ("
+      << counted({static_cast<std::size_t>(data.grains), static_cast<std::size_t>(data.planes),
+                  static_cast<std::size_t>(data.twinned)})
+      << ", " << counted(static_cast<std::size_t>(data.groups), "group") << ") and " << parameters_path << '\n';
   out << "Rounding to whole degrees moved a pole or c axis by at most " << shift << '\n';
   return 0;
 }

@@ -161,7 +161,7 @@ TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
                                    "0/0", "--map-y", "270/0"});
   EXPECT_EQ(ebsd.status, 0) << ebsd.err;
   EXPECT_EQ(ebsd.out, "Wrote " + dir.file("e.csv") +
-                          ": 1 grains, 3 planes, 1 twinned; crystal frame x-astar (X along a*, Y along b, Z along c); "
+                          ": 1 grain, 3 planes, 1 twinned; crystal frame x-astar (X along a*, Y along b, Z along c); "
                           "map X 0/0, Y 270/0\n");
   EXPECT_EQ(read_file(dir.file("e.csv")),
             "# Twin planes of the EBSD grains in '" + dir.file("g.csv") + "', made by tavrin-convert\n" +
