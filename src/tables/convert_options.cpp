@@ -1,0 +1,155 @@
+#include "tables/convert_options.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "tables/diagnostics.h"
+#include "tables/field_values.h"
+
+namespace tavrin::tables {
+
+namespace {
+
+// The map's X and Y must be measured at right angles, within this.
+constexpr double kMapSquarenessDeg = 0.5;
+
+TrendPlunge map_axis(std::string_view option, std::string_view text) {
+  const auto slash = text.find('/');
+  std::optional<double> t, p;
+  if (slash != std::string_view::npos) {
+    t = decimal_value(text.substr(0, slash), Separator::Comma);
+    p = decimal_value(text.substr(slash + 1), Separator::Comma);
+  }
+  if (!t || !p) {
+    throw UsageError("Option " + in_quotes(option) + " needs TREND/PLUNGE in degrees, not " + in_quotes(text));
+  }
+  if (*t < 0.0 || *t > 360.0 || *p < -90.0 || *p > 90.0) {
+    throw UsageError("Option " + in_quotes(option) + " needs a trend from 0 to 360 and a plunge from -90 to 90, not " +
+                     in_quotes(text));
+  }
+  return {*t, *p};
+}
+
+}  // namespace
+
+ConvertOptions parse_convert_options(int argc, const char* const* argv) {
+  ConvertOptions o;
+  std::vector<std::string_view> files;
+  std::set<std::string_view> given;
+  std::optional<std::string_view> command;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view word = argv[k];
+    if (word == "--help" || word == "-h") {
+      o.help = true;
+      return o;
+    }
+    if (word.substr(0, 2) == "--") {
+      static const std::set<std::string_view> known = {"--separator", "--crystal-frame", "--map-x", "--map-y"};
+      if (!known.count(word)) throw UsageError("Unknown option " + in_quotes(word));
+      if (k + 1 >= argc) throw UsageError("Option " + in_quotes(word) + " needs a value");
+      if (!given.insert(word).second) throw UsageError("Option " + in_quotes(word) + " is given twice");
+      const std::string_view v = argv[++k];
+      if (word == "--separator") {
+        o.separator = separator_named(v);
+        if (!o.separator) throw UsageError("Option '--separator' needs comma, semicolon or tab, not " + in_quotes(v));
+      } else if (word == "--crystal-frame") {
+        o.crystal_frame = crystal_frame_named(v);
+        if (!o.crystal_frame) throw UsageError("Option '--crystal-frame' needs x-a or x-astar, not " + in_quotes(v));
+      } else if (word == "--map-x") {
+        o.map_x = map_axis(word, v);
+        o.map_x_text = v;
+      } else {
+        o.map_y = map_axis(word, v);
+        o.map_y_text = v;
+      }
+      continue;
+    }
+    if (!command) {
+      command = word;
+      continue;
+    }
+    files.push_back(word);
+  }
+
+  if (!command) throw UsageError("Missing the conversion: to-data, to-table or ebsd");
+  if (*command == "to-data") {
+    o.conversion = Conversion::ToData;
+  } else if (*command == "to-table") {
+    o.conversion = Conversion::ToTable;
+  } else if (*command == "ebsd") {
+    o.conversion = Conversion::Ebsd;
+  } else {
+    throw UsageError("Unknown conversion " + in_quotes(*command) + ": use to-data, to-table or ebsd");
+  }
+  const char* outputs = o.conversion == Conversion::ToData ? "an input file and an output folder"
+                                                           : "an input file and an output table";
+  if (files.size() < 2) throw UsageError(std::string("Conversion ") + in_quotes(*command) + " needs " + outputs);
+  if (files.size() > 2) throw UsageError("Unexpected argument " + in_quotes(files[2]));
+  o.input = files[0];
+  o.output = files[1];
+
+  if (o.conversion == Conversion::ToTable && given.count("--separator")) {
+    throw UsageError("Option '--separator' is for table and EBSD input, not for a DATA file");
+  }
+  if (o.conversion != Conversion::Ebsd) {
+    for (std::string_view e : {"--crystal-frame", "--map-x", "--map-y"}) {
+      if (given.count(e)) throw UsageError("Option " + in_quotes(e) + " is for the ebsd conversion only");
+    }
+  } else {
+    if (!o.crystal_frame) {
+      throw UsageError("Missing option '--crystal-frame' (x-a or x-astar): EBSD programs differ on it for calcite");
+    }
+    const double angle = line_angle_deg(line_vector(o.map_x.trend_deg, o.map_x.plunge_deg),
+                                        line_vector(o.map_y.trend_deg, o.map_y.plunge_deg));
+    if (std::fabs(angle - 90.0) > kMapSquarenessDeg) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.1f", angle);
+      throw UsageError("Map Y " + in_quotes(o.map_y_text) + " is not perpendicular to map X " + in_quotes(o.map_x_text) +
+                       ": they make " + buf + " degrees");
+    }
+  }
+  return o;
+}
+
+std::string convert_help_text() {
+  return R"(Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP]
+       tavrin-convert to-table DATA TABLE
+       tavrin-convert ebsd GRAINS TABLE --crystal-frame FRAME [--map-x T/P] [--map-y T/P]
+                           [--separator SEP]
+
+Converts calcite e-twin measurements between a table (one row per twin plane, decimal
+degrees; docs/data-format.md) and the fixed-column DATA file of tavrin, and makes a
+table from EBSD grain orientations.
+
+Conversions
+  to-data    writes FOLDER/DATA and FOLDER/PARAMETERS (made when missing, files
+             replaced). Directions are rounded to whole degrees; the largest angle the
+             rounding moved a pole or c axis is printed and written in the titles.
+             PARAMETERS is a first-run template: mode 1, 10000 trials, ipct 90
+  to-table   writes the twin planes of a DATA file as a table (groups and their
+             rotations kept, directions in the frame of their group)
+  ebsd       one row per grain in GRAINS: grain, phi1, Phi, phi2 (Bunge Euler angles,
+             degrees) and e1, e2, e3 (twin state of each e plane); writes three table
+             rows per grain, in the geographic frame
+
+Options
+  --separator SEP        comma, semicolon or tab between the fields of the input
+                         (default: found from the header row)
+  --crystal-frame FRAME  ebsd, required: the crystal frame of the Euler angles,
+                         x-a (X along a, Y along b*) or x-astar (X along a*, Y along b);
+                         they differ by 30 degrees about c
+  --map-x T/P            ebsd: trend and plunge of the map's X axis (default 90/0, east)
+  --map-y T/P            ebsd: trend and plunge of the map's Y axis (default 0/0, north);
+                         a negative plunge points up. Z = X x Y
+  -h, --help             this text
+
+Exit status: 0 done; 1 an input rejected (one line per rejected row,
+FILE:LINE:COLUMN: what was expected, what was found; nothing written) or a file that
+cannot be read or written; 2 a misused command line.
+)";
+}
+
+}  // namespace tavrin::tables

@@ -1,0 +1,41 @@
+// The command line of tavrin-convert: which conversion, its files and its options, and
+// the help text.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "tables/calcite_crystal.h"
+#include "tables/delimited_text.h"
+#include "tables/directions.h"
+
+namespace tavrin::tables {
+
+// A misuse of the command line: one sentence, the offending text in single quotes.
+class UsageError : public std::runtime_error {
+ public:
+  explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+enum class Conversion { ToData, ToTable, Ebsd };
+
+struct ConvertOptions {
+  bool help = false;
+  Conversion conversion = Conversion::ToData;
+  std::string input;
+  std::string output;  // a folder for to-data, a table file otherwise
+  std::optional<Separator> separator;
+  // ebsd only.
+  std::optional<CrystalFrame> crystal_frame;
+  TrendPlunge map_x{90.0, 0.0};
+  TrendPlunge map_y{0.0, 0.0};
+  std::string map_x_text = "90/0", map_y_text = "0/0";
+};
+
+// Reads argv[1..argc-1]. Throws UsageError on misuse.
+ConvertOptions parse_convert_options(int argc, const char* const* argv);
+
+std::string convert_help_text();
+
+}  // namespace tavrin::tables

@@ -1,0 +1,222 @@
+#include "tables/delimited_text.h"
+
+#include <array>
+
+namespace tavrin::tables {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kQuote = '"';
+constexpr char kCommentMark = '#';
+
+struct Line {
+  int number = 0;
+  std::string_view text;
+};
+
+// The lines of text, whatever their ends (LF, CRLF or CR).
+std::vector<Line> lines_of(std::string_view text) {
+  std::vector<Line> lines;
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back({++number, text.substr(start, end - start)});
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A UTF-8 continuation byte does not start a character.
+bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }
+
+int column_of(std::string_view line, std::size_t offset) {
+  int column = 1;
+  for (std::size_t k = 0; k < offset && k < line.size(); ++k) {
+    if (starts_character(line[k])) ++column;
+  }
+  return column;
+}
+
+bool is_blank(char c, char separator) { return c == ' ' || (c == '\t' && separator != '\t'); }
+
+std::string_view trimmed(std::string_view s, char separator) {
+  while (!s.empty() && is_blank(s.front(), separator)) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back(), separator)) s.remove_suffix(1);
+  return s;
+}
+
+bool is_comment_or_blank(std::string_view line) {
+  for (const char c : line) {
+    if (c == ' ' || c == '\t') continue;
+    return c == kCommentMark;
+  }
+  return true;
+}
+
+// Cuts one line into fields; a diagnostic when a quote is left open or text follows a
+// closing quote.
+std::optional<Diagnostic> cut(std::string_view file, const Line& line, char separator, Row& row) {
+  row.line = line.number;
+  row.end_column = column_of(line.text, line.text.size());
+  const std::string_view s = line.text;
+  std::size_t k = 0;
+  for (;;) {
+    while (k < s.size() && is_blank(s[k], separator)) ++k;
+    Field f;
+    f.column = column_of(s, k);
+    if (k < s.size() && s[k] == kQuote) {
+      const std::size_t open = k++;
+      bool closed = false;
+      while (k < s.size()) {
+        if (s[k] == kQuote) {
+          if (k + 1 < s.size() && s[k + 1] == kQuote) {
+            f.text += kQuote;
+            k += 2;
+            continue;
+          }
+          ++k;
+          closed = true;
+          break;
+        }
+        f.text += s[k++];
+      }
+      if (!closed) {
+        return Diagnostic{std::string(file), line.number, column_of(s, open),
+                          "Expected a closing quote, found the end of the line after " + in_quotes(s.substr(open))};
+      }
+      while (k < s.size() && is_blank(s[k], separator)) ++k;
+      if (k < s.size() && s[k] != separator) {
+        const std::size_t next = s.find(separator, k);
+        return Diagnostic{std::string(file), line.number, column_of(s, k),
+                          "Expected a separator after the closing quote, found " +
+                              in_quotes(s.substr(k, next == std::string_view::npos ? s.npos : next - k))};
+      }
+    } else {
+      const std::size_t next = s.find(separator, k);
+      const std::size_t end = next == std::string_view::npos ? s.size() : next;
+      f.text = std::string(trimmed(s.substr(k, end - k), separator));
+      k = end;
+    }
+    row.fields.push_back(std::move(f));
+    if (k >= s.size()) return std::nullopt;
+    ++k;  // the separator
+  }
+}
+
+bool all_empty(const Row& row) {
+  for (const Field& f : row.fields) {
+    if (!f.text.empty()) return false;
+  }
+  return true;
+}
+
+// The separator that the header row uses most, outside quotes; none when it shows none
+// or two kinds as often.
+std::optional<Separator> detected(std::string_view header) {
+  constexpr std::array<Separator, 3> kinds = {Separator::Comma, Separator::Semicolon, Separator::Tab};
+  std::array<int, 3> counts{};
+  bool in_quotes = false;
+  for (const char c : header) {
+    if (c == kQuote) in_quotes = !in_quotes;
+    if (in_quotes) continue;
+    for (std::size_t j = 0; j < kinds.size(); ++j) {
+      if (c == separator_char(kinds[j])) ++counts[j];
+    }
+  }
+  std::optional<Separator> best;
+  int best_count = 0;
+  bool tie = false;
+  for (std::size_t j = 0; j < kinds.size(); ++j) {
+    if (counts[j] > best_count) {
+      best = kinds[j];
+      best_count = counts[j];
+      tie = false;
+    } else if (counts[j] == best_count && best_count > 0) {
+      tie = true;
+    }
+  }
+  if (tie) return std::nullopt;
+  return best;
+}
+
+}  // namespace
+
+std::optional<Separator> separator_named(std::string_view name) {
+  if (name == "comma") return Separator::Comma;
+  if (name == "semicolon") return Separator::Semicolon;
+  if (name == "tab") return Separator::Tab;
+  return std::nullopt;
+}
+
+std::string_view separator_name(Separator s) {
+  switch (s) {
+    case Separator::Comma: return "comma";
+    case Separator::Semicolon: return "semicolon";
+    case Separator::Tab: return "tab";
+  }
+  return "";
+}
+
+char separator_char(Separator s) {
+  switch (s) {
+    case Separator::Comma: return ',';
+    case Separator::Semicolon: return ';';
+    case Separator::Tab: return '\t';
+  }
+  return ',';
+}
+
+std::optional<Diagnostic> width_problem(std::string_view file, const Row& row, std::size_t width) {
+  const std::string expected = "Expected " + std::to_string(width) + " fields as in the header row, found ";
+  if (row.fields.size() < width) {
+    return Diagnostic{std::string(file), row.line, row.end_column, expected + std::to_string(row.fields.size())};
+  }
+  for (std::size_t k = width; k < row.fields.size(); ++k) {
+    if (!row.fields[k].text.empty()) {
+      return Diagnostic{std::string(file), row.line, row.fields[k].column,
+                        expected + std::to_string(row.fields.size()) + " with " + in_quotes(row.fields[k].text)};
+    }
+  }
+  return std::nullopt;
+}
+
+DelimitedText split_delimited(std::string_view file, std::string_view text, std::optional<Separator> separator) {
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  const std::vector<Line> lines = lines_of(text);
+
+  DelimitedText out;
+  std::size_t k = 0;
+  while (k < lines.size() && is_comment_or_blank(lines[k].text)) ++k;
+  if (k == lines.size()) {
+    throw InputError({{std::string(file), static_cast<int>(lines.size()) + 1, 1,
+                       "Expected a header row of column names, found the end of the file"}});
+  }
+  const Line& header = lines[k];
+  if (!separator) separator = detected(header.text);
+  if (!separator) {
+    throw InputError({{std::string(file), header.number, 1,
+                       "Expected a header row of column names separated by commas, semicolons or tabs, found " +
+                           in_quotes(header.text)}});
+  }
+  out.separator = *separator;
+  const char sep = separator_char(*separator);
+  if (auto d = cut(file, header, sep, out.header)) throw InputError({*d});
+
+  for (++k; k < lines.size(); ++k) {
+    if (is_comment_or_blank(lines[k].text)) continue;
+    Row row;
+    if (auto d = cut(file, lines[k], sep, row)) {
+      out.errors.push_back(*d);
+      continue;
+    }
+    if (all_empty(row)) continue;
+    out.rows.push_back(std::move(row));
+  }
+  return out;
+}
+
+}  // namespace tavrin::tables

@@ -1,0 +1,36 @@
+// Reading an EBSD grain file (docs/data-format.md, "EBSD grains"): a header row, then
+// one row per grain with its Bunge Euler angles in degrees and the twin state of each
+// of its three e planes. Rejected rows are reported as for tables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/calcite_crystal.h"
+#include "tables/diagnostics.h"
+#include "tables/table_reader.h"
+
+namespace tavrin::tables {
+
+struct EbsdGrain {
+  std::int32_t grain = 0;
+  BungeAngles angles;                // phi1 and phi2 -360 to 360, Phi 0 to 180
+  std::array<bool, 3> twinned = {};  // e1, e2, e3
+  int line = 0;
+};
+
+struct EbsdRead {
+  std::vector<EbsdGrain> grains;
+  std::vector<Diagnostic> warnings;
+  Separator separator = Separator::Comma;
+};
+
+// Throws InputError with one diagnostic per rejected row.
+EbsdRead parse_ebsd(std::string_view file, std::string_view text, const TableOptions& options = {});
+// Throws FileError when the file cannot be read.
+EbsdRead read_ebsd(const std::string& path, const TableOptions& options = {});
+
+}  // namespace tavrin::tables

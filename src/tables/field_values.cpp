@@ -1,0 +1,59 @@
+#include "tables/field_values.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace tavrin::tables {
+
+namespace {
+std::string lower(std::string_view s) {
+  std::string l(s);
+  std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return l;
+}
+
+// Only digits, signs, one decimal point and an exponent: from_chars alone would take
+// "inf" and "nan".
+bool looks_decimal(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+  });
+}
+}  // namespace
+
+std::optional<double> decimal_value(std::string_view text, Separator separator) {
+  std::string s(text);
+  if (separator != Separator::Comma) std::replace(s.begin(), s.end(), ',', '.');
+  std::string_view v = s;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);  // from_chars takes no plus sign
+  if (!looks_decimal(v) || v.front() == '+' || (v.size() < s.size() && v.front() == '-') ||
+      std::count(v.begin(), v.end(), '.') > 1) {
+    return std::nullopt;
+  }
+  double value = 0.0;
+  const auto r = std::from_chars(v.data(), v.data() + v.size(), value);
+  if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> whole_value(std::string_view text) {
+  const bool plus = !text.empty() && text.front() == '+';
+  if (plus) text.remove_prefix(1);
+  if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return std::nullopt;
+  std::int64_t value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> twin_state(std::string_view text) {
+  const std::string w = lower(text);
+  if (w == "yes" || w == "1" || w == "m") return true;
+  if (w == "no" || w == "0" || w == "n") return false;
+  return std::nullopt;
+}
+
+}  // namespace tavrin::tables

@@ -1,0 +1,40 @@
+// Reading a twin-plane table (docs/data-format.md, "Tables"): a header row, then one
+// row per twin plane. Every row that breaks a rule gets one diagnostic; when any row
+// is rejected the whole table is, with all of them.
+//
+// Directions as the table gives them: trend 0 to 360 degrees clockwise from north,
+// plunge -90 to 90 degrees positive downward, decimal degrees, in the frame of the
+// row's rotation group. twin_planes (twin_planes.h) turns the rows into identifiers,
+// poles and glide directions in the common frame, for an inversion.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/delimited_text.h"
+#include "tables/diagnostics.h"
+#include "tables/twin_rows.h"
+
+namespace tavrin::tables {
+
+struct TableOptions {
+  std::optional<Separator> separator;  // none: detected from the header row
+};
+
+struct TableRead {
+  std::vector<TwinRow> rows;       // in the order of the file, each with its line
+  std::vector<RowPlaces> places;   // the columns of each row's parts
+  std::vector<Diagnostic> warnings;
+  Separator separator = Separator::Comma;
+};
+
+// Reads the table held in text; file names it in diagnostics. Throws InputError with
+// one diagnostic per rejected row.
+TableRead parse_table(std::string_view file, std::string_view text, const TableOptions& options = {});
+
+// The same from a file. Throws FileError when it cannot be read.
+TableRead read_table(const std::string& path, const TableOptions& options = {});
+
+}  // namespace tavrin::tables

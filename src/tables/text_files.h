@@ -1,0 +1,25 @@
+// Whole files in and out. An input is read whole before any of it is used; outputs are
+// first written beside their final names and only then renamed over them, so that a
+// rejected input or a failed write leaves no file half written.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrin::tables {
+
+// A file that cannot be read or written: "Cannot read 'path': reason".
+class FileError : public std::runtime_error {
+ public:
+  explicit FileError(const std::string& message) : std::runtime_error(message) {}
+};
+
+std::string read_text_file(const std::string& path);
+
+// Writes every (path, text) pair, or none of them: all are written to temporary files
+// first, then renamed. Folders are not made here.
+void write_text_files(const std::vector<std::pair<std::string, std::string>>& files);
+
+}  // namespace tavrin::tables

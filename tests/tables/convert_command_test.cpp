@@ -1,0 +1,179 @@
+// The command line of tavrin-convert: misuse is one sentence and exit status 2; a
+// rejected input lists its rows, exits with 1 and writes nothing; good runs say what
+// they wrote.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tables_fixture.h"
+
+namespace tavrin::tables {
+namespace {
+
+using testing::convert;
+using testing::ConvertRun;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+const std::string kHint = "\nRun 'tavrin-convert --help' for the options\n";
+constexpr const char* kHeader = "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n";
+
+TEST(ConvertCommand, MisuseIsOneSentenceAndStatus2) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "Missing the conversion: to-data, to-table or ebsd|"},
+      {{"convert", "a", "b"}, "Unknown conversion 'convert': use to-data, to-table or ebsd|"},
+      {{"to-data", "t.csv"}, "Conversion 'to-data' needs an input file and an output folder|"},
+      {{"to-table", "DATA"}, "Conversion 'to-table' needs an input file and an output table|"},
+      {{"to-data", "t.csv", "out", "more"}, "Unexpected argument 'more'|"},
+      {{"to-data", "t.csv", "out", "--sep", "tab"}, "Unknown option '--sep'|"},
+      {{"to-data", "t.csv", "out", "--separator"}, "Option '--separator' needs a value|"},
+      {{"to-data", "t.csv", "out", "--separator", "colon"},
+       "Option '--separator' needs comma, semicolon or tab, not 'colon'|"},
+      {{"to-data", "t.csv", "out", "--separator", "tab", "--separator", "tab"}, "Option '--separator' is given twice|"},
+      {{"to-table", "DATA", "t.csv", "--separator", "tab"},
+       "Option '--separator' is for table and EBSD input, not for a DATA file|"},
+      {{"to-data", "t.csv", "out", "--crystal-frame", "x-a"}, "Option '--crystal-frame' is for the ebsd conversion only|"},
+      {{"ebsd", "g.csv", "t.csv"},
+       "Missing option '--crystal-frame' (x-a or x-astar): EBSD programs differ on it for calcite|"},
+      {{"ebsd", "g.csv", "t.csv", "--crystal-frame", "x-a*"}, "Option '--crystal-frame' needs x-a or x-astar, not 'x-a*'|"},
+      {{"ebsd", "g.csv", "t.csv", "--crystal-frame", "x-a", "--map-x", "90"},
+       "Option '--map-x' needs TREND/PLUNGE in degrees, not '90'|"},
+      {{"ebsd", "g.csv", "t.csv", "--crystal-frame", "x-a", "--map-y", "10/95"},
+       "Option '--map-y' needs a trend from 0 to 360 and a plunge from -90 to 90, not '10/95'|"},
+      {{"ebsd", "g.csv", "t.csv", "--crystal-frame", "x-a", "--map-x", "90/0", "--map-y", "10/0"},
+       "Map Y '10/0' is not perpendicular to map X '90/0': they make 80.0 degrees|"},
+  };
+  for (const Case& c : cases) {
+    const ConvertRun r = convert(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err, c.message.substr(0, c.message.size() - 1) + kHint);
+    EXPECT_EQ(r.out, "");
+  }
+  ScratchDir dir;
+  write_file(dir.file("DATA"), "T\n");
+  const ConvertRun same = convert({"to-table", dir.file("DATA"), dir.file("./DATA")});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_EQ(same.err, "Output '" + dir.file("./DATA") + "' is the input file itself" + kHint);
+  EXPECT_EQ(read_file(dir.file("DATA")), "T\n");
+
+  const ConvertRun help = convert({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP]\n", 0), 0u);
+}
+
+// Whatever is wrong, the output is not made, and a DATA file already there is kept.
+TEST(ConvertCommand, RejectedInputWritesNothing) {
+  std::string many = kHeader;
+  for (int g = 1; g <= 167; ++g) {
+    for (int p = 0; p < 3; ++p) many += std::to_string(g) + ",0,90," + std::to_string(120 * p) + ",63.7,no\n";
+  }
+  struct Case {
+    const char* name;
+    const char* conversion;
+    std::string input;
+    std::string err;  // FILE stands for the input's path
+  } cases[] = {
+      {"bad rows", "to-data", std::string(kHeader) + "1,0,90,0,63.7,yes\n1,0,90,0,6x,no\n2,0,90,0,63.7,maybe\n",
+       "FILE:3:10: Expected a number in 'pole_plunge', found '6x'\n"
+       "FILE:4:15: Expected yes, no, 1, 0, M or N in 'twinned', found 'maybe'\n"},
+      {"more than 500 planes for a DATA file", "to-data", many,
+       "FILE:502:1: Expected at most 500 twin planes for a DATA file, found 501\n"},
+      {"grain above 999 for a DATA file", "to-data", std::string(kHeader) + "1000,0,90,0,63.7,yes\n",
+       "FILE:2:1: Expected a grain number from 1 to 999 for a DATA file, found '1000'\n"},
+      {"DATA record", "to-table", "T\nT\nT\nT\nT\nT\nT\nT\nT\nT\n0       0    0    0\n  258   5x         0    1\n",
+       "FILE:12:9: Expected a whole number in columns 9-10, found '5x'\n"},
+      {"EBSD grain", "ebsd", "grain,phi1,Phi,phi2,e1,e2,e3\n1,0,0,0,1,1,1\n1,0,0,0,1,1,1\n",
+       "FILE:3:1: Expected one row per grain, found grain '1' again (first on line 2)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string input = dir.file("input");
+    write_file(input, c.input);
+    std::vector<std::string> args = {c.conversion, input, dir.file(std::string(c.conversion) == "to-data" ? "out" : "t.csv")};
+    if (std::string(c.conversion) == "ebsd") args.insert(args.end(), {"--crystal-frame", "x-a"});
+    const ConvertRun r = convert(args);
+    EXPECT_EQ(r.status, 1);
+    std::string want = c.err;
+    for (std::size_t at; (at = want.find("FILE")) != std::string::npos;) want.replace(at, 4, input);
+    EXPECT_EQ(r.err, want);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"input"});
+  }
+
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.file("out"));
+  write_file(dir.file("out/DATA"), "the DATA of an earlier run\n");
+  write_file(dir.file("t.csv"), std::string(kHeader) + "1,0,90,0,63.7,perhaps\n");
+  EXPECT_EQ(convert({"to-data", dir.file("t.csv"), dir.file("out")}).status, 1);
+  EXPECT_EQ(read_file(dir.file("out/DATA")), "the DATA of an earlier run\n");
+  EXPECT_EQ(dir.listing(), (std::vector<std::string>{"out", "out/DATA", "t.csv"}));
+
+  const ConvertRun missing = convert({"to-table", dir.file("NO-SUCH-DATA"), dir.file("t2.csv")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Cannot read '" + dir.file("NO-SUCH-DATA") + "': No such file or directory\n");
+}
+
+TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
+  ScratchDir dir;
+  write_file(dir.file("t.csv"), std::string(kHeader) + "3,0,90,0,63.7,yes\n3,0,90,120.4,63.7,no\n5,10,20,30,40,no\n");
+  const ConvertRun to_data = convert({"to-data", dir.file("t.csv"), dir.file("run")});
+  EXPECT_EQ(to_data.status, 0) << to_data.err;
+  EXPECT_EQ(to_data.err, "");
+  EXPECT_EQ(to_data.out, "Wrote " + dir.file("run/DATA") + " (2 grains, 3 planes, 1 twinned, 1 group) and " +
+                             dir.file("run/PARAMETERS") + "\n" +
+                             "Rounding to whole degrees moved a pole or c axis by at most 0.35 degrees (the pole of grain "
+                             "3, line 3)\n");
+  EXPECT_EQ(read_file(dir.file("run/DATA")),
+            "TWIN PLANES OF THE TABLE t.csv, MADE BY TAVRIN-CONVERT\n"
+            "GRAINS 2  PLANES 3  TWINNED 1  GROUPS 1\n"
+            "WHOLE DEGREES: ROUNDING MOVED A POLE OR C AXIS BY AT MOST 0.35 DEG\n"
+            "\n\n\n\n\n\n\n"
+            "0       0    0    0\n"
+            "    0   90         0    3\n"
+            "  270   64         0    3    M\n"
+            "  150   64         0    3    N\n"
+            "   10   20         0    5\n"
+            "  240   40         0    5    N\n"
+            "  999    0         0    0\n");
+  EXPECT_EQ(read_file(dir.file("run/PARAMETERS")),
+            "1 10000 90 12345 300 0 0     mode ntrial ipct iseed maxit noprt iverb\n"
+            "0 0                          nsel nlist: every plane kept\n");
+
+  const ConvertRun to_table = convert({"to-table", dir.file("run/DATA"), dir.file("back.csv")});
+  EXPECT_EQ(to_table.status, 0) << to_table.err;
+  EXPECT_EQ(to_table.out, "Wrote " + dir.file("back.csv") + ": 2 grains, 3 planes, 1 twinned\n");
+  EXPECT_EQ(read_file(dir.file("back.csv")),
+            "# Twin planes of the DATA file '" + dir.file("run/DATA") + "', made by tavrin-convert\n" +
+                "# Its first title line: TWIN PLANES OF THE TABLE t.csv, MADE BY TAVRIN-CONVERT\n"
+                "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group,rotation_1,rotation_2,rotation_3\n"
+                "3,0,90,0,64,yes,0,,,\n"
+                "3,0,90,120,64,no,0,,,\n"
+                "5,10,20,30,40,no,0,,,\n");
+
+  write_file(dir.file("g.csv"), "grain;phi1;Phi;phi2;e1;e2;e3\n11;0;0;0;1;0;0\n");
+  const ConvertRun ebsd = convert({"ebsd", dir.file("g.csv"), dir.file("e.csv"), "--crystal-frame", "x-astar", "--map-x",
+                                   "0/0", "--map-y", "270/0"});
+  EXPECT_EQ(ebsd.status, 0) << ebsd.err;
+  EXPECT_EQ(ebsd.out, "Wrote " + dir.file("e.csv") +
+                          ": 1 grain, 3 planes, 1 twinned; crystal frame x-astar (X along a*, Y along b, Z along c); "
+                          "map X 0/0, Y 270/0\n");
+  EXPECT_EQ(read_file(dir.file("e.csv")),
+            "# Twin planes of the EBSD grains in '" + dir.file("g.csv") + "', made by tavrin-convert\n" +
+                "# Crystal frame x-astar (X along a*, Y along b, Z along c); calcite cell a = 4.990, c = 17.061 "
+                "angstrom\n"
+                "# Sample frame: map X 0/0, Y 270/0 (trend/plunge); rows e1 (0 1 -1 8), e2 (-1 0 1 8), e3 (1 -1 0 8) "
+                "of each grain\n"
+                "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group,rotation_1,rotation_2,rotation_3\n"
+                "11,0,90,120,63.7339,yes,0,,,\n"
+                "11,0,90,0,63.7339,no,0,,,\n"
+                "11,0,90,240,63.7339,no,0,,,\n");
+}
+
+}  // namespace
+}  // namespace tavrin::tables

@@ -1,0 +1,45 @@
+// The values a table field may hold, at the edges where a reader goes wrong: signs,
+// decimal marks, exponents, words that number parsers take as numbers.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tables/field_values.h"
+
+namespace tavrin::tables {
+namespace {
+
+TEST(TableFieldValues, DecimalNumbers) {
+  struct Case {
+    const char* text;
+    Separator separator;
+    std::optional<double> value;
+  } cases[] = {
+      {"12.5", Separator::Comma, 12.5},   {"-0.25", Separator::Comma, -0.25}, {"+7", Separator::Comma, 7.0},
+      {".5", Separator::Comma, 0.5},      {"1.2e1", Separator::Comma, 12.0},  {"12,5", Separator::Semicolon, 12.5},
+      {"12,5", Separator::Tab, 12.5},     {"12,5", Separator::Comma, std::nullopt},
+      {"1,2,3", Separator::Semicolon, std::nullopt}, {"1.2.3", Separator::Comma, std::nullopt},
+      {"+-1", Separator::Comma, std::nullopt},       {"++1", Separator::Comma, std::nullopt},
+      {"", Separator::Comma, std::nullopt},          {"-", Separator::Comma, std::nullopt},
+      {"inf", Separator::Comma, std::nullopt},       {"nan", Separator::Comma, std::nullopt},
+      {"1e999", Separator::Comma, std::nullopt},     {"0x10", Separator::Comma, std::nullopt},
+      {"12 5", Separator::Comma, std::nullopt},      {"12°", Separator::Comma, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decimal_value(c.text, c.separator), c.value) << "'" << c.text << "'";
+}
+
+TEST(TableFieldValues, WholeNumbersAndTwinStates) {
+  EXPECT_EQ(whole_value("12"), 12);
+  EXPECT_EQ(whole_value("+3"), 3);
+  EXPECT_EQ(whole_value("-1"), -1);
+  for (const char* bad : {"", "+", "+-1", "1.0", "1e2", "12a", "99999999999999999999"}) {
+    EXPECT_EQ(whole_value(bad), std::nullopt) << "'" << bad << "'";
+  }
+  for (const char* yes : {"yes", "YES", "Yes", "1", "M", "m"}) EXPECT_EQ(twin_state(yes), true) << yes;
+  for (const char* no : {"no", "No", "0", "N", "n"}) EXPECT_EQ(twin_state(no), false) << no;
+  for (const char* bad : {"", "y", "true", "2", "twinned", "N "}) EXPECT_EQ(twin_state(bad), std::nullopt) << bad;
+}
+
+}  // namespace
+}  // namespace tavrin::tables
