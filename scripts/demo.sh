@@ -23,8 +23,8 @@ rm -f "$report"
 # Batch mode; a program without -q still runs when its questions meet an empty input.
 status=0
 rm -f "$out/result.json" "$out/figure.png"
-"$tavrin" -q --json "$out/result.json" --plot "$out/figure.png" \
-  "$example/PARAMETERS" "$example/DATA" "$report" </dev/null 2>"$out/errors" || status=$?
+"$tavrin" --json "$out/result.json" --plot "$out/figure.png" --bootstrap 100 --ipct-scan 80:100:5 \
+  "$example/PARAMETERS" "$example/DATA" "$report" </dev/null >"$out/console" 2>"$out/errors" || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$report" ]; then
   cat "$out/errors" >&2
   echo "The inversion of '$example' failed (exit status $status)" >&2
@@ -36,7 +36,12 @@ rm -f "$out/errors"
 echo "Inverted $example (made by tavrin-synth, see examples/README.md)"
 echo "Report: $out/OUTPUT (the classic French report)"
 echo "JSON:   $out/result.json (every number of the result, docs/results.md)"
-echo "Figure: $out/figure.png (stereonet, Mohr and rank diagrams)"
+echo "Figure: $out/figure.png (stereonet, Mohr and rank diagrams, bootstrap cones)"
+echo
+# The program's own summary: the last block of its standard output.
+sed -n '/^Stress found/,$p' "$out/console"
+rm -f "$out/console"
+echo
 echo
 
 # The report's second solution is the optimised one: its SIGMA lines and its

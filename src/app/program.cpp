@@ -7,6 +7,8 @@
 #include <optional>
 #include <streambuf>
 
+#include "analyses/jobs.h"
+#include "app/analyses_run.h"
 #include "app/banner.h"
 #include "app/run_record_builder.h"
 #include "classic/classic_files.h"
@@ -166,11 +168,13 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     if (!cl.quiet && io.err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1) {
       progress.emplace(io.err);
     }
-    const classic::ClassicRun result = classic::run_classic(units, progress ? &*progress : nullptr);
+    const int jobs = analyses::resolve_jobs(cl.jobs);
+    const classic::ClassicRun result = classic::run_classic(units, progress ? &*progress : nullptr, jobs);
     progress.reset();
     std::optional<outputs::RunRecord> record;
     if (batch) {
       record = make_run_record(result, cl, cl.files[0], cl.files[1]);
+      run_analyses(result.data, classic::inversion_settings(result), result.optimized, cl, *record);
       if (const auto problem = write_result_files(*record, cl)) {
         units.close_all();
         out.flush();
@@ -187,6 +191,12 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     units.close_all();
     out.flush();
     io.err << e.diagnostic() << '\n';
+    io.err.flush();
+    return kExitFailed;
+  } catch (const core::InvalidInput& e) {
+    units.close_all();
+    out.flush();
+    io.err << e.what() << '\n';
     io.err.flush();
     return kExitFailed;
   } catch (const rec::StopRun& stop) {

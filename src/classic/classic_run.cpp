@@ -41,7 +41,7 @@ class RecordPerTrial : public core::CandidateSource {
 
 }  // namespace
 
-ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress) {
+ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress, int jobs) {
   ClassicRun run;
 
   // The DATA file's ten title lines head the report.
@@ -67,7 +67,7 @@ ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress) {
     if (set.mode != 1) run.search_record = read_search_record(u);
     write_search_rule(u);
     core::CandidateSampler sampler(set.mode, run.search_record, core::RandomStream(set.iseed));
-    found = core::run_search(evaluator, sampler, set.ntrial, workspace, progress);
+    found = core::run_search(evaluator, sampler, set.ntrial, workspace, jobs, progress);
   } else {
     RecordPerTrial records_per_trial(u);
     found = core::run_search(evaluator, records_per_trial, set.ntrial, workspace, progress);
@@ -107,6 +107,17 @@ ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress) {
 
   write_diagrams(u, x, m.threshold, run.data);
   return run;
+}
+
+core::InversionSettings inversion_settings(const ClassicRun& run) {
+  core::InversionSettings s;
+  s.mode = run.settings.mode;
+  s.trials = run.settings.ntrial;
+  s.ipct = run.settings.ipct;
+  s.seed = run.settings.iseed;
+  s.max_steps = run.settings.maxit;
+  s.record = run.search_record;
+  return s;
 }
 
 }  // namespace tavrin::classic

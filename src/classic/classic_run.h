@@ -32,7 +32,11 @@ struct ClassicRun {
 };
 
 // Runs on the units connected to PARAMETERS, DATA and OUTPUT. progress, when given,
-// hears the trials of the search and the steps of the optimizer.
-ClassicRun run_classic(records::Units& units, core::ProgressObserver* progress = nullptr);
+// hears the trials of the search and the steps of the optimizer; the search spreads its
+// trials over jobs threads, with the same result at any count.
+ClassicRun run_classic(records::Units& units, core::ProgressObserver* progress = nullptr, int jobs = 1);
+
+// The run's settings as the core takes them (jobs 1).
+core::InversionSettings inversion_settings(const ClassicRun& run);
 
 }  // namespace tavrin::classic

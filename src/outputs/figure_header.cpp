@@ -71,6 +71,10 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   if (record.ipct_scan && record.ipct_scan->recommended) {
     more.push_back("ipct scan recommends " + std::to_string(*record.ipct_scan->recommended));
   }
+  if (record.restarts) {
+    more.push_back(std::to_string(record.restarts->close) + " of " + std::to_string(record.restarts->count) +
+                   " restarts within 1% of the best misfit");
+  }
   if (record.second_tensor) {
     more.push_back("second tensor R " + fixed_text(record.second_tensor->ratio, 3) + ", misfit " +
                    fixed_text(record.second_tensor->misfit, 4));

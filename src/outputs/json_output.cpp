@@ -97,6 +97,13 @@ json ipct_scan(const IpctScan& scan) {
           {"criterion", scan.criterion}};
 }
 
+json restarts(const Restarts& r) {
+  json misfits = json::array();
+  for (float m : r.misfits) misfits.push_back(number(m));
+  return {{"count", r.count}, {"close", r.close}, {"best_index", r.best_index}, {"best_seed", r.best_seed},
+          {"misfits", misfits}};
+}
+
 json differential(const DifferentialStress& d) {
   json out = {{"crss_mpa", number(d.crss_mpa)}, {"mpa", d.mpa ? number(*d.mpa) : json(nullptr)}};
   if (d.interval_95) out["interval_95"] = interval(*d.interval_95);
@@ -132,6 +139,7 @@ std::string json_text(const RunRecord& record) {
   if (auto d = differential_stress(record)) doc["differential_stress"] = differential(*d);
   if (record.uncertainty) doc["uncertainty"] = uncertainty(*record.uncertainty);
   if (record.ipct_scan) doc["ipct_scan"] = ipct_scan(*record.ipct_scan);
+  if (record.restarts) doc["restarts"] = restarts(*record.restarts);
   if (record.second_tensor) doc["second_tensor"] = solution(*record.second_tensor);
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

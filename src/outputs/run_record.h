@@ -126,6 +126,16 @@ struct IpctScan {
   std::string criterion;            // one sentence saying how it chose
 };
 
+// Independent searches from seeds derived from the run's, the best kept: how many came
+// close to the best misfit says how reproducible the answer is.
+struct Restarts {
+  int count = 0;          // searches made, the run's own seed first
+  int close = 0;          // within 1% of the best misfit (an absolute floor of 0.0001 for a best of 0)
+  int best_index = 0;     // which one gave the result, from 0
+  long long best_seed = 0;
+  std::vector<float> misfits;  // the optimized misfit of each, in order
+};
+
 // The whole result of a run.
 struct RunRecord {
   std::string program;  // "tavrin"
@@ -141,6 +151,7 @@ struct RunRecord {
   // Blocks that later stages fill.
   std::optional<Uncertainty> uncertainty;
   std::optional<IpctScan> ipct_scan;
+  std::optional<Restarts> restarts;  // the optimized solution is the best restart's
   std::optional<Solution> second_tensor;  // each plane's PlaneRow::second goes with it
 };
 

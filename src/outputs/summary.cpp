@@ -117,7 +117,13 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
                                  " failed, seed " + std::to_string(u->seed));
   }
   if (record.ipct_scan) out += scan_lines(*record.ipct_scan);
-  out += line("report", places.report);
+  if (record.restarts) {
+    const Restarts& r = *record.restarts;
+    out += line("restarts", std::to_string(r.close) + " of " + std::to_string(r.count) +
+                                " searches within 1% of the best misfit; the best is search " +
+                                std::to_string(r.best_index + 1) + " (seed " + std::to_string(r.best_seed) + ")");
+  }
+  if (!places.report.empty()) out += line("report", places.report);
   if (places.json) out += line("JSON", *places.json);
   if (places.figure) out += line("figure", *places.figure);
   if (record.second_tensor) out += second_tensor_lines(record);
