@@ -43,6 +43,23 @@ TEST_P(WholeReport, IsReproducedByteForByte) {
   fs::remove_all(dir);
 }
 
+// The search spread over threads draws the same trials and keeps the same best: the
+// report does not depend on the thread count.
+TEST_P(WholeReport, IsTheSameAtAnyThreadCount) {
+  const InputSet set = GetParam();
+  const fs::path ref = fs::path(TAVRIN_TEST_DATA) / "e2e" / set.folder / set.name;
+  for (const char* jobs : {"1", "2", "3"}) {
+    const fs::path dir = scratch_dir(std::string(set.folder) + "-" + set.name + "-jobs-" + jobs);
+    fs::copy_file(ref / "PARAMETERS", dir / "PARAMETERS");
+    fs::copy_file(ref / "DATA", dir / "DATA");
+    const RunResult r = run_tavrin(dir, std::string("-q --jobs ") + jobs);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string diff = first_difference(read_file(ref / "OUTPUT"), r.report);
+    EXPECT_TRUE(diff.empty()) << set.name << " at " << jobs << " threads: " << diff;
+    fs::remove_all(dir);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, WholeReport,
                          ::testing::Values(InputSet{"reference", "small-trace"}, InputSet{"reference", "groups-mode2"},
                                            InputSet{"reference", "misclass-mode3"}, InputSet{"reference", "mode5-fixed"},

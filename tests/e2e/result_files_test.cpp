@@ -68,5 +68,21 @@ TEST(ResultFiles, PathThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   }
 }
 
+// The analyses write their blocks into the JSON document; the report stays the classic one.
+TEST(ResultFiles, AnalysesAddTheirBlocks) {
+  const fs::path dir = example_dir("result-files-analyses");
+  const RunResult r =
+      run_tavrin(dir, "-q --json result.json --bootstrap 20 --bootstrap-seed 3 --ipct-scan 90:100:10 --restarts 3");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string json = read_file(dir / "result.json");
+  for (const char* block : {"\"uncertainty\"", "\"ipct_scan\"", "\"restarts\"", "\"recommended\""}) {
+    EXPECT_NE(json.find(block), std::string::npos) << block;
+  }
+  const fs::path plain = example_dir("result-files-analyses-plain");
+  EXPECT_EQ(run_tavrin(plain, "-q").report, r.report);
+  fs::remove_all(dir);
+  fs::remove_all(plain);
+}
+
 }  // namespace
 }  // namespace tavrin::e2e
