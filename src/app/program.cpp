@@ -11,6 +11,7 @@
 #include "app/analyses_run.h"
 #include "app/banner.h"
 #include "app/run_record_builder.h"
+#include "app/table_run.h"
 #include "classic/classic_files.h"
 #include "classic/classic_run.h"
 #include "console/console.h"
@@ -225,6 +226,7 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
       io.err.flush();
       return kExitMisused;
     default:
+      if (!cl.data_table.empty()) return run_on_table(cl, io.out, io.err);
       return run(cl, io);
   }
 }

@@ -67,25 +67,6 @@ std::string record_text(const Measurement& m) {
   throw RecordError(message, kDataUnit, u.name(kDataUnit), u.line(kDataUnit), detail);
 }
 
-// Whether the selection keeps the twin plane with identifier id.
-bool selected(const RunSettings& set, std::int32_t id, bool untwinned) {
-  const std::size_t n = set.list.size();
-  if (set.nsel == 0) return true;
-  if (set.nsel == 2) {
-    // Keep-listed: an untwinned plane is kept as soon as the list has any entry, since
-    // the misfit needs the untwinned planes to judge a tensor.
-    for (std::size_t j = 0; j < n; ++j) {
-      if (untwinned) return true;
-      if (set.list[j] == id) return true;
-    }
-    return false;
-  }
-  for (std::size_t j = 0; j < n; ++j) {
-    if (set.list[j] == id) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 DataReading read_twin_data(records::Units& u, const RunSettings& set) {
@@ -191,7 +172,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set) {
       }
 
       const bool untwinned = kind == 'N';
-      if (!selected(set, id, untwinned)) continue;
+      if (!selection_keeps(set, id, untwinned)) continue;
 
       if (data.size() >= kMaxPlanes) {
         refuse_data_line(u, "More than 500 twin planes to keep", "found '" + record_text(m) + "'");

@@ -30,12 +30,14 @@ constexpr std::string_view kSearchRule =
 
 }  // namespace
 
-RunSettings read_run_settings(records::Units& u) {
+RunSettings read_run_settings(records::Units& u, bool echo) {
   RunSettings set;
   records::read_list(u, kParametersUnit, set.mode, set.ntrial, set.ipct, set.iseed, set.maxit, set.noprt, set.iverb);
   if (set.ntrial < 1) refuse_parameters(u, "Number of search trials must be at least 1", set.ntrial);
-  records::write(u, kOutputUnit, kParameterEcho, set.mode, set.ntrial, set.ipct, set.iseed, set.maxit, set.noprt);
-  records::write(u, kOutputUnit, kStarLine);
+  if (echo) {
+    records::write(u, kOutputUnit, kParameterEcho, set.mode, set.ntrial, set.ipct, set.iseed, set.maxit, set.noprt);
+    records::write(u, kOutputUnit, kStarLine);
+  }
 
   std::int32_t nlist = 0;
   records::read_list(u, kParametersUnit, set.nsel, nlist);
@@ -45,21 +47,44 @@ RunSettings read_run_settings(records::Units& u) {
     set.list.assign(static_cast<std::size_t>(nlist), 0);
     const std::span<std::int32_t> list(set.list);
     records::read(u, kParametersUnit, kListIn, list);
-    records::write(u, kOutputUnit, set.nsel == 2 ? kKeepMessage : kRemoveMessage);
-    records::write(u, kOutputUnit, kListOut, std::span<const std::int32_t>(list));
+    if (echo) {
+      records::write(u, kOutputUnit, set.nsel == 2 ? kKeepMessage : kRemoveMessage);
+      records::write(u, kOutputUnit, kListOut, std::span<const std::int32_t>(list));
+    }
   }
   return set;
 }
 
-core::SearchRecord read_search_record(records::Units& u) {
+core::SearchRecord read_search_record(records::Units& u, bool echo) {
   core::SearchRecord r;
   records::read_list(u, kParametersUnit, r.sigma1_azimuth, r.sigma1_plunge, r.sigma3_azimuth, r.sigma3_plunge,
                      r.ratio);
-  records::write(u, kOutputUnit, kSearchRecord, r.sigma1_azimuth, r.sigma1_plunge, r.sigma3_azimuth,
-                 r.sigma3_plunge, r.ratio);
+  if (echo) {
+    records::write(u, kOutputUnit, kSearchRecord, r.sigma1_azimuth, r.sigma1_plunge, r.sigma3_azimuth,
+                   r.sigma3_plunge, r.ratio);
+  }
   return r;
 }
 
 void write_search_rule(records::Units& u) { records::write(u, kOutputUnit, kSearchRule); }
+
+bool selection_keeps(const RunSettings& set, std::int32_t id, bool untwinned) {
+  const std::size_t n = set.list.size();
+  if (set.nsel == 0) return true;
+  if (set.nsel == 2) {
+    // Keep-listed: an untwinned plane is kept as soon as the list has any entry, since
+    // the misfit needs the untwinned planes to judge a tensor.
+    for (std::size_t j = 0; j < n; ++j) {
+      if (untwinned) return true;
+      if (set.list[j] == id) return true;
+    }
+    return false;
+  }
+  for (std::size_t j = 0; j < n; ++j) {
+    if (set.list[j] == id) return false;
+  }
+  return true;
+}
+
 
 }  // namespace tavrin::classic

@@ -24,11 +24,15 @@ struct RunSettings {
   std::vector<std::int32_t> list;
 };
 
-// Reads the run record and the selection from PARAMETERS, echoing them in the report.
-RunSettings read_run_settings(records::Units& units);
+// Reads the run record and the selection from PARAMETERS, echoing them in the report
+// (unless echo is false: a run with no report).
+RunSettings read_run_settings(records::Units& units, bool echo = true);
 
-// Reads one search record from PARAMETERS and writes it in the report.
-core::SearchRecord read_search_record(records::Units& units);
+// Reads one search record from PARAMETERS and writes it in the report (unless echo is false).
+core::SearchRecord read_search_record(records::Units& units, bool echo = true);
+
+// Whether the selection keeps the twin plane with identifier id.
+bool selection_keeps(const RunSettings& settings, std::int32_t id, bool untwinned);
 
 // The report's closing line of the search settings.
 void write_search_rule(records::Units& units);

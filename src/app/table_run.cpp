@@ -1,0 +1,158 @@
+// A run on a table of twin planes.
+//
+// The table's directions are decimal degrees, turned into unit vectors in double
+// precision and kept as single-precision components, the precision of the misfit. Each
+// plane's grain is the pair (group, grain) of its row, numbered from 1 as first met, so
+// that a bootstrap over grains draws a grain with all its planes.
+#include "app/table_run.h"
+
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "analyses/jobs.h"
+#include "app/analyses_run.h"
+#include "app/run_record_builder.h"
+#include "classic/classic_files.h"
+#include "classic/run_settings.h"
+#include "core/inversion.h"
+#include "outputs/figure.h"
+#include "outputs/json_output.h"
+#include "outputs/output_file.h"
+#include "outputs/sha256.h"
+#include "outputs/summary.h"
+#include "records/record_io.h"
+#include "tables/diagnostics.h"
+#include "tables/table_reader.h"
+#include "tables/text_files.h"
+#include "tables/twin_planes.h"
+
+namespace tavrin::app {
+
+namespace {
+
+classic::RunSettings settings_with_selection(std::int32_t nsel, const std::vector<std::int32_t>& list) {
+  classic::RunSettings s;
+  s.nsel = nsel;
+  s.list = list;
+  return s;
+}
+
+}  // namespace
+
+core::TwinDataSet twin_data_from_table(const std::string& path, std::int32_t nsel,
+                                       const std::vector<std::int32_t>& list) {
+  const tables::TableRead table = tables::read_table(path);
+  for (const tables::Diagnostic& w : table.warnings) std::cerr << w.text() << '\n';
+  const std::vector<tables::TwinPlane> planes = tables::twin_planes(table.rows);
+
+  // The row of each line, for the plane's group and grain.
+  std::map<int, const tables::TwinRow*> row_of_line;
+  for (const tables::TwinRow& r : table.rows) row_of_line[r.line] = &r;
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> grain_number;
+  const classic::RunSettings selection = settings_with_selection(nsel, list);
+
+  core::TwinDataSet data;
+  for (const tables::TwinPlane& p : planes) {
+    const tables::TwinRow& row = *row_of_line.at(p.line);
+    if (!classic::selection_keeps(selection, p.identifier, !p.twinned)) continue;
+    const auto key = std::make_pair(row.group, row.grain);
+    const auto [it, added] = grain_number.emplace(key, static_cast<std::int32_t>(grain_number.size()) + 1);
+    core::TwinPlane plane;
+    plane.identifier = p.identifier;
+    plane.grain = it->second;
+    plane.group = row.group;
+    plane.twinned = p.twinned;
+    for (int k = 0; k < 3; ++k) {
+      plane.pole[k] = static_cast<float>(p.pole[k]);
+      plane.glide[k] = static_cast<float>(p.glide[k]);
+    }
+    data.add(plane);
+  }
+  return data;
+}
+
+int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+  for (const std::string* path : {&cl.json_path, &cl.plot_path}) {
+    if (path->empty()) continue;
+    if (const auto problem = outputs::check_writable(*path)) {
+      err << *problem << '\n';
+      return 1;
+    }
+  }
+  try {
+    // The settings, read as the classic run reads them, with nothing echoed.
+    std::istringstream no_input;
+    std::ostringstream no_output;
+    records::Units units(no_input, no_output, err);
+    if (!units.open(classic::kParametersUnit, cl.files[0], "old")) {
+      err << "Could not open PARAMETERS file '" << cl.files[0] << "'\n";
+      return 1;
+    }
+    const classic::RunSettings set = classic::read_run_settings(units, false);
+    core::InversionSettings settings;
+    settings.mode = set.mode;
+    settings.trials = set.ntrial;
+    settings.ipct = set.ipct;
+    settings.seed = set.iseed;
+    settings.max_steps = set.maxit;
+    if (core::is_search_mode(set.mode) && set.mode != 1) settings.record = classic::read_search_record(units, false);
+    units.close_all();
+    settings.jobs = analyses::resolve_jobs(cl.jobs);
+
+    const core::TwinDataSet data = twin_data_from_table(cl.data_table, set.nsel, set.list);
+    const core::InversionResult result = core::invert(data, settings);
+
+    outputs::RunRecord record;
+    record.program = "tavrin";
+    record.version = "1.4";
+    record.title = "Table " + cl.data_table;
+    record.inputs.push_back({"parameters", cl.files[0], outputs::sha256_file_hex(cl.files[0]).value_or("")});
+    record.inputs.push_back({"data", cl.data_table, outputs::sha256_file_hex(cl.data_table).value_or("")});
+    record.settings.mode = set.mode;
+    record.settings.ntrial = set.ntrial;
+    record.settings.ipct = set.ipct;
+    record.settings.iseed = set.iseed;
+    record.settings.maxit = set.maxit;
+    if (set.nsel != 0) {
+      record.settings.selection.kind =
+          set.nsel == 2 ? outputs::Selection::Kind::kKept : outputs::Selection::Kind::kRemoved;
+      record.settings.selection.identifiers = set.list;
+    }
+    record.search = record_solution(result.search);
+    record.optimized = record_solution(result.optimized);
+    record.planes = record_planes(data, result.optimized);
+    record.crss_mpa = cl.crss_mpa;
+    core::InversionSettings serial = settings;
+    serial.jobs = 1;
+    run_analyses(data, serial, result.optimized, cl, record);
+
+    if (!cl.json_path.empty()) {
+      if (const auto problem = outputs::write_json(record, cl.json_path)) {
+        err << *problem << '\n';
+        return 1;
+      }
+    }
+    if (!cl.plot_path.empty()) {
+      if (const auto problem = outputs::write_figure(record, cl.plot_path)) {
+        err << *problem << '\n';
+        return 1;
+      }
+    }
+    outputs::OutputPlaces places;
+    if (!cl.json_path.empty()) places.json = cl.json_path;
+    if (!cl.plot_path.empty()) places.figure = cl.plot_path;
+    if (!cl.quiet) out << outputs::summary_text(record, places);
+    out.flush();
+    return 0;
+  } catch (const records::RecordError& e) {
+    err << e.diagnostic() << '\n';
+  } catch (const tables::InputError& e) {
+    for (const tables::Diagnostic& d : e.errors()) err << d.text() << '\n';
+  } catch (const std::exception& e) {
+    err << e.what() << '\n';
+  }
+  return 1;
+}
+
+}  // namespace tavrin::app
