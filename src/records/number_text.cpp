@@ -4,6 +4,9 @@
 // so a single-precision value never shows more than 7 meaningful digits.
 #include "records/number_text.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,21 +30,113 @@ struct Decimal {
   }
 };
 
+// A non-negative integer in 32-bit limbs from the lowest. The largest held below stay
+// under 2^180: a subnormal's significand times the 10^53 that brings its digits before
+// the point (below 10^9 * 2^149), and the largest float's significand times 2^104.
+class WideInteger {
+ public:
+  explicit WideInteger(std::uint32_t v) : limbs_{v} {}
+
+  void multiply(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < size_; ++i) {
+      const std::uint64_t p = static_cast<std::uint64_t>(limbs_[i]) * factor + carry;
+      limbs_[i] = static_cast<std::uint32_t>(p);
+      carry = p >> 32;
+    }
+    if (carry != 0) limbs_[size_++] = static_cast<std::uint32_t>(carry);
+  }
+  // Quotient rounded down; the remainder is dropped.
+  void divide(std::uint32_t divisor) {
+    std::uint64_t rest = 0;
+    for (int i = size_ - 1; i >= 0; --i) {
+      const std::uint64_t part = rest << 32 | limbs_[i];
+      limbs_[i] = static_cast<std::uint32_t>(part / divisor);
+      rest = part % divisor;
+    }
+    trim();
+  }
+  void shift_left(int bits) {
+    const int whole = bits / 32, part = bits % 32;
+    if (part != 0) {
+      limbs_[size_] = 0;
+      for (int i = size_; i > 0; --i) limbs_[i] = limbs_[i] << part | limbs_[i - 1] >> (32 - part);
+      limbs_[0] <<= part;
+      ++size_;
+    }
+    if (whole != 0) {
+      for (int i = size_ - 1; i >= 0; --i) limbs_[i + whole] = limbs_[i];
+      std::fill_n(limbs_.begin(), whole, 0u);
+      size_ += whole;
+    }
+    trim();
+  }
+  // Rounded down.
+  void shift_right(int bits) {
+    const int whole = bits / 32, part = bits % 32;
+    if (whole >= size_) {
+      limbs_[0] = 0;
+      size_ = 1;
+      return;
+    }
+    for (int i = 0; i + whole < size_; ++i) limbs_[i] = limbs_[i + whole];
+    size_ -= whole;
+    if (part != 0) {
+      for (int i = 0; i + 1 < size_; ++i) limbs_[i] = limbs_[i] >> part | limbs_[i + 1] << (32 - part);
+      limbs_[size_ - 1] >>= part;
+    }
+    trim();
+  }
+  // The value, which the caller knows to be below 2^64.
+  std::uint64_t low() const {
+    return size_ > 1 ? static_cast<std::uint64_t>(limbs_[1]) << 32 | limbs_[0] : limbs_[0];
+  }
+
+ private:
+  void trim() {
+    while (size_ > 1 && limbs_[size_ - 1] == 0) --size_;
+  }
+  std::array<std::uint32_t, 9> limbs_{};  // one spare limb for the carries and shifts
+  int size_ = 1;
+};
+
+constexpr std::uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+
+// floor(m * 2^e * 10^s), which must be below 2^64: all multiplications first, then the
+// divisions, each rounding down (two floors in a row give the floor of the whole).
+std::uint64_t scaled_down(std::uint32_t m, int e, int s) {
+  WideInteger n(m);
+  if (e > 0) n.shift_left(e);
+  for (int k = s; k > 0; k -= 9) n.multiply(kPowersOfTen[std::min(k, 9)]);
+  if (e < 0) n.shift_right(-e);
+  for (int k = -s; k > 0; k -= 9) n.divide(kPowersOfTen[std::min(k, 9)]);
+  return n.low();
+}
+
 // The first 8 significant digits of |v|, truncated (v finite).
 Decimal eight_digits(float v) {
   Decimal d;
-  const double a = std::fabs(static_cast<double>(v));
-  if (a == 0.0) return d;
-  // Every float is a finite binary fraction, so enough digits give its exact value:
-  // printf then has nothing to round and the 8 digits below are a true truncation.
-  char buf[200];
-  std::snprintf(buf, sizeof buf, "%.150e", a);
-  const char* p = buf;
-  std::string mant;
-  for (; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') mant += *p;
-  d.exp10 = std::atoi(p + 1);
-  for (std::size_t i = 0; i < 8 && i < mant.size(); ++i) d.digits.push_back(mant[i] - '0');
+  // |v| = m * 2^e exactly: m the significand with its hidden bit (none for subnormals).
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7fffffffu;
+  if (bits == 0) return d;
+  const std::uint32_t biased = bits >> 23, fraction = bits & 0x7fffffu;
+  const std::uint32_t m = biased == 0 ? fraction : fraction | 0x800000u;
+  const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  // 2^b <= |v| < 2^(b+1), so the power of ten of the first digit is floor(b log10 2)
+  // or one more; 78913 / 2^18 is log10 2 to 7 digits, close enough for a first guess.
+  const int b = e + std::bit_width(m) - 1;
+  int p = (b * 78913) >> 18;
+  // The digits of |v| from 10^p down to 10^(p-7), enough for eight when p is right.
+  std::uint64_t digits = scaled_down(m, e, 7 - p);
+  while (digits < 10000000) digits = scaled_down(m, e, 7 - --p);
+  while (digits >= 100000000) {
+    digits /= 10;  // still the truncation of the exact value
+    ++p;
+  }
+  d.exp10 = p;
+  d.digits.resize(8);
+  for (int i = 7; i >= 0; --i, digits /= 10) d.digits[i] = static_cast<int>(digits % 10);
   return d;
 }
 
