@@ -8,25 +8,27 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace tavrin::records {
 
 namespace {
 
-// A non-negative decimal number: digits[0] . digits[1] digits[2] ... times 10^exp10.
-// An empty digit list is zero.
+// A non-negative decimal number: digit[0] . digit[1] digit[2] ... times 10^exp10, with
+// `count` digits; no digits is zero. Eight digits at most, and a ninth when a carry
+// runs out of the first.
 struct Decimal {
-  std::vector<int> digits;
+  std::array<std::uint8_t, 9> digit{};
+  int count = 0;
   int exp10 = 0;
-  bool zero() const { return digits.empty(); }
+  bool zero() const { return count == 0; }
   // The digit of weight 10^p.
   int at(int p) const {
     const int i = exp10 - p;
-    return i >= 0 && i < static_cast<int>(digits.size()) ? digits[i] : 0;
+    return i >= 0 && i < count ? digit[i] : 0;
   }
 };
 
@@ -135,8 +137,8 @@ Decimal eight_digits(float v) {
     ++p;
   }
   d.exp10 = p;
-  d.digits.resize(8);
-  for (int i = 7; i >= 0; --i, digits /= 10) d.digits[i] = static_cast<int>(digits % 10);
+  d.count = 8;
+  for (int i = 7; i >= 0; --i, digits /= 10) d.digit[i] = static_cast<std::uint8_t>(digits % 10);
   return d;
 }
 
@@ -144,10 +146,12 @@ Decimal eight_digits(float v) {
 // digit puts a 1 in front.
 void add_unit(Decimal& d, int i) {
   for (; i >= 0; --i) {
-    if (++d.digits[i] < 10) return;
-    d.digits[i] = 0;
+    if (++d.digit[i] < 10) return;
+    d.digit[i] = 0;
   }
-  d.digits.insert(d.digits.begin(), 1);
+  for (int j = d.count; j > 0; --j) d.digit[j] = d.digit[j - 1];
+  d.digit[0] = 1;
+  ++d.count;
   ++d.exp10;
 }
 
@@ -157,29 +161,38 @@ Decimal round_significant(Decimal d, int count) {
   if (d.zero()) return d;
   if (count >= 8) {
     // Settle the 8th digit into the 7th; digits past the 8th are zero.
-    if (d.digits[7] >= 5) {
-      d.digits[7] = 0;
+    if (d.digit[7] >= 5) {
+      d.digit[7] = 0;
       add_unit(d, 6);
     }
     return d;
   }
   if (count <= 0) {
     // Only a first digit of 5 or more at the next place gives one unit of the last place.
-    if (count == 0 && d.digits[0] >= 5) return Decimal{{1}, d.exp10 + 1};
+    if (count == 0 && d.digit[0] >= 5) {
+      Decimal one;
+      one.digit[0] = 1;
+      one.count = 1;
+      one.exp10 = d.exp10 + 1;
+      return one;
+    }
     return Decimal{};
   }
-  const bool up = d.digits[count] >= 5;
-  d.digits.resize(count);
+  const bool up = d.digit[count] >= 5;
+  d.count = count;
   if (up) add_unit(d, count - 1);
-  while (!d.digits.empty() && d.digits.back() == 0) d.digits.pop_back();
+  while (d.count > 0 && d.digit[d.count - 1] == 0) --d.count;
   return d;
 }
 
 std::string stars(int width) { return std::string(width > 0 ? width : 0, '*'); }
 
-std::string right_justify(const std::string& text, int width) {
+// The text right-justified in `width` columns, or asterisks when it does not fit. The
+// fields of the reports are at most 15 characters and stay in the string's own buffer.
+std::string right_justify(std::string text, int width) {
   if (static_cast<int>(text.size()) > width) return stars(width);
-  return std::string(width - text.size(), ' ') + text;
+  text.insert(0, width - text.size(), ' ');
+  return text;
 }
 
 // NaN and infinities in a field of `width` columns.
@@ -198,11 +211,34 @@ std::string special_field(float v, int width) {
   return right_justify(brief, width);
 }
 
-// Digits of r for the powers from `high` down to `low` (high >= low).
-std::string digits_between(const Decimal& r, int high, int low) {
-  std::string s;
+// Appends the digits of r for the powers from `high` down to `low`.
+void append_digits(std::string& s, const Decimal& r, int high, int low) {
   for (int p = high; p >= low; --p) s += static_cast<char>('0' + r.at(p));
-  return s;
+}
+
+// Appends E, the sign of e and at least two digits of |e|.
+void append_exponent(std::string& s, int e) {
+  s += 'E';
+  s += e < 0 ? '-' : '+';
+  const std::string digits = std::to_string(std::abs(e));
+  if (digits.size() < 2) s += '0';
+  s += digits;
+}
+
+// Fw.d of a finite value whose first 8 digits are `exact`.
+std::string fixed_text(const Decimal& exact, bool sign_bit, int width, int decimals) {
+  const Decimal r = round_significant(exact, exact.exp10 + 1 + decimals);
+  const bool negative = sign_bit && !r.zero();  // a value rounding to zero has no sign
+  std::string s;
+  if (negative) s += '-';
+  if (!r.zero() && r.exp10 >= 0) {
+    append_digits(s, r, r.exp10, 0);
+  } else if (decimals == 0 || width - decimals - 1 - (negative ? 1 : 0) >= 1) {
+    s += '0';  // the optional leading zero of a magnitude below 1
+  }
+  s += '.';
+  append_digits(s, r, -1, -decimals);
+  return right_justify(std::move(s), width);
 }
 
 }  // namespace
@@ -211,34 +247,22 @@ std::string integer_field(std::int32_t v, int width) { return right_justify(std:
 
 std::string fixed_field(float v, int width, int decimals) {
   if (!std::isfinite(v)) return special_field(v, width);
-  const Decimal exact = eight_digits(v);
-  const Decimal r = round_significant(exact, exact.exp10 + 1 + decimals);
-  const bool negative = std::signbit(v) && !r.zero();  // a value rounding to zero has no sign
-  std::string body;
-  if (!r.zero() && r.exp10 >= 0) {
-    body = digits_between(r, r.exp10, 0);
-  } else if (decimals == 0 || width - decimals - 1 - (negative ? 1 : 0) >= 1) {
-    body = "0";  // the optional leading zero of a magnitude below 1
-  }
-  body += '.';
-  if (decimals > 0) body += digits_between(r, -1, -decimals);
-  return right_justify((negative ? "-" : "") + body, width);
+  return fixed_text(eight_digits(v), std::signbit(v), width, decimals);
 }
 
 std::string exponent_field(float v, int width, int decimals) {
   if (!std::isfinite(v)) return special_field(v, width);
-  const Decimal exact = eight_digits(v);
-  const Decimal r = round_significant(exact, decimals);
+  const Decimal r = round_significant(eight_digits(v), decimals);
   const bool negative = std::signbit(v) && !r.zero();
   // Value written as 0.d1d2...dd times 10^e.
   const int e = r.zero() ? 0 : r.exp10 + 1;
-  std::string mantissa = ".";
-  for (int i = 0; i < decimals; ++i) mantissa += static_cast<char>('0' + (i < static_cast<int>(r.digits.size()) ? r.digits[i] : 0));
-  char ex[16];
-  std::snprintf(ex, sizeof ex, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
-  const int sign_cols = negative ? 1 : 0;
-  const std::string lead = width - decimals - 5 - sign_cols >= 1 ? "0" : "";
-  return right_justify((negative ? "-" : "") + lead + mantissa + ex, width);
+  std::string s;
+  if (negative) s += '-';
+  if (width - decimals - 5 - (negative ? 1 : 0) >= 1) s += '0';
+  s += '.';
+  append_digits(s, r, r.exp10, r.exp10 - decimals + 1);
+  append_exponent(s, e);
+  return right_justify(std::move(s), width);
 }
 
 std::string hex_field(std::int32_t v, int width) {
@@ -259,16 +283,15 @@ std::string free_real(float v) {
   const Decimal m = round_significant(exact, exact.exp10 + 1 + 7);
   if (!m.zero() && m.exp10 >= -1 && m.exp10 <= 5) {
     const int before_point = m.exp10 >= 0 ? m.exp10 + 1 : 0;
-    return fixed_field(v, 11, 6 - before_point);
+    return fixed_text(exact, std::signbit(v), 11, 6 - before_point);
   }
   const Decimal r = round_significant(exact, 7);
   std::string s = std::signbit(v) ? "-" : "";
   s += static_cast<char>('0' + r.at(r.exp10));
   s += '.';
-  s += digits_between(r, r.exp10 - 1, r.exp10 - 6);
-  char ex[16];
-  std::snprintf(ex, sizeof ex, "E%c%02d", r.exp10 < 0 ? '-' : '+', std::abs(r.exp10));
-  return right_justify(s + ex, 15);
+  append_digits(s, r, r.exp10 - 1, r.exp10 - 6);
+  append_exponent(s, r.exp10);
+  return right_justify(std::move(s), 15);
 }
 
 }  // namespace tavrin::records
