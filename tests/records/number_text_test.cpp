@@ -46,7 +46,7 @@ std::string describe(const Edit& e, float v) {
   return e.code + std::to_string(e.width) + "." + std::to_string(e.decimals) + value;
 }
 
-// The descriptors of the report and of the run trace, and the longest exponent form.
+// The descriptors of the report and of the run trace, and an exponent form of 7 digits.
 const std::vector<Edit> kReportEdits = {{'F', 6, 3},  {'F', 5, 1}, {'F', 5, 0},  {'F', 7, 3},
                                         {'F', 10, 2}, {'F', 8, 4}, {'F', 9, 4},  {'F', 7, 0},
                                         {'F', 7, 4},  {'E', 11, 4}, {'E', 15, 7}, {'L'}};
@@ -67,11 +67,9 @@ class Compare {
   }
 
   std::mt19937& gen() { return gen_; }
-  int checked() const { return checked_; }
 
  private:
   void check(const Edit& e, float v) {
-    ++checked_;
     const std::string got = render(e, v), want = render_reference(e, v);
     if (got == want) return;
     // The first few differences are enough to see the fault.
@@ -79,7 +77,6 @@ class Compare {
   }
 
   std::mt19937 gen_;
-  int checked_ = 0;
   int failures_ = 0;
 };
 
