@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Runs tavrin on every shipped example with --json and checks each document against
+"""Runs tavrin on every shipped example (DATA, or a table of planes) with --json and checks each document against
 docs/results.schema.json, and that the figure was written beside it.
 
 Usage: validate_examples.py TAVRIN SCHEMA EXAMPLES_DIR
@@ -18,7 +18,8 @@ def main():
     schema = json.loads(pathlib.Path(schema_path).read_text(encoding="utf-8"))
     validator = jsonschema.validators.validator_for(schema)(schema)
     folders = sorted(p.parent for p in examples.glob("*/DATA") if (p.parent / "PARAMETERS").exists())
-    if not folders:
+    tables = sorted(p for p in examples.glob("*/twins.csv") if (p.parent / "PARAMETERS").exists())
+    if not folders or not tables:
         print("no example with PARAMETERS and DATA")
         return 1
     failed = 0
@@ -41,6 +42,20 @@ def main():
                 print(f"{folder.name}: empty figure")
                 failed += 1
             print(f"{folder.name}: checked")
+        for table in tables:
+            out = pathlib.Path(scratch) / ("table-" + table.parent.name)
+            out.mkdir()
+            run = subprocess.run([tavrin, "-q", "--json", str(out / "result.json"), "--data-csv", str(table),
+                                  str(table.parent / "PARAMETERS")], capture_output=True, text=True)
+            if run.returncode != 0:
+                print(f"{table}: exit {run.returncode}: {run.stderr.strip()}")
+                failed += 1
+                continue
+            document = json.loads((out / "result.json").read_text(encoding="utf-8"))
+            for e in validator.iter_errors(document):
+                print(f"{table}: {'/'.join(map(str, e.absolute_path))}: {e.message}")
+                failed += 1
+            print(f"{table}: checked")
     return 1 if failed else 0
 
 
