@@ -71,6 +71,7 @@ struct Found {
   double az[3] = {}, pl[3] = {};
   double misfit = -1.0;
   double ratio = -1.0;
+  double threshold = -1.0;  // tau_c of the final diagrams
 };
 
 // Runs the program's inversion on PARAMETERS and DATA of dir and reads the second
@@ -91,6 +92,9 @@ inline Found invert(const std::string& dir) {
   const std::string text = read_file(report);
   const std::regex axis(R"(SIGMA ([123])   DIRECTION +(\S+) +PENDAGE +(\S+))");
   const std::regex value(R"(VALEUR DE LA FONCTION +(\S+) +RAPPORT R +(\S+))");
+  const std::regex seuil(R"(SEUIL= +(\S+))");
+  std::smatch m;
+  if (std::regex_search(text, m, seuil)) found.threshold = std::stod(m[1]);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), axis); it != std::sregex_iterator(); ++it) {
     const int i = std::stoi((*it)[1]) - 1;  // later lines overwrite: the second solution wins
     found.az[i] = std::stod((*it)[2]);

@@ -1,6 +1,7 @@
 // Known stress in, known stress out: data made from a chosen tensor are inverted by the
 // program's whole run, and the optimised solution of the report is compared with the
 // tensor. The errors reached are printed case by case.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -73,6 +74,35 @@ TEST(SynthMethod, TwoGroupsWithTwoDegreesOfNoiseStillFindSigma1) {
       print("noisy", c, seed, e);
       EXPECT_LE(e.sigma1, 15.0) << c.sigma1 << " seed " << seed;
     }
+  }
+}
+
+// In reduced units sigma 1 - sigma 3 is 1, so the threshold tau_c found scales the
+// critical resolved shear stress to the differential stress: CRSS / tau_c. On clean data
+// the true threshold lies between the lowest twinned and the highest untwinned plane of
+// the true tensor; the differential stress found must come within 15% of CRSS over it.
+TEST(SynthMethod, ThresholdGivesTheDifferentialStressOfTheTensor) {
+  constexpr double kCrssMpa = 10.0;
+  for (const auto& c : kTensors) {
+    testing::ScratchDir dir;
+    Options o = testing::options_of({"--sigma1", c.sigma1, "--sigma3", c.sigma3, "--ratio", c.ratio, "--grains",
+                                     "100", "--ntrial", "5000", "--seed", "4", "--out", "unused"});
+    o.out_dir = dir.str();
+    const SynthSet set = synthesize(o);
+    write_set(o, set);
+    float lowest_twinned = 1.0f, highest_untwinned = -1.0f;
+    for (const SynthPlane& p : set.planes) {
+      if (p.twinned) lowest_twinned = std::min(lowest_twinned, p.tau);
+      if (!p.twinned) highest_untwinned = std::max(highest_untwinned, p.tau);
+    }
+    const double true_threshold = 0.5 * (lowest_twinned + highest_untwinned);
+    const testing::Found f = testing::invert(dir.str());
+    ASSERT_GT(f.threshold, 0.0) << c.sigma1;
+    const double found_mpa = kCrssMpa / f.threshold;
+    const double true_mpa = kCrssMpa / true_threshold;
+    std::printf("sigma1 %-8s: tau_c %.4f (true %.4f), differential stress %.1f MPa (true %.1f MPa)\n", c.sigma1,
+                f.threshold, true_threshold, found_mpa, true_mpa);
+    EXPECT_NEAR(found_mpa / true_mpa, 1.0, 0.15) << c.sigma1;
   }
 }
 
