@@ -74,6 +74,20 @@ std::vector<outputs::PlaneRow> record_planes(const core::TwinDataSet& data, cons
   return rows;
 }
 
+outputs::Settings record_settings(const classic::RunSettings& set) {
+  outputs::Settings r;
+  r.mode = set.mode;
+  r.ntrial = set.ntrial;
+  r.ipct = set.ipct;
+  r.iseed = set.iseed;
+  r.maxit = set.maxit;
+  if (set.nsel != 0) {
+    r.selection.kind = set.nsel == 2 ? outputs::Selection::Kind::kKept : outputs::Selection::Kind::kRemoved;
+    r.selection.identifiers.assign(set.list.begin(), set.list.end());
+  }
+  return r;
+}
+
 outputs::RunRecord make_run_record(const classic::ClassicRun& run, const CommandLine& cl,
                                    const std::string& parameters_path, const std::string& data_path) {
   outputs::RunRecord r;
@@ -86,16 +100,7 @@ outputs::RunRecord make_run_record(const classic::ClassicRun& run, const Command
     if (path->empty()) continue;
     r.inputs.push_back(outputs::InputFile{role, *path, outputs::sha256_file_hex(*path).value_or("")});
   }
-  const classic::RunSettings& set = run.settings;
-  r.settings.mode = set.mode;
-  r.settings.ntrial = set.ntrial;
-  r.settings.ipct = set.ipct;
-  r.settings.iseed = set.iseed;
-  r.settings.maxit = set.maxit;
-  if (set.nsel != 0) {
-    r.settings.selection.kind = set.nsel == 2 ? outputs::Selection::Kind::kKept : outputs::Selection::Kind::kRemoved;
-    r.settings.selection.identifiers.assign(set.list.begin(), set.list.end());
-  }
+  r.settings = record_settings(run.settings);
   r.search = record_solution(run.search);
   r.optimized = record_solution(run.optimized);
   r.planes = record_planes(run.data, run.optimized);

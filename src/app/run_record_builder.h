@@ -18,6 +18,9 @@ outputs::Solution record_solution(const core::Solution& s);
 // whether t explains it. planes[i] is plane i of the data set.
 std::vector<outputs::PlaneRow> record_planes(const core::TwinDataSet& data, const core::Solution& t);
 
+// The run's settings as the record states them.
+outputs::Settings record_settings(const classic::RunSettings& set);
+
 // The whole record of a classic run. parameters_path and data_path name the inputs as
 // given; their digests are taken here.
 outputs::RunRecord make_run_record(const classic::ClassicRun& run, const CommandLine& cl,

@@ -109,16 +109,7 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     record.title = "Table " + cl.data_table;
     record.inputs.push_back({"parameters", cl.files[0], outputs::sha256_file_hex(cl.files[0]).value_or("")});
     record.inputs.push_back({"data", cl.data_table, outputs::sha256_file_hex(cl.data_table).value_or("")});
-    record.settings.mode = set.mode;
-    record.settings.ntrial = set.ntrial;
-    record.settings.ipct = set.ipct;
-    record.settings.iseed = set.iseed;
-    record.settings.maxit = set.maxit;
-    if (set.nsel != 0) {
-      record.settings.selection.kind =
-          set.nsel == 2 ? outputs::Selection::Kind::kKept : outputs::Selection::Kind::kRemoved;
-      record.settings.selection.identifiers = set.list;
-    }
+    record.settings = record_settings(set);
     record.search = record_solution(result.search);
     record.optimized = record_solution(result.optimized);
     record.planes = record_planes(data, result.optimized);

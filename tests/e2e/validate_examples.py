@@ -13,6 +13,18 @@ import tempfile
 import jsonschema
 
 
+def check(run, document_path, validator, name):
+    """The number of problems of one run: its exit status, then its document's schema errors."""
+    if run.returncode != 0:
+        print(f"{name}: exit {run.returncode}: {run.stderr.strip()}")
+        return 1
+    document = json.loads(document_path.read_text(encoding="utf-8"))
+    errors = list(validator.iter_errors(document))
+    for e in errors:
+        print(f"{name}: {'/'.join(map(str, e.absolute_path))}: {e.message}")
+    return len(errors)
+
+
 def main():
     tavrin, schema_path, examples = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
     schema = json.loads(pathlib.Path(schema_path).read_text(encoding="utf-8"))
@@ -30,14 +42,10 @@ def main():
             run = subprocess.run([tavrin, "-q", "--json", str(out / "result.json"), "--plot", str(out / "page.svg"),
                                   str(folder / "PARAMETERS"), str(folder / "DATA"), str(out / "OUTPUT")],
                                  capture_output=True, text=True)
-            if run.returncode != 0:
-                print(f"{folder.name}: exit {run.returncode}: {run.stderr.strip()}")
-                failed += 1
+            problems = check(run, out / "result.json", validator, folder.name)
+            failed += problems
+            if problems:
                 continue
-            document = json.loads((out / "result.json").read_text(encoding="utf-8"))
-            for e in validator.iter_errors(document):
-                print(f"{folder.name}: {'/'.join(map(str, e.absolute_path))}: {e.message}")
-                failed += 1
             if not (out / "page.svg").stat().st_size:
                 print(f"{folder.name}: empty figure")
                 failed += 1
@@ -47,14 +55,7 @@ def main():
             out.mkdir()
             run = subprocess.run([tavrin, "-q", "--json", str(out / "result.json"), "--data-csv", str(table),
                                   str(table.parent / "PARAMETERS")], capture_output=True, text=True)
-            if run.returncode != 0:
-                print(f"{table}: exit {run.returncode}: {run.stderr.strip()}")
-                failed += 1
-                continue
-            document = json.loads((out / "result.json").read_text(encoding="utf-8"))
-            for e in validator.iter_errors(document):
-                print(f"{table}: {'/'.join(map(str, e.absolute_path))}: {e.message}")
-                failed += 1
+            failed += check(run, out / "result.json", validator, str(table))
             print(f"{table}: checked")
     return 1 if failed else 0
 
