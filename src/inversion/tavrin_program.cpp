@@ -14,6 +14,7 @@
 #include "inversion/run_state.h"
 #include "inversion/tavrinhead2.h"
 #include "records/record_io.h"
+#include "records/stop_signals.h"
 #include "runinfo_lib/progtail2.h"
 #include "runinfo_lib/smaininfo2.h"
 #include "system_queries/file_chooser.h"
@@ -101,7 +102,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
         console::opef2(c, name, role, kFiles[f].unit, status, batch ? 1 : 0);
       } catch (const rec::StopRun&) {
         // The frame went to the standard output; a script also sees why on the error stream.
-        io.err << "Could not open " << kFiles[f].role << " file '" << given << "'\n";
+        io.err << "Could not open " << kFiles[f].role << " file '" << given << "': " << units.open_failure() << '\n';
         throw;
       }
     }
@@ -115,17 +116,17 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     }
     run_inversion(*state);
     console::progtail2(c);
-    units.close_all();
+    units.commit_all();
     out.flush();
     return kExitComplete;
   } catch (const rec::RecordError& e) {
-    units.close_all();
     out.flush();
     io.err << e.diagnostic() << '\n';
+    units.abandon_all();
     io.err.flush();
     return kExitFailed;
   } catch (const rec::StopRun& stop) {
-    units.close_all();
+    units.abandon_all();
     out.flush();
     io.err.flush();
     return stop.status;
@@ -200,6 +201,7 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
 int tavrin_main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  rec::install_stop_signal_handlers();
   const std::unique_ptr<console::Platform> platform = console::make_system_platform();
   const ProgramIo io{std::cin, std::cout, std::cerr, *platform, isatty(STDIN_FILENO) == 1};
   return run_program(args, io);

@@ -40,11 +40,13 @@ struct RunResult {
   std::string err;     // the error stream
 };
 
-// Runs `tavrin PARAMETERS DATA OUTPUT` inside dir, which holds PARAMETERS and DATA,
-// with no standard input.
-inline RunResult run_tavrin(const fs::path& dir) {
-  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) +
-                          "' PARAMETERS DATA OUTPUT </dev/null >stdout.txt 2>stderr.txt";
+// Runs `tavrin FILES` (by default the three files PARAMETERS DATA OUTPUT) inside dir,
+// which holds PARAMETERS and DATA, with no standard input and the standard output sent
+// to stdout_to.
+inline RunResult run_tavrin(const fs::path& dir, const std::string& files = "PARAMETERS DATA OUTPUT",
+                            const std::string& stdout_to = "stdout.txt") {
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) + "' " + files +
+                          " </dev/null >" + stdout_to + " 2>stderr.txt";
   const int raw = std::system(cmd.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
