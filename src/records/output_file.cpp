@@ -56,13 +56,19 @@ int OutputFile::open(const fs::path& target, const std::string& shown, std::uniq
   }
   if (exists && ::access(target.c_str(), W_OK) != 0) return errno;
 
-  // A symbolic link is written through: the file it names is the one replaced.
+  // A symbolic link is written through: the file it names is the one replaced. The
+  // paths are made absolute now, for a signal handler and for a program that changes
+  // its folder before the commit.
   struct stat link {};
-  fs::path real = target;
+  std::error_code absolute_failed;
+  fs::path real = fs::absolute(target, absolute_failed);
+  if (absolute_failed) return absolute_failed.value();
+  bool through_link = false;
   if (exists && ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     std::error_code ec;
     real = fs::canonical(target, ec);
     if (ec) return ec.value();
+    through_link = true;
   }
   const fs::path folder = real.parent_path().empty() ? fs::path(".") : real.parent_path();
   const std::string base = real.filename().string();
@@ -87,13 +93,13 @@ int OutputFile::open(const fs::path& target, const std::string& shown, std::uniq
   f->pending_ = true;
   if (exists) {
     // The report keeps the permissions and, where allowed, the owner of the one it replaces.
-    (void)::fchmod(f->fd_, st.st_mode & 07777);
     (void)::fchown(f->fd_, st.st_uid, st.st_gid);
+    (void)::fchmod(f->fd_, st.st_mode & 07777);
   }
   f->target_ = real;
   f->incomplete_ = real;
   f->incomplete_ += ".incomplete";
-  f->shown_incomplete_ = real == target ? shown + ".incomplete" : f->incomplete_.string();
+  f->shown_incomplete_ = through_link ? f->incomplete_.string() : shown + ".incomplete";
   f->slot_ = hold_unfinished(f->temp_.string(), f->incomplete_.string(), kept_note(f->shown_incomplete_, shown),
                              kept_note(f->temp_.string(), shown));
   file = std::move(f);
@@ -167,6 +173,7 @@ int OutputFile::finish() {
 
 int OutputFile::put_in_place() {
   if (!pending_) return 0;
+  const StopSignalsHeld held;
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return errno;
   pending_ = false;
   release();
@@ -184,14 +191,11 @@ std::string OutputFile::abandon() {
   if (direct_ && !cut_at_first_write_ && was_open && !shown_.empty() && regular_)
     return "Unfinished output left in '" + escape_invisible(shown_) + "'";
   if (!pending_) return {};
+  const StopSignalsHeld held;
+  const bool kept = ::rename(temp_.c_str(), incomplete_.c_str()) == 0;
   pending_ = false;
   release();
-  if (::rename(temp_.c_str(), incomplete_.c_str()) == 0) {
-    std::string note = kept_note(shown_incomplete_, shown_);
-    note[0] = 'U';
-    return note;
-  }
-  std::string note = kept_note(temp_.string(), shown_);
+  std::string note = kept_note(kept ? shown_incomplete_ : temp_.string(), shown_);
   note[0] = 'U';
   return note;
 }

@@ -2,7 +2,7 @@
 // signals blocked, so the handler never sees a slot half written.
 #include "records/stop_signals.h"
 
-#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,22 +26,6 @@ struct Slot {
 };
 
 Slot slots[kSlots];
-
-// Blocks SIGINT and SIGTERM for the life of the guard.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
- private:
-  sigset_t old_;
-};
 
 bool copy_text(char* to, std::size_t room, std::string_view from) {
   if (from.size() + 1 > room) return false;
@@ -77,6 +61,16 @@ extern "C" void on_stop_signal(int sig) {
 
 }  // namespace
 
+StopSignalsHeld::StopSignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, &before_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
 void install_stop_signal_handlers() {
   struct sigaction sa {};
   sa.sa_handler = on_stop_signal;
@@ -95,7 +89,7 @@ void install_stop_signal_handlers() {
 
 int hold_unfinished(std::string_view temp, std::string_view incomplete, std::string_view note,
                     std::string_view note_left) {
-  const SignalsBlocked blocked;
+  const StopSignalsHeld held;
   for (int k = 0; k < kSlots; ++k) {
     Slot& s = slots[k];
     if (s.held) continue;
@@ -110,7 +104,7 @@ int hold_unfinished(std::string_view temp, std::string_view incomplete, std::str
 
 void release_unfinished(int slot) {
   if (slot < 0 || slot >= kSlots) return;
-  const SignalsBlocked blocked;
+  const StopSignalsHeld held;
   slots[slot].held = 0;
 }
 

@@ -6,6 +6,8 @@
 // and _exit(2), on paths and lines worked out while the files were opened.
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 namespace tavrin::records {
@@ -22,5 +24,18 @@ void install_stop_signal_handlers();
 int hold_unfinished(std::string_view temp, std::string_view incomplete, std::string_view note,
                     std::string_view note_left);
 void release_unfinished(int slot);
+
+// Holds SIGINT and SIGTERM back for its life: a file that changes its name and leaves
+// its slot does both before the handler can look.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld();
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 }  // namespace tavrin::records
