@@ -3,10 +3,15 @@
 #   make test   configure, build and run every test
 #   make demo   invert a shipped example and compare with the stress it was made from
 #   make bench  run the benchmarks
+#   make check-sanitize  build into build-sanitize with AddressSanitizer and
+#               UndefinedBehaviorSanitizer (gcc) and run every test there
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+SANITIZE_BUILD ?= build-sanitize
+# Any undefined behaviour ends the test that meets it, so ctest reports it as failed.
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 
-.PHONY: all setup configure test demo bench clean
+.PHONY: all setup configure test demo bench clean check-sanitize
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -31,5 +36,13 @@ demo: configure
 bench: all
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
 
+check-sanitize:
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+	  -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" > /dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

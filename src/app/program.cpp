@@ -26,6 +26,7 @@
 #include "outputs/output_file.h"
 #include "outputs/summary.h"
 #include "records/record_io.h"
+#include "records/stop_signals.h"
 
 namespace tavrin::app {
 
@@ -78,8 +79,10 @@ constexpr std::string_view kHelp =
     "Exit status:\n"
     "  0  the run is complete (--check: no warning)\n"
     "  1  a record could not be read, a file could not be opened or written\n"
+    "     (a stopped run keeps what it wrote as OUTPUT.incomplete; OUTPUT is untouched)\n"
     "  2  the command line is misused\n"
-    "  3  --check found warnings only\n";
+    "  3  --check found warnings only\n"
+    "  130, 143  the run was stopped by SIGINT or SIGTERM\n";
 
 // Discards everything: the standard output of a quiet run.
 class NullBuffer : public std::streambuf {
@@ -159,7 +162,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
         console::open_file_framed(c, name, role, kFiles[f].unit, status, batch ? 1 : 0);
       } catch (const rec::StopRun&) {
         // The frame went to the standard output; a script also sees why on the error stream.
-        io.err << "Could not open " << kFiles[f].role << " file '" << given << "'\n";
+        io.err << "Could not open " << kFiles[f].role << " file '" << given << "': " << units.open_failure() << '\n';
         throw;
       }
     }
@@ -177,31 +180,35 @@ int run(const CommandLine& cl, const ProgramIo& io) {
       record = make_run_record(result, cl, cl.files[0], cl.files[1]);
       run_analyses(result.data, classic::inversion_settings(result), result.optimized, cl, *record);
       if (const auto problem = write_result_files(*record, cl)) {
-        units.close_all();
         out.flush();
         io.err << *problem << '\n';
+        units.abandon_all();
         return kExitFailed;
       }
     }
     console::write_run_tail(c);
-    units.close_all();
+    units.commit_all();
     if (record) out << '\n' << outputs::summary_text(*record, places(cl));
     out.flush();
+    if (!out) {
+      io.err << "Cannot write the summary on the standard output\n";
+      return kExitFailed;
+    }
     return kExitComplete;
   } catch (const rec::RecordError& e) {
-    units.close_all();
     out.flush();
     io.err << e.diagnostic() << '\n';
+    units.abandon_all();
     io.err.flush();
     return kExitFailed;
   } catch (const core::InvalidInput& e) {
-    units.close_all();
     out.flush();
     io.err << e.what() << '\n';
+    units.abandon_all();
     io.err.flush();
     return kExitFailed;
   } catch (const rec::StopRun& stop) {
-    units.close_all();
+    units.abandon_all();
     out.flush();
     io.err.flush();
     return stop.status;
@@ -234,6 +241,7 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
 int tavrin_main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  rec::install_stop_signal_handlers();
   const std::unique_ptr<platform::Platform> platform = platform::make_system_platform();
   const ProgramIo io{std::cin, std::cout, std::cerr, *platform, isatty(STDIN_FILENO) == 1};
   return run_program(args, io);

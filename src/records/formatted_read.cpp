@@ -4,7 +4,9 @@
 
 #include "records/format_control.h"
 #include "records/format_items.h"
+#include "records/input_line.h"
 #include "records/numeric_input.h"
+#include "records/quoted_text.h"
 #include "records/read_failure.h"
 #include "records/record_ends.h"
 #include "records/record_io.h"
@@ -15,8 +17,8 @@ namespace {
 
 class InputRecord {
  public:
-  void load(std::string s) {
-    rec_ = std::move(s);
+  void load(InputLine line) {
+    rec_ = std::move(line);
     pos_ = 0;
     fields_ = 0;
   }
@@ -26,7 +28,7 @@ class InputRecord {
     first_column = pos_ + 1;
     std::string f;
     for (std::size_t k = 0; k < w; ++k) {
-      const char c = pos_ < rec_.size() ? rec_[pos_] : ' ';
+      const char c = rec_.at(pos_);
       ++pos_;
       if (stop_at_comma && c == ',') break;
       f += c;
@@ -38,10 +40,12 @@ class InputRecord {
   int next_field_number() { return ++fields_; }
 
  private:
-  std::string rec_;
+  InputLine rec_;
   std::size_t pos_ = 0;
   int fields_ = 0;
 };
+
+std::string remark_suffix(const std::string& remark) { return remark.empty() ? remark : "; " + remark; }
 
 const char* code_kind(char code) {
   switch (code) {
@@ -97,7 +101,7 @@ void read_field(const EditItem& e, const InItem& item, std::size_t index, InputR
     const std::size_t last = first + (f.empty() ? 0 : f.size() - 1);
     throw src.error(parse_message(p, e.code == 'L'),
                     "field " + std::to_string(number) + ", columns " + std::to_string(first) + "-" +
-                        std::to_string(last) + ", found '" + f + "'");
+                        std::to_string(last) + ", found " + quote(f) + remark_suffix(src.remark()));
   }
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "records/format_items.h"
+#include "records/input_line.h"
+#include "records/read_failure.h"
 #include "records/record_error.h"
 #include "records/record_io.h"
 #include "records/text.h"
@@ -30,18 +32,24 @@ class RecordSource {
  public:
   virtual ~RecordSource() = default;
   // The next record, or nothing at the end of the file.
-  virtual std::optional<std::string> next() = 0;
+  virtual std::optional<InputLine> next() = 0;
   // A failure in the record last returned.
   virtual RecordError error(const std::string& message, const std::string& detail) const = 0;
-  // The end-of-file failure (the line is the one that was wanted).
-  virtual RecordError end_error() const = 0;
+  // The end-of-file failure (the line is the one that was wanted), with what the
+  // statement had read when it met the end.
+  virtual RecordError end_error(const std::string& detail = {}) const = 0;
+  // Number of the record last returned (0 before the first).
+  virtual int line() const = 0;
+  // What a failed numeric field adds about the record last returned (a spreadsheet
+  // export, a byte-order mark), or nothing.
+  virtual std::string remark() const { return {}; }
 };
 
 // The end of the file met by a read; settle_read turns it into the statement's outcome.
 struct EndOfFile {};
 
 // The next record of src; the end of the file is thrown as EndOfFile.
-inline std::string next_record_of(RecordSource& src) {
+inline InputLine next_record_of(RecordSource& src) {
   auto r = src.next();
   if (!r) throw EndOfFile{};
   return std::move(*r);
@@ -81,13 +89,15 @@ class UnitSink final : public RecordSink {
 class UnitSource final : public RecordSource {
  public:
   UnitSource(Units::Impl& t, int unit) : t_(t), unit_(unit), c_(t.connection(unit)) {}
-  std::optional<std::string> next() override { return t_.read_record(unit_); }
+  std::optional<InputLine> next() override { return t_.read_record(unit_); }
   RecordError error(const std::string& message, const std::string& detail) const override {
     return RecordError(message, unit_, c_.name, c_.line, detail);
   }
-  RecordError end_error() const override {
-    return RecordError("Attempt to read past end of file", unit_, c_.name, c_.line + 1);
+  RecordError end_error(const std::string& detail) const override {
+    return RecordError(kPastEnd, unit_, c_.name, c_.line + 1, detail);
   }
+  int line() const override { return c_.line; }
+  std::string remark() const override { return c_.remark; }
 
  private:
   Units::Impl& t_;
@@ -120,17 +130,18 @@ class TextSink final : public RecordSink {
 class TextSource final : public RecordSource {
  public:
   explicit TextSource(const Text& v) : v_(v) {}
-  std::optional<std::string> next() override {
+  std::optional<InputLine> next() override {
     if (done_) return std::nullopt;
     done_ = true;
-    return std::string(v_.view());
+    return InputLine(std::string(v_.view()), 0);
   }
   RecordError error(const std::string& message, const std::string& detail) const override {
     return RecordError(message, kTextVariableUnit, kTextVariableName, 1, detail);
   }
-  RecordError end_error() const override {
-    return RecordError("Attempt to read past end of file", kTextVariableUnit, kTextVariableName, 2);
+  RecordError end_error(const std::string& detail) const override {
+    return RecordError(kPastEnd, kTextVariableUnit, kTextVariableName, 2, detail);
   }
+  int line() const override { return done_ ? 1 : 0; }
 
  private:
   const Text& v_;

@@ -3,12 +3,14 @@
 
 #include <utility>
 
+#include "records/quoted_text.h"
+
 namespace tavrin::records {
 
 namespace {
 std::string make_diagnostic(const std::string& message, int unit, const std::string& file, int line,
                             const std::string& detail) {
-  std::string d = message + " in file '" + file + "' at line " + std::to_string(line) + " (unit " +
+  std::string d = message + " in file '" + escape_invisible(file) + "' at line " + std::to_string(line) + " (unit " +
                   std::to_string(unit) + ")";
   if (!detail.empty()) d += ": " + detail;
   return d;

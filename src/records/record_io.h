@@ -105,17 +105,34 @@ class Units {
   using Chooser = std::function<std::optional<std::string>(std::string_view status)>;
   void set_chooser(Chooser chooser);
 
-  // Connects unit to a file. status "old": the file must exist; "unknown": created or
-  // replaced. An empty name (first character NUL) asks the chooser. Returns false when
-  // the open fails (the error branch); the unit then stays unconnected.
+  // Connects unit to a file. status "old": the file must exist, and is opened once, here;
+  // "unknown": its records go to a temporary file beside it, which replaces it when the
+  // run completes (commit_all). An empty name (first character NUL) asks the chooser.
+  // Returns false when the open fails (the error branch); the unit then stays
+  // unconnected and open_failure() says why.
   bool open(int unit, std::string_view name, std::string_view status);
+  // Why the last open failed: the system's reason ("No such file or directory", "Is a
+  // directory", "Permission denied"), or "Is the same file as 'DATA' (unit 4)" when the
+  // file is already connected to another unit; empty after an open that worked.
+  const std::string& open_failure() const;
   bool is_connected(int unit) const;
   // Name of the file connected to unit: the full path when chosen, the name as opened otherwise.
   std::string name(int unit) const;
   // Number of the last record read from or written to unit (1 for the first line).
   int line(int unit) const;
 
-  // Writes out pending records and closes every file (the stop, the end of a failed run).
+  // The run is complete: flushes the console streams, brings every file written to the
+  // disk and puts it in place of its target, closes every file. A RecordError naming the
+  // file and the system's reason when one of them fails; no target is then replaced and
+  // abandon_all keeps the files.
+  void commit_all();
+  // The run stops before its end (an error, an open that failed): every file being
+  // written is closed and kept as TARGET.incomplete, its target left as it was, and one
+  // line on the error stream names it ("Unfinished output kept as 'OUTPUT.incomplete';
+  // 'OUTPUT' is left untouched"). Files only read are closed. The destructor does the
+  // same with what is left.
+  void abandon_all() noexcept;
+  // The stop of a complete run: commit_all.
   void close_all();
 
   struct Impl;
@@ -185,7 +202,7 @@ template <class... A>
   return read_list_items(variable, in_list(items...), true);
 }
 
-// The stop: writes out pending records, closes every unit, ends the run with status 0.
+// The stop: ends the run with status 0, its files put in place as by commit_all.
 [[noreturn]] inline void stop() { throw StopRun{0}; }
 
 }  // namespace tavrin::records

@@ -234,7 +234,7 @@ TEST_F(ProgramTest, BatchFileThatCannotBeOpenedFailsAfterItsFrameAndPicture) {
     std::vector<std::string> args = {path("PARAMETERS"), path("MISSING"), path("OUTPUT")};
     if (quiet) args.insert(args.begin(), "-q");
     EXPECT_EQ(run(args, ""), kExitFailed);
-    EXPECT_EQ(err_.str(), "Could not open DATA file '" + path("MISSING") + "'\n");
+    EXPECT_EQ(err_.str(), "Could not open DATA file '" + path("MISSING") + "': No such file or directory\n");
     const std::string t = with_sentinels(out_.str());
     if (quiet) {
       EXPECT_EQ(t, "");
@@ -274,7 +274,8 @@ TEST_F(ProgramTest, UnreadableRecordEndsTheRunWithTheDiagnostic) {
   EXPECT_EQ(run({path("PARAMETERS"), path("SHORT"), path("OUTPUT")}, ""), kExitFailed);
   const std::string err = err_.str();
   EXPECT_EQ(err.rfind("Attempt to read past end of file", 0), 0u) << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  EXPECT_NE(err.find("\nUnfinished output kept as '" + path("OUTPUT") + ".incomplete'"), std::string::npos) << err;
   EXPECT_EQ(out_.str().find(" @ PROGRAM Tavrin"), std::string::npos);  // no run summary
 }
 

@@ -52,7 +52,7 @@ TEST_P(WholeReport, IsTheSameAtAnyThreadCount) {
     const fs::path dir = scratch_dir(std::string(set.folder) + "-" + set.name + "-jobs-" + jobs);
     fs::copy_file(ref / "PARAMETERS", dir / "PARAMETERS");
     fs::copy_file(ref / "DATA", dir / "DATA");
-    const RunResult r = run_tavrin(dir, std::string("-q --jobs ") + jobs);
+    const RunResult r = run_tavrin(dir, std::string("-q --jobs ") + jobs + " PARAMETERS DATA OUTPUT");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string diff = first_difference(read_file(ref / "OUTPUT"), r.report);
     EXPECT_TRUE(diff.empty()) << set.name << " at " << jobs << " threads: " << diff;

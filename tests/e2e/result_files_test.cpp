@@ -18,7 +18,7 @@ fs::path example_dir(const std::string& name) {
 
 TEST(ResultFiles, WrittenBesideTheReportAndNamedInTheSummary) {
   const fs::path dir = example_dir("result-files");
-  const RunResult r = run_tavrin(dir, "--json result.json --plot page.pdf --crss 10");
+  const RunResult r = run_tavrin(dir, "--json result.json --plot page.pdf --crss 10 PARAMETERS DATA OUTPUT");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_GT(fs::file_size(dir / "result.json"), 1000u);
   EXPECT_EQ(read_file(dir / "page.pdf").substr(0, 5), "%PDF-");
@@ -40,7 +40,7 @@ TEST(ResultFiles, WrittenBesideTheReportAndNamedInTheSummary) {
 
 TEST(ResultFiles, QuietRunHasNoSummary) {
   const fs::path dir = example_dir("result-files-quiet");
-  const RunResult r = run_tavrin(dir, "-q --json result.json");
+  const RunResult r = run_tavrin(dir, "-q --json result.json PARAMETERS DATA OUTPUT");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(fs::exists(dir / "result.json"));
@@ -59,7 +59,7 @@ TEST(ResultFiles, PathThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   };
   for (const Case& c : cases) {
     const fs::path dir = example_dir("result-files-refused");
-    const RunResult r = run_tavrin(dir, c.options);
+    const RunResult r = run_tavrin(dir, std::string(c.options) + " PARAMETERS DATA OUTPUT");
     EXPECT_EQ(r.status, 1) << c.name;
     EXPECT_FALSE(r.err.empty()) << c.name;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
@@ -72,14 +72,14 @@ TEST(ResultFiles, PathThatCannotBeWrittenStopsTheRunBeforeItStarts) {
 TEST(ResultFiles, AnalysesAddTheirBlocks) {
   const fs::path dir = example_dir("result-files-analyses");
   const RunResult r =
-      run_tavrin(dir, "-q --json result.json --bootstrap 20 --bootstrap-seed 3 --ipct-scan 90:100:10 --restarts 3");
+      run_tavrin(dir, "-q --json result.json --bootstrap 20 --bootstrap-seed 3 --ipct-scan 90:100:10 --restarts 3 PARAMETERS DATA OUTPUT");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string json = read_file(dir / "result.json");
   for (const char* block : {"\"uncertainty\"", "\"ipct_scan\"", "\"restarts\"", "\"recommended\""}) {
     EXPECT_NE(json.find(block), std::string::npos) << block;
   }
   const fs::path plain = example_dir("result-files-analyses-plain");
-  EXPECT_EQ(run_tavrin(plain, "-q").report, r.report);
+  EXPECT_EQ(run_tavrin(plain, "-q PARAMETERS DATA OUTPUT").report, r.report);
   fs::remove_all(dir);
   fs::remove_all(plain);
 }

@@ -41,17 +41,19 @@ struct RunResult {
   std::string out;     // the standard output
 };
 
-// Runs `tavrin OPTIONS PARAMETERS DATA OUTPUT` inside dir, which holds PARAMETERS and
-// DATA, with no standard input; options are given to the shell as they stand.
-inline RunResult run_tavrin(const fs::path& dir, const std::string& options = "") {
-  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) + "' " + options +
-                          " PARAMETERS DATA OUTPUT </dev/null >stdout.txt 2>stderr.txt";
+// Runs `tavrin ARGUMENTS` (by default the three files PARAMETERS DATA OUTPUT; options
+// go before them, as the shell reads them) inside dir, which holds PARAMETERS and DATA,
+// with no standard input and the standard output sent to stdout_to.
+inline RunResult run_tavrin(const fs::path& dir, const std::string& files = "PARAMETERS DATA OUTPUT",
+                            const std::string& stdout_to = "stdout.txt") {
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) + "' " + files +
+                          " </dev/null >" + stdout_to + " 2>stderr.txt";
   const int raw = std::system(cmd.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   if (fs::exists(dir / "OUTPUT")) r.report = read_file(dir / "OUTPUT");
   r.err = read_file(dir / "stderr.txt");
-  r.out = read_file(dir / "stdout.txt");
+  if (fs::exists(dir / "stdout.txt")) r.out = read_file(dir / "stdout.txt");
   return r;
 }
 

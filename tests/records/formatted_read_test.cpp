@@ -182,8 +182,61 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"", "(I3)", 1, ReadStatus::End,
                  "Attempt to read past end of file in file 'standard input' at line 1 (unit 5)"},
         FailCase{"1\n2", "(I3/I3/I3)", 3, ReadStatus::End,
-                 "Attempt to read past end of file in file 'standard input' at line 3 (unit 5)"}));
+                 "Attempt to read past end of file in file 'standard input' at line 3 (unit 5)"},
+        // A spreadsheet export read by column, and a byte-order mark, are named.
+        FailCase{"12\tx\t3\n77\n", "(I3,I8)", 2, ReadStatus::Error,
+                 "Illegal character in numeric input in file 'standard input' at line 1 (unit 5): field 2, "
+                 "columns 4-11, found '     x  '; the line is tab-separated, but its fields are read by column"},
+        FailCase{"12,4x,3\n77\n", "(I3,I3)", 2, ReadStatus::Error,
+                 "Illegal character in numeric input in file 'standard input' at line 1 (unit 5): field 2, "
+                 "columns 4-5, found '4x'; the line is comma-separated, but its fields are read by column"},
+        FailCase{"\xEF\xBB\xBF" "12\n77\n", "(I3)", 1, ReadStatus::Error,
+                 "Illegal character in numeric input in file 'standard input' at line 1 (unit 5): field 1, "
+                 "columns 1-3, found '\\uFEFF'; the line begins with a byte-order mark (\\uFEFF)"},
+        // Control characters are shown escaped and a long field is cut.
+        FailCase{"1\x01\n77\n", "(I3)", 1, ReadStatus::Error,
+                 "Illegal character in numeric input in file 'standard input' at line 1 (unit 5): field 1, "
+                 "columns 1-3, found '1\\x01 '"},
+        FailCase{"123456789012345678901234567890123456789012345\n77\n", "(I45)", 1, ReadStatus::Error,
+                 "Value out of range in numeric input in file 'standard input' at line 1 (unit 5): field 1, "
+                 "columns 1-45, found '1234567890123456789012345678901234567890...'"}));
 
+
+TEST(FormattedRead, ALineLongerThanTheCapFailsAndTheNextReadGoesOn) {
+  Console con(std::string(70000, '7') + "\n12\n");
+  std::int32_t v = 0;
+  try {
+    read(con.units, 5, "(I3)", v);
+    FAIL() << "no failure";
+  } catch (const RecordError& e) {
+    EXPECT_EQ(e.diagnostic(),
+              "Line is longer than 65536 characters in file 'standard input' at line 1 (unit 5): found "
+              "'7777777777777777777777777777777777777777...'");
+  }
+  // With an error branch (the console's answers) the rest of the long line is skipped.
+  Console again(std::string(70000, '7') + "\n12\n");
+  EXPECT_EQ(read_or_status(again.units, 5, "(I3)", v), ReadStatus::Error);
+  EXPECT_EQ(read_or_status(again.units, 5, "(I3)", v), ReadStatus::Ok);
+  EXPECT_EQ(v, 12);
+  EXPECT_EQ(again.units.line(5), 2);
+  Console exact(std::string(65536, ' ') + "\n");
+  EXPECT_EQ(read_or_status(exact.units, 5, "(I3)", v), ReadStatus::Ok) << "a line of exactly the cap is read";
+}
+
+TEST(FormattedRead, ADeviceWithoutLineEndsFailsAtOnce) {
+  Console con;
+  ASSERT_TRUE(con.units.open(4, "/dev/zero", "old"));
+  Text title(80);
+  std::string zeros;
+  for (int k = 0; k < 40; ++k) zeros += "\\x00";
+  try {
+    read(con.units, 4, "(A80)", title);
+    FAIL() << "no failure";
+  } catch (const RecordError& e) {
+    EXPECT_EQ(e.diagnostic(), "Line is longer than 65536 characters in file '/dev/zero' at line 1 (unit 4): found '" +
+                                  zeros + "...'");
+  }
+}
 
 class DataFile : public testing::TempDir {};
 

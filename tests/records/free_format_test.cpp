@@ -202,8 +202,48 @@ TEST(FreeRead, DiagnosticsWithoutErrorBranch) {
     read_list(empty.units, 5, a, b);
     FAIL();
   } catch (const RecordError& e) {
-    EXPECT_EQ(e.diagnostic(), "Attempt to read past end of file in file 'standard input' at line 2 (unit 5)");
+    EXPECT_EQ(e.diagnostic(),
+              "Attempt to read past end of file in file 'standard input' at line 2 (unit 5): the read that began "
+              "at line 1 found 1 of its 2 values");
   }
+}
+
+TEST(FreeRead, RepeatCountsAndShortRecordsSayWhatWasFound) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* diagnostic;
+  };
+  const Case cases[] = {
+      {"zero repeat count", "1 0*5 3\n",
+       "Repeat count must be at least 1 in free-format input in file 'standard input' at line 1 (unit 5): columns "
+       "3-5, found '0*5'"},
+      {"zero repeat of null values", "0* 1 2\n",
+       "Repeat count must be at least 1 in free-format input in file 'standard input' at line 1 (unit 5): columns "
+       "1-2, found '0*'"},
+      {"repeat count past the integers", "99999999999*1\n",
+       "Value out of range in numeric input in file 'standard input' at line 1 (unit 5): columns 1-13, found "
+       "'99999999999*1'"},
+      {"six of seven values over two lines", "1 200 90\n2718 60 0\n",
+       "Attempt to read past end of file in file 'standard input' at line 3 (unit 5): the read that began at "
+       "line 1 found 6 of its 7 values"},
+      {"nothing at all", "",
+       "Attempt to read past end of file in file 'standard input' at line 1 (unit 5)"},
+  };
+  for (const Case& c : cases) {
+    Console con(c.input);
+    std::vector<std::int32_t> v(7, -1);
+    try {
+      read_list_items(con.units, 5, ints(v), false);
+      ADD_FAILURE() << c.name << ": no failure";
+    } catch (const RecordError& e) {
+      EXPECT_EQ(e.diagnostic(), c.diagnostic) << c.name;
+    }
+  }
+  Console large("2147483647*8\n");
+  std::int32_t a = 0, b = 0;
+  read_list(large.units, 5, a, b);
+  EXPECT_EQ(a + b, 16) << "the largest repeat count fills what there is";
 }
 
 class ParametersFile : public testing::TempDir {};

@@ -2,7 +2,12 @@
 // file, the file chooser, and what a file holds after the stop.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "console_fixture.h"
 #include "temp_dir_fixture.h"
@@ -77,6 +82,78 @@ TEST_F(Files, AFileConnectedToOneUnitCannotBeOpenedOnAnother) {
   EXPECT_FALSE(c.units.is_connected(8));
   EXPECT_TRUE(c.units.open(4, path("data.txt"), "old")) << "the same unit on its own file";
   EXPECT_EQ(get("data.txt"), "1\n");
+}
+
+TEST_F(Files, AFailedOpenSaysWhy) {
+  put("data.txt", "1\n");
+  std::filesystem::create_directory(dir_ / "folder");
+  struct Case {
+    const char* name;
+    int unit;
+    std::string file;
+    const char* status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"missing input", 3, path("missing.txt"), "old", "No such file or directory"},
+      {"folder as input", 3, path("folder"), "old", "Is a directory"},
+      {"folder as output", 8, path("folder"), "unknown", "Is a directory"},
+      {"output in a missing folder", 8, path("nowhere/out.txt"), "unknown", "No such file or directory"},
+      {"output named like an input", 8, path("data.txt"), "unknown",
+       "Is the same file as '" + path("data.txt") + "' (unit 4)"},
+      {"input named like an input", 3, dir_.string() + "/./data.txt", "old",
+       "Is the same file as '" + path("data.txt") + "' (unit 4)"},
+      {"blank name", 3, "   ", "old", "The file name is empty"},
+  };
+  Console c;
+  ASSERT_TRUE(c.units.open(4, path("data.txt"), "old"));
+  for (const Case& k : cases) {
+    EXPECT_FALSE(c.units.open(k.unit, k.file, k.status)) << k.name;
+    EXPECT_EQ(c.units.open_failure(), k.reason) << k.name;
+  }
+  ASSERT_TRUE(c.units.open(8, path("out.txt"), "unknown"));
+  EXPECT_EQ(c.units.open_failure(), "") << "an open that worked leaves no reason";
+}
+
+TEST_F(Files, AnUnreadableInputSaysPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  put("secret.txt", "1\n");
+  std::filesystem::permissions(path("secret.txt"), std::filesystem::perms::none);
+  Console c;
+  EXPECT_FALSE(c.units.open(3, path("secret.txt"), "old"));
+  EXPECT_EQ(c.units.open_failure(), "Permission denied");
+}
+
+TEST_F(Files, TwoPipesAreTwoFiles) {
+  int a[2], b[2];
+  ASSERT_EQ(::pipe(a), 0);
+  ASSERT_EQ(::pipe(b), 0);
+  ASSERT_EQ(::write(a[1], "1\n", 2), 2);
+  ASSERT_EQ(::write(b[1], "2\n", 2), 2);
+  ::close(a[1]);
+  ::close(b[1]);
+  Console c;
+  EXPECT_TRUE(c.units.open(3, "/dev/fd/" + std::to_string(a[0]), "old"));
+  EXPECT_TRUE(c.units.open(4, "/dev/fd/" + std::to_string(b[0]), "old")) << c.units.open_failure();
+  std::int32_t x = 0, y = 0;
+  read_list(c.units, 3, x);
+  read_list(c.units, 4, y);
+  EXPECT_EQ(x * 10 + y, 12);
+  ::close(a[0]);
+  ::close(b[0]);
+}
+
+TEST_F(Files, ANamedPipeIsOpenedOnceAndReadWhole) {
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  // The writer waits for the one reader; a second open would wait for ever.
+  std::thread writer([&] { std::ofstream(path("fifo")) << "1 200 90\n"; });
+  Console c;
+  const bool opened = c.units.open(3, path("fifo"), "old");
+  std::int32_t mode = 0, ntrial = 0, ipct = 0;
+  if (opened) read_list(c.units, 3, mode, ntrial, ipct);
+  writer.join();
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(ntrial, 200);
 }
 
 TEST_F(Files, EmptyNameAsksTheChooser) {

@@ -1,0 +1,21 @@
+// Text shown inside a message: characters that cannot be seen are written as escapes
+// (a tab as \t, a control byte as \xNN, a byte that is not UTF-8 as \xNN, an invisible
+// code point such as the byte-order mark as \uFEFF), and a long value is cut.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavrin::records {
+
+// Characters of a value shown in a message before it is cut with "...".
+inline constexpr std::size_t kShownCharacters = 40;
+
+// text with its invisible characters escaped; nothing is cut (file names).
+std::string escape_invisible(std::string_view text);
+
+// text escaped, cut after kShownCharacters characters with "...", between single quotes.
+std::string quote(std::string_view text);
+
+}  // namespace tavrin::records
