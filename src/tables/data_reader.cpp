@@ -3,6 +3,7 @@
 #include <optional>
 #include <regex>
 
+#include "records/input_line.h"
 #include "records/record_io.h"
 #include "records/unit_table.h"
 #include "tables/data_records.h"
@@ -38,8 +39,12 @@ class DataLines {
     if (at_ >= raw_.size()) {
       throw Stop{{file_, static_cast<int>(at_) + 1, 1, "Expected " + expected + ", found the end of the file"}};
     }
-    const std::string_view raw = raw_[at_++];
-    return records::clean_input_line(raw, tab_size_);
+    // Carriage returns dropped and tabs expanded, as the program's records see the line.
+    records::InputLine line(std::string(raw_[at_++]), tab_size_);
+    const std::size_t columns = line.column_of(line.raw().size());
+    std::string text(columns, ' ');
+    for (std::size_t c = 0; c < columns; ++c) text[c] = line.at(c);
+    return text;
   }
   bool had_tab() const { return raw_[at_ - 1].find('\t') != std::string_view::npos; }
   int line() const { return static_cast<int>(at_); }
