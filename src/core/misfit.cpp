@@ -51,14 +51,22 @@ MisfitWorkspace::MisfitWorkspace(int n)
       order_(padded(n), 0),
       level_(padded(n), 0),
       level_end_(static_cast<std::size_t>(levels_), 0),
-      key_(padded(n), 0),
+      level_rank_(padded(n), 0),
+      entries_(padded(n), SortEntry{0.0f, 0}),
       descents_(static_cast<std::size_t>(n / 64 + 1), 0),
       scratch_(padded(n), 0.0f),
+      plain_keys_(static_cast<std::size_t>(n), 0),
       bin_value_(static_cast<std::size_t>(kBins) * static_cast<std::size_t>(n), 0.0f),
-      bin_plane_(static_cast<std::size_t>(kBins) * static_cast<std::size_t>(n), 0) {}
+      bin_plane_(static_cast<std::size_t>(kBins) * static_cast<std::size_t>(n), 0) {
+  for (int i = 0; i < n; ++i) plain_keys_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i);
+}
 
 MisfitEvaluator::MisfitEvaluator(const TwinDataSet& data, std::int32_t twinned_needed)
-    : data_(data), needed_(twinned_needed) {}
+    : data_(data), needed_(twinned_needed), keys_(static_cast<std::size_t>(data.size())) {
+  for (int i = 0; i < data.size(); ++i) {
+    keys_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i) | (data.twinned(i) ? kTwinKey : 0u);
+  }
+}
 
 namespace {
 
@@ -94,7 +102,7 @@ Misfit MisfitEvaluator::evaluate(const StressParameters& t, MisfitWorkspace& w) 
   const Spread spread = k.shear_pass(frame_of(t), rows_of(data_), w.n_, w.unsorted_.data());
   // Decreasing order; equal shear stresses end where the bins' exchange sort puts
   // them, which fixes the order and the rank. The sort keys carry the twin flags.
-  PlaneOrder::sort_decreasing(w, spread, data_.twin_flags());
+  PlaneOrder::sort_decreasing(w, spread, keys_.data());
 
   // Walk down the sorted list until enough twinned planes are met: the threshold is
   // the shear stress of that plane, and every untwinned plane above it is a misfit,
@@ -102,7 +110,7 @@ Misfit MisfitEvaluator::evaluate(const StressParameters& t, MisfitWorkspace& w) 
   // find the threshold, then sums only the untwinned values above it, in their order
   // and from +0: the sum of every value with +0 for the twinned ones, bit for bit,
   // since a sum begun at +0 is never -0.
-  const WalkResult r = k.walk(w.tau_.data(), w.key_.data(), w.n_, needed_, w.order_.data(), w.scratch_.data());
+  const WalkResult r = k.walk(w.entries_.data(), w.n_, needed_, w.tau_.data(), w.order_.data(), w.scratch_.data());
   return Misfit{r.value, r.threshold, r.rank};
 }
 

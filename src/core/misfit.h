@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "core/misfit_kernels.h"
 #include "core/stress_tensor.h"
 #include "core/twin_data.h"
 
@@ -54,13 +55,16 @@ class MisfitWorkspace {
   std::vector<float> tau_;           // the same, sorted
   std::vector<std::int32_t> order_;  // plane numbers in sorted order
   // The counting sort: the fine level of each value, the number of values per level
-  // turned into the place where each level ends, the sort keys (plane number and twin
-  // mark) in sorted order, and the places out of order that the levels leave.
+  // turned into the place where each level ends, the values with their sort keys
+  // (plane number and twin mark) in sorted order, and the places out of order that
+  // the levels leave.
   std::vector<std::int32_t> level_;
   std::vector<std::uint16_t> level_end_;
-  std::vector<std::uint32_t> key_;
+  std::vector<std::uint16_t> level_rank_;  // values of the same level before this one, in plane order
+  std::vector<SortEntry> entries_;
   std::vector<std::uint64_t> descents_;
-  std::vector<float> scratch_;  // the untwinned values above the threshold, for their sum
+  std::vector<float> scratch_;            // the untwinned values above the threshold, for their sum
+  std::vector<std::uint32_t> plain_keys_;  // the sort keys of untwinned planes, for sorts without data
   // The bin sort kept for values that are not numbers: ten bins with room for every plane.
   std::array<int, kBins> bin_count_{};
   std::vector<float> bin_value_;
@@ -87,6 +91,7 @@ class MisfitEvaluator {
  private:
   const TwinDataSet& data_;
   std::int32_t needed_;
+  std::vector<std::uint32_t> keys_;  // the sort key of every plane: its number and twin mark
 };
 
 }  // namespace tavrin::core

@@ -41,6 +41,15 @@ struct WalkResult {
   std::int32_t rank = 0;
 };
 
+// One place of the sorted list: the shear stress and the sort key of its plane (the
+// plane number, plus kTwinKey when the plane is twinned), side by side so that the
+// sort moves both with one store.
+struct SortEntry {
+  float tau;
+  std::uint32_t key;
+};
+static_assert(sizeof(SortEntry) == 8);
+
 // Rows of the twin data for the shear pass, each readable in whole blocks of 16.
 struct PlaneRows {
   const float *px, *py, *pz, *gx, *gy, *gz;
@@ -54,14 +63,15 @@ struct MisfitKernels {
   Spread (*spread)(const float* tau, int n);
   // level[i] = the fine level of tau[i]: (hi - tau[i]) * scale held within 0 .. last.
   void (*levels)(const float* tau, int n, float hi, float scale, float last, std::int32_t* level);
-  // Bit k of word k/64 set when the pair (k, k + 1) is out of decreasing order,
-  // tau[k] < tau[k + 1], for k < n - 1; every other bit clear.
-  void (*descents)(const float* tau, int n, std::uint64_t* words);
-  // The walk down the sorted planes: key[k] is the plane number at place k, plus
-  // kTwinKey when that plane is twinned. Writes order[k] (the plane number), stops at
-  // the needed-th twinned plane (the first one when needed < 1) and sums the values of
-  // the untwinned planes above it in their order, through scratch (n + 16 floats).
-  WalkResult (*walk)(const float* tau, const std::uint32_t* key, int n, std::int32_t needed, std::int32_t* order,
+  // Bit k of word k/64 set when the pair of places (k, k + 1) is out of decreasing
+  // order, e[k].tau < e[k + 1].tau, for k < n - 1; every other bit clear (e readable
+  // to 16 places past n).
+  void (*descents)(const SortEntry* e, int n, std::uint64_t* words);
+  // The walk down the sorted planes e[0..n-1]. Writes tau[k] and order[k] (the plane
+  // number) of every place, stops at the needed-th twinned plane (the first one when
+  // needed < 1) and sums the values of the untwinned planes above it in their order,
+  // through scratch (n + 16 floats).
+  WalkResult (*walk)(const SortEntry* e, int n, std::int32_t needed, float* tau, std::int32_t* order,
                      float* scratch);
 };
 

@@ -66,19 +66,16 @@ void running_sums(std::uint16_t* c, int levels) {
 #endif
 }
 
-// Insertion of the value at place m into the decreasing places before it: it moves
+// Insertion of the entry at place m into the decreasing places before it: it moves
 // only past smaller values, so equal values keep their order.
-inline void insert(float* tau, std::uint32_t* key, int m) {
-  const float x = tau[m];
-  const std::uint32_t p = key[m];
+inline void insert(SortEntry* e, int m) {
+  const SortEntry x = e[m];
   int j = m;
   do {
-    tau[j] = tau[j - 1];
-    key[j] = key[j - 1];
+    e[j] = e[j - 1];
     --j;
-  } while (j > 0 && tau[j - 1] < x);
-  tau[j] = x;
-  key[j] = p;
+  } while (j > 0 && e[j - 1].tau < x.tau);
+  e[j] = x;
 }
 
 }  // namespace
@@ -139,27 +136,25 @@ void PlaneOrder::sort_by_bins(MisfitWorkspace& w) {
 }
 
 void PlaneOrder::sort_decreasing(MisfitWorkspace& w) {
-  sort_decreasing(w, misfit_kernels().spread(w.unsorted_.data(), w.n_), nullptr);
-  for (int k = 0; k < w.n_; ++k) w.order_[k] = static_cast<std::int32_t>(w.key_[k] & kPlaneKey);
+  sort_decreasing(w, misfit_kernels().spread(w.unsorted_.data(), w.n_), w.plain_keys_.data());
+  for (int k = 0; k < w.n_; ++k) {
+    w.tau_[k] = w.entries_[k].tau;
+    w.order_[k] = static_cast<std::int32_t>(w.entries_[k].key & kPlaneKey);
+  }
 }
 
-void PlaneOrder::sort_decreasing(MisfitWorkspace& w, const Spread& spread, const std::uint8_t* twin_flags) {
+void PlaneOrder::sort_decreasing(MisfitWorkspace& w, const Spread& spread, const std::uint32_t* keys) {
   const int n = w.n_;
   const float* unsorted = w.unsorted_.data();
-  float* tau = w.tau_.data();
-  std::uint32_t* key = w.key_.data();
-  auto twin_mark = [twin_flags](int i) { return twin_flags != nullptr && twin_flags[i] != 0 ? kTwinKey : 0u; };
+  SortEntry* entries = w.entries_.data();
 
   if (spread.not_a_number) {
     sort_by_bins(w);
-    for (int k = 0; k < n; ++k) key[k] = static_cast<std::uint32_t>(w.order_[k]) | twin_mark(w.order_[k]);
+    for (int k = 0; k < n; ++k) entries[k] = SortEntry{w.tau_[k], keys[w.order_[k]]};
     return;
   }
   if (n <= 1) {
-    if (n == 1) {
-      tau[0] = unsorted[0];
-      key[0] = twin_mark(0);
-    }
+    if (n == 1) entries[0] = SortEntry{unsorted[0], keys[0]};
     return;
   }
 
@@ -175,31 +170,27 @@ void PlaneOrder::sort_decreasing(MisfitWorkspace& w, const Spread& spread, const
   std::int32_t* level = w.level_.data();
   misfit_kernels().levels(unsorted, n, spread.hi, scale, static_cast<float>(levels - 1), level);
 
-  // Counting sort on the levels. Each level is filled from its last place back, so
-  // equal levels end in decreasing plane number.
+  // Counting sort on the levels. The count of each level, and for each value how many
+  // values of its level come before it in plane order; the level then fills from its
+  // last place back, so that equal levels end in decreasing plane number. The places
+  // are found by reading the running sums alone, so that no value waits for the one
+  // before it, and each value goes with its key in one store.
   std::uint16_t* end = w.level_end_.data();
+  std::uint16_t* before = w.level_rank_.data();
   std::fill(end, end + levels, 0);
-  for (int i = 0; i < n; ++i) ++end[level[i]];
+  for (int i = 0; i < n; ++i) before[i] = end[level[i]]++;
   running_sums(end, levels);
-  if (twin_flags != nullptr) {
-    for (int j = 0; j < n; ++j) {
-      const int p = --end[level[j]];
-      tau[p] = unsorted[j];
-      key[p] = static_cast<std::uint32_t>(j) | (static_cast<std::uint32_t>(twin_flags[j]) << 16);
-    }
-  } else {
-    for (int j = 0; j < n; ++j) {
-      const int p = --end[level[j]];
-      tau[p] = unsorted[j];
-      key[p] = static_cast<std::uint32_t>(j);
-    }
+  for (int j = 0; j < n; ++j) {
+    const int p = end[level[j]] - 1 - before[j];
+    const SortEntry e{unsorted[j], keys[j]};
+    std::memcpy(&entries[p], &e, sizeof e);
   }
 
   // Insertion finishes the order inside a level, starting only where a pair is out of
   // order. Each insertion may leave the place after it out of order, so the pass goes
   // on from there while it is; the pairs beyond are as the levels left them.
   std::uint64_t* words = w.descents_.data();
-  misfit_kernels().descents(tau, n, words);
+  misfit_kernels().descents(entries, n, words);
   int from = 0;
   for (int wd = 0; wd * 64 < n - 1; ++wd) {
     std::uint64_t bits = words[wd];
@@ -207,9 +198,9 @@ void PlaneOrder::sort_decreasing(MisfitWorkspace& w, const Spread& spread, const
     while (bits != 0) {
       int m = wd * 64 + __builtin_ctzll(bits) + 1;
       do {
-        insert(tau, key, m);
+        insert(entries, m);
         ++m;
-      } while (m < n && tau[m - 1] < tau[m]);
+      } while (m < n && entries[m - 1].tau < entries[m].tau);
       from = m;
       bits = from - wd * 64 >= 64 ? 0 : bits & (~std::uint64_t{0} << (from - wd * 64));
     }

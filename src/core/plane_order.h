@@ -31,9 +31,10 @@ struct PlaneOrder {
   // takes sort_by_bins.
   static void sort_decreasing(MisfitWorkspace& w);
 
-  // The same, given the spread of the values and the twin flags of the planes (1
-  // twinned, 0 not; none: all untwinned), which the sort keys carry for the walk.
-  static void sort_decreasing(MisfitWorkspace& w, const Spread& spread, const std::uint8_t* twin_flags);
+  // The same into the workspace's sort entries only, given the spread of the values and
+  // the sort key of every plane (its number, and kTwinKey when twinned), which the
+  // entries carry for the walk.
+  static void sort_decreasing(MisfitWorkspace& w, const Spread& spread, const std::uint32_t* keys);
 
   // For tests: the workspace's shear stresses in plane order are set to values.
   static void load(MisfitWorkspace& w, const float* values);
