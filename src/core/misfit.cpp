@@ -26,10 +26,11 @@ std::size_t padded(int n) {
   return static_cast<std::size_t>((n / TwinDataSet::kRowPadding + 2) * TwinDataSet::kRowPadding);
 }
 
-// Fine levels for n values: a power of two of at least twice n.
+// Fine levels for n values: a power of two of at least four times n, and a whole block of
+// counts.
 int levels_for(int n) {
-  int levels = 16;
-  while (levels < 2 * n) levels *= 2;
+  int levels = 32;
+  while (levels < 4 * n) levels *= 2;
   return levels;
 }
 
@@ -51,7 +52,6 @@ MisfitWorkspace::MisfitWorkspace(int n)
       order_(padded(n), 0),
       level_(padded(n), 0),
       level_end_(static_cast<std::size_t>(levels_), 0),
-      level_rank_(padded(n), 0),
       entries_(padded(n), SortEntry{0.0f, 0}),
       descents_(static_cast<std::size_t>(n / 64 + 1), 0),
       scratch_(padded(n), 0.0f),

@@ -50,7 +50,7 @@ class MisfitWorkspace {
   explicit MisfitWorkspace(int n);
 
   int n_ = 0;
-  int levels_ = 0;                   // fine levels of the counting sort, a power of two near twice n
+  int levels_ = 0;                   // fine levels of the counting sort, a power of two near four times n
   std::vector<float> unsorted_;      // the shear stresses in plane order
   std::vector<float> tau_;           // the same, sorted
   std::vector<std::int32_t> order_;  // plane numbers in sorted order
@@ -60,7 +60,6 @@ class MisfitWorkspace {
   // the levels leave.
   std::vector<std::int32_t> level_;
   std::vector<std::uint16_t> level_end_;
-  std::vector<std::uint16_t> level_rank_;  // values of the same level before this one, in plane order
   std::vector<SortEntry> entries_;
   std::vector<std::uint64_t> descents_;
   std::vector<float> scratch_;            // the untwinned values above the threshold, for their sum

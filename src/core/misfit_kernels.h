@@ -63,6 +63,9 @@ struct MisfitKernels {
   Spread (*spread)(const float* tau, int n);
   // level[i] = the fine level of tau[i]: (hi - tau[i]) * scale held within 0 .. last.
   void (*levels)(const float* tau, int n, float hi, float scale, float last, std::int32_t* level);
+  // Running sums of the counts c(0..levels-1) in place (levels a multiple of 32): c(l)
+  // becomes the number of values in levels 0..l, one past the last place of level l.
+  void (*running_sums)(std::uint16_t* c, int levels);
   // Bit k of word k/64 set when the pair of places (k, k + 1) is out of decreasing
   // order, e[k].tau < e[k + 1].tau, for k < n - 1; every other bit clear (e readable
   // to 16 places past n).

@@ -20,7 +20,7 @@
 // falls (single-precision subtraction and product are monotone), so a value in an
 // earlier level is greater than every value of a later one, and equal values share a
 // level; the insertion pass only orders the values inside a level. The levels span
-// each list's own range, about two per value, so that few values share one and the
+// each list's own range, about four per value, so that few values share one and the
 // running sums cost little more than the values themselves.
 #include "core/plane_order.h"
 
@@ -32,9 +32,6 @@
 
 #include "core/misfit_kernels.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tavrin::core {
 
@@ -43,28 +40,6 @@ namespace {
 // Width of one sort bin.
 constexpr float kBinWidth = 0.1001f;
 constexpr int kBins = 10;
-
-// Running sums of the counts c(0..levels-1) in place (levels a multiple of 8): c(l)
-// becomes the number of values in levels 0..l, which is one past the last place of
-// level l.
-void running_sums(std::uint16_t* c, int levels) {
-#if defined(__SSE2__)
-  __m128i carry = _mm_setzero_si128();
-  for (int l = 0; l < levels; l += 8) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + l));
-    v = _mm_add_epi16(v, _mm_slli_si128(v, 2));
-    v = _mm_add_epi16(v, _mm_slli_si128(v, 4));
-    v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
-    v = _mm_add_epi16(v, carry);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + l), v);
-    carry = _mm_shufflehi_epi16(v, 0xff);
-    carry = _mm_unpackhi_epi64(carry, carry);
-  }
-#else
-  std::uint16_t sum = 0;
-  for (int l = 0; l < levels; ++l) c[l] = sum = static_cast<std::uint16_t>(sum + c[l]);
-#endif
-}
 
 // Insertion of the entry at place m into the decreasing places before it: it moves
 // only past smaller values, so equal values keep their order.
@@ -170,18 +145,15 @@ void PlaneOrder::sort_decreasing(MisfitWorkspace& w, const Spread& spread, const
   std::int32_t* level = w.level_.data();
   misfit_kernels().levels(unsorted, n, spread.hi, scale, static_cast<float>(levels - 1), level);
 
-  // Counting sort on the levels. The count of each level, and for each value how many
-  // values of its level come before it in plane order; the level then fills from its
-  // last place back, so that equal levels end in decreasing plane number. The places
-  // are found by reading the running sums alone, so that no value waits for the one
-  // before it, and each value goes with its key in one store.
+  // Counting sort on the levels. Each level is filled from its last place back, so
+  // equal levels end in decreasing plane number; each value goes with its key in one
+  // store.
   std::uint16_t* end = w.level_end_.data();
-  std::uint16_t* before = w.level_rank_.data();
   std::fill(end, end + levels, 0);
-  for (int i = 0; i < n; ++i) before[i] = end[level[i]]++;
-  running_sums(end, levels);
+  for (int i = 0; i < n; ++i) ++end[level[i]];
+  misfit_kernels().running_sums(end, levels);
   for (int j = 0; j < n; ++j) {
-    const int p = end[level[j]] - 1 - before[j];
+    const int p = --end[level[j]];
     const SortEntry e{unsorted[j], keys[j]};
     std::memcpy(&entries[p], &e, sizeof e);
   }
