@@ -2,8 +2,9 @@
 // trial and once per optimizer step. Measured on 450 twin planes laid out as a real
 // sample gives them: 150 grains with random c axes, the three e-planes of each grain
 // with their poles 26.25 degrees from the c axis, the glide direction the c axis
-// projected onto the plane, and random twin states. The whole evaluation should cost
-// at most twice the shear-stress pass alone, and allocate nothing.
+// projected onto the plane, and random twin states. A whole evaluation, on a new random
+// tensor each time as in the search, should cost at most 1.0 microsecond and allocate
+// nothing; the shear pass is also timed at each vector width the processor runs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/misfit.h"
+#include "core/misfit_kernels.h"
 #include "core/plane_order.h"
 #include "core/twin_data.h"
 
@@ -125,6 +127,28 @@ void BM_ShearStresses(benchmark::State& state) {
 }
 BENCHMARK(BM_ShearStresses);
 
+// The shear pass alone at one vector width (0 portable, 1 AVX2, 2 AVX-512).
+void BM_ShearPassAtWidth(benchmark::State& state) {
+  const auto width = static_cast<tavrin::core::VectorWidth>(state.range(0));
+  if (!tavrin::core::can_run(width)) {
+    state.SkipWithError("this processor cannot run that width");
+    return;
+  }
+  state.SetLabel(tavrin::core::vector_width_name(width));
+  const Sample sm = make_sample();
+  const tavrin::core::PlaneRows rows{sm.data.pole_row(0),  sm.data.pole_row(1),  sm.data.pole_row(2),
+                                     sm.data.glide_row(0), sm.data.glide_row(1), sm.data.glide_row(2)};
+  const tavrin::core::Frame f{0.36f, -0.48f, 0.8f, 0.8f, 0.6f, 0.0f, -0.48f, 0.64f, 0.6f, 1.7f, -0.4f, 1.3f};
+  std::vector<float> tau(static_cast<std::size_t>(sm.data.size()) + 2 * TwinDataSet::kRowPadding);
+  const tavrin::core::MisfitKernels& k = tavrin::core::misfit_kernels(width);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(k.shear_pass(f, rows, sm.data.size(), tau.data()));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * sm.data.size());
+}
+BENCHMARK(BM_ShearPassAtWidth)->Arg(0)->Arg(1)->Arg(2);
+
 void BM_Evaluate(benchmark::State& state) {
   const Sample sm = make_sample();
   const MisfitEvaluator evaluator(sm.data, sm.needed);
@@ -148,6 +172,27 @@ void BM_Evaluate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * sm.data.size());
 }
 BENCHMARK(BM_Evaluate);
+
+// Evaluations as the search makes them: a new random tensor (angles and ratio drawn
+// uniformly) each time, so that no two orders in a row are alike. This is the figure
+// of the target, one evaluation at most 1.0 microsecond.
+void BM_EvaluateRandomTensors(benchmark::State& state) {
+  const Sample sm = make_sample();
+  const MisfitEvaluator evaluator(sm.data, sm.needed);
+  MisfitWorkspace w = evaluator.make_workspace();
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), ratio(0.0f, 1.0f);
+  std::vector<StressParameters> tensors(4096);
+  for (StressParameters& t : tensors) t = StressParameters{{angle(gen), angle(gen), angle(gen), ratio(gen)}};
+  std::size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(evaluator.evaluate(tensors[k], w));
+    k = (k + 1) % tensors.size();
+  }
+  state.SetLabel(tavrin::core::vector_width_name(tavrin::core::vector_width()));
+  state.SetItemsProcessed(state.iterations() * sm.data.size());
+}
+BENCHMARK(BM_EvaluateRandomTensors);
 
 // The pieces of an evaluation, each on the shear stresses of the benchmark tensor in
 // plane order: their copy into the workspace alone, the copy and the sort, and the

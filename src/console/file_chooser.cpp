@@ -13,6 +13,7 @@
 #include "records/text_length.h"
 
 #if defined(TAVRIN_HAVE_READLINE)
+#include <dlfcn.h>
 #include <readline/history.h>
 #include <readline/readline.h>
 #endif
@@ -49,9 +50,35 @@ std::optional<std::string> refusal(std::string_view path, std::string_view statu
   return std::nullopt;
 }
 
+namespace {
+
+#if defined(TAVRIN_HAVE_READLINE)
+// The line editor, loaded when the dialogue first asks for it rather than with the
+// program: a batch run never pays for loading it.
+struct LineEditor {
+  decltype(&::readline) read_line = nullptr;
+  decltype(&::add_history) remember = nullptr;
+};
+
+const LineEditor& line_editor() {
+  static const LineEditor editor = [] {
+    LineEditor e;
+    if (void* lib = dlopen(TAVRIN_READLINE_SONAME, RTLD_NOW | RTLD_LOCAL)) {
+      e.read_line = reinterpret_cast<decltype(&::readline)>(dlsym(lib, "readline"));
+      e.remember = reinterpret_cast<decltype(&::add_history)>(dlsym(lib, "add_history"));
+      if (e.read_line == nullptr || e.remember == nullptr) e = LineEditor{};
+    }
+    return e;
+  }();
+  return editor;
+}
+#endif
+
+}  // namespace
+
 bool have_line_editing() {
 #if defined(TAVRIN_HAVE_READLINE)
-  return true;
+  return line_editor().read_line != nullptr;
 #else
   return false;
 #endif
@@ -66,11 +93,11 @@ std::optional<std::string> read_answer(Console& c, bool line_editing) {
     std::cout.flush();
     std::fflush(stdout);
     // Tab completes file names: readline's default completion.
-    char* line = readline("");
+    char* line = line_editor().read_line("");
     if (line == nullptr) return std::nullopt;
     std::string answer(line);
     std::free(line);
-    if (!answer.empty()) add_history(answer.c_str());
+    if (!answer.empty()) line_editor().remember(answer.c_str());
     return answer;
   }
 #else

@@ -9,9 +9,10 @@
 // the order written.
 #include "core/misfit.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+
+#include "core/misfit_kernels.h"
 
 #include "core/plane_order.h"
 
@@ -19,39 +20,19 @@ namespace tavrin::core {
 
 namespace {
 
-// Four planes at a time: the same single-precision operations on four lanes, each
-// lane rounded exactly as the one-plane formula is.
-typedef float Lanes __attribute__((vector_size(16)));
-
-Lanes load(const float* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+// Room for every plane and a whole block of 16 beyond, so that vector passes may read
+// and write whole blocks.
+std::size_t padded(int n) {
+  return static_cast<std::size_t>((n / TwinDataSet::kRowPadding + 2) * TwinDataSet::kRowPadding);
 }
 
-void store(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
-
-// Principal axes (columns of the rotation matrix) and the weights of the three
-// products P(j)Q(j), -3 times the principal values.
-struct Frame {
-  float a1x, a1y, a1z, a2x, a2y, a2z, a3x, a3y, a3z;
-  float w1, w2, w3;
-};
-
-// Shear stress of one plane (V = float) or of four (V = Lanes): pole and glide
-// direction seen in the principal frame, then pole . S . glide of the reduced tensor.
-template <class V>
-V shear_stress(const Frame& f, V px, V py, V pz, V gx, V gy, V gz) {
-  const V p1 = f.a1x * px + f.a1y * py + f.a1z * pz;
-  const V p2 = f.a2x * px + f.a2y * py + f.a2z * pz;
-  const V p3 = f.a3x * px + f.a3y * py + f.a3z * pz;
-  const V q1 = f.a1x * gx + f.a1y * gy + f.a1z * gz;
-  const V q2 = f.a2x * gx + f.a2y * gy + f.a2z * gz;
-  const V q3 = f.a3x * gx + f.a3y * gy + f.a3z * gz;
-  return (f.w1 * p1 * q1 + f.w2 * p2 * q2 - f.w3 * p3 * q3) / -3.0f;
+// Fine levels for n values: a power of two of at least four times n, and a whole block of
+// counts.
+int levels_for(int n) {
+  int levels = 32;
+  while (levels < 4 * n) levels *= 2;
+  return levels;
 }
-
-int padded(int n) { return (n / TwinDataSet::kRowPadding + 1) * TwinDataSet::kRowPadding; }
 
 }  // namespace
 
@@ -65,69 +46,72 @@ std::int32_t twinned_needed(int twinned_count, std::int32_t ipct) {
 
 MisfitWorkspace::MisfitWorkspace(int n)
     : n_(n),
-      tau_(static_cast<std::size_t>(padded(n)), 0.0f),
-      order_(static_cast<std::size_t>(padded(n)), 0),
-      unsorted_(static_cast<std::size_t>(padded(n)), 0.0f),
-      level_(static_cast<std::size_t>(padded(n)), 0),
-      level_end_(kLevels, 0),
+      levels_(levels_for(n)),
+      unsorted_(padded(n), 0.0f),
+      tau_(padded(n), 0.0f),
+      order_(padded(n), 0),
+      level_(padded(n), 0),
+      level_end_(static_cast<std::size_t>(levels_), 0),
+      entries_(padded(n), SortEntry{0.0f, 0}),
+      descents_(static_cast<std::size_t>(n / 64 + 1), 0),
+      scratch_(padded(n), 0.0f),
+      plain_keys_(static_cast<std::size_t>(n), 0),
       bin_value_(static_cast<std::size_t>(kBins) * static_cast<std::size_t>(n), 0.0f),
-      bin_plane_(static_cast<std::size_t>(kBins) * static_cast<std::size_t>(n), 0) {}
+      bin_plane_(static_cast<std::size_t>(kBins) * static_cast<std::size_t>(n), 0) {
+  for (int i = 0; i < n; ++i) plain_keys_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i);
+}
 
 MisfitEvaluator::MisfitEvaluator(const TwinDataSet& data, std::int32_t twinned_needed)
-    : data_(data), needed_(twinned_needed) {}
+    : data_(data), needed_(twinned_needed), keys_(static_cast<std::size_t>(data.size())) {
+  for (int i = 0; i < data.size(); ++i) {
+    keys_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i) | (data.twinned(i) ? kTwinKey : 0u);
+  }
+}
 
-void MisfitEvaluator::shear_stresses(const StressParameters& t, float* tau) const {
+namespace {
+
+Frame frame_of(const StressParameters& t) {
   const float r = t.x[3];
   const RotationMatrix m = euler_rotation(t.x[0], t.x[1], t.x[2]);
-  const Frame f{m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], 2.0f - r, 2.0f * r - 1.0f, r + 1.0f};
+  return Frame{m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], 2.0f - r, 2.0f * r - 1.0f, r + 1.0f};
+}
 
+PlaneRows rows_of(const TwinDataSet& d) {
+  return PlaneRows{d.pole_row(0), d.pole_row(1), d.pole_row(2), d.glide_row(0), d.glide_row(1), d.glide_row(2)};
+}
+
+}  // namespace
+
+void MisfitEvaluator::shear_stresses(const StressParameters& t, float* tau) const {
+  // The pass writes whole blocks of 16 and tau holds only data().size() values: the
+  // last, partial block goes through a block of its own.
   const int n = data_.size();
-  const float* px = data_.pole_row(0);
-  const float* py = data_.pole_row(1);
-  const float* pz = data_.pole_row(2);
-  const float* gx = data_.glide_row(0);
-  const float* gy = data_.glide_row(1);
-  const float* gz = data_.glide_row(2);
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    store(tau + i, shear_stress(f, load(px + i), load(py + i), load(pz + i), load(gx + i), load(gy + i), load(gz + i)));
-  }
-  for (; i < n; ++i) tau[i] = shear_stress(f, px[i], py[i], pz[i], gx[i], gy[i], gz[i]);
+  const int whole = n / TwinDataSet::kRowPadding * TwinDataSet::kRowPadding;
+  const Frame f = frame_of(t);
+  PlaneRows rows = rows_of(data_);
+  misfit_kernels().shear_pass(f, rows, whole, tau);
+  if (whole == n) return;
+  for (const float** row : {&rows.px, &rows.py, &rows.pz, &rows.gx, &rows.gy, &rows.gz}) *row += whole;
+  float last[TwinDataSet::kRowPadding];
+  misfit_kernels().shear_pass(f, rows, n - whole, last);
+  std::copy(last, last + (n - whole), tau + whole);
 }
 
 Misfit MisfitEvaluator::evaluate(const StressParameters& t, MisfitWorkspace& w) const {
-  shear_stresses(t, w.tau_.data());
+  const MisfitKernels& k = misfit_kernels();
+  const Spread spread = k.shear_pass(frame_of(t), rows_of(data_), w.n_, w.unsorted_.data());
   // Decreasing order; equal shear stresses end where the bins' exchange sort puts
-  // them, which fixes the order and the rank.
-  PlaneOrder::sort_decreasing(w);
+  // them, which fixes the order and the rank. The sort keys carry the twin flags.
+  PlaneOrder::sort_decreasing(w, spread, keys_.data());
 
   // Walk down the sorted list until enough twinned planes are met: the threshold is
   // the shear stress of that plane, and every untwinned plane above it is a misfit,
-  // counted by how far it exceeds the threshold. The untwinned values are summed in
-  // their order without a branch on the twin state: a twinned plane adds +0, which
-  // leaves every sum unchanged, bit for bit, since a sum begun at +0 is never -0.
-  const int n = w.n_;
-  const float* tau = w.tau_.data();
-  const std::int32_t* order = w.order_.data();
-  const std::uint8_t* flags = data_.twin_flags();
-  Misfit result;
-  result.rank = n;
-  std::int32_t untwinned = 0;
-  std::int32_t twinned = 0;
-  float sum = 0.0f;
-  for (int j = 0; j < n; ++j) {
-    const std::uint32_t twin = flags[order[j]];
-    sum = sum + std::bit_cast<float>(std::bit_cast<std::uint32_t>(tau[j]) & (twin - 1u));
-    untwinned += static_cast<std::int32_t>(1u - twin);
-    twinned += static_cast<std::int32_t>(twin);
-    if (twin & (twinned >= needed_ ? 1u : 0u)) {
-      result.threshold = tau[j];
-      result.rank = j + 1;
-      break;
-    }
-  }
-  result.value = sum - result.threshold * static_cast<float>(untwinned);
-  return result;
+  // counted by how far it exceeds the threshold. The walk counts the twin flags to
+  // find the threshold, then sums only the untwinned values above it, in their order
+  // and from +0: the sum of every value with +0 for the twinned ones, bit for bit,
+  // since a sum begun at +0 is never -0.
+  const WalkResult r = k.walk(w.entries_.data(), w.n_, needed_, w.tau_.data(), w.order_.data(), w.scratch_.data());
+  return Misfit{r.value, r.threshold, r.rank};
 }
 
 }  // namespace tavrin::core

@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "core/misfit_kernels.h"
 #include "core/stress_tensor.h"
 #include "core/twin_data.h"
 
@@ -45,18 +46,24 @@ class MisfitWorkspace {
   friend class MisfitEvaluator;
   friend struct PlaneOrder;
   static constexpr int kBins = 10;
-  static constexpr int kLevels = 1024;
 
   explicit MisfitWorkspace(int n);
 
   int n_ = 0;
-  std::vector<float> tau_;           // plane order after the shear pass, sorted after the ordering
+  int levels_ = 0;                   // fine levels of the counting sort, a power of two near four times n
+  std::vector<float> unsorted_;      // the shear stresses in plane order
+  std::vector<float> tau_;           // the same, sorted
   std::vector<std::int32_t> order_;  // plane numbers in sorted order
-  // The counting sort: the values in plane order, the fine level of each, and the
-  // number of values per level turned into the place where each level ends.
-  std::vector<float> unsorted_;
+  // The counting sort: the fine level of each value, the number of values per level
+  // turned into the place where each level ends, the values with their sort keys
+  // (plane number and twin mark) in sorted order, and the places out of order that
+  // the levels leave.
   std::vector<std::int32_t> level_;
   std::vector<std::uint16_t> level_end_;
+  std::vector<SortEntry> entries_;
+  std::vector<std::uint64_t> descents_;
+  std::vector<float> scratch_;            // the untwinned values above the threshold, for their sum
+  std::vector<std::uint32_t> plain_keys_;  // the sort keys of untwinned planes, for sorts without data
   // The bin sort kept for values that are not numbers: ten bins with room for every plane.
   std::array<int, kBins> bin_count_{};
   std::vector<float> bin_value_;
@@ -83,6 +90,7 @@ class MisfitEvaluator {
  private:
   const TwinDataSet& data_;
   std::int32_t needed_;
+  std::vector<std::uint32_t> keys_;  // the sort key of every plane: its number and twin mark
 };
 
 }  // namespace tavrin::core

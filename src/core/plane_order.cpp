@@ -19,17 +19,19 @@
 // The fast sort files each value by a fine level that never decreases as the value
 // falls (single-precision subtraction and product are monotone), so a value in an
 // earlier level is greater than every value of a later one, and equal values share a
-// level; the insertion pass only orders the values inside a level.
+// level; the insertion pass only orders the values inside a level. The levels span
+// each list's own range, about four per value, so that few values share one and the
+// running sums cost little more than the values themselves.
 #include "core/plane_order.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "core/misfit_kernels.h"
+
 
 namespace tavrin::core {
 
@@ -39,52 +41,16 @@ namespace {
 constexpr float kBinWidth = 0.1001f;
 constexpr int kBins = 10;
 
-// Four values at a time.
-typedef float Lanes __attribute__((vector_size(16)));
-typedef std::int32_t Ints __attribute__((vector_size(16)));
-
-// The fine levels of the counting sort: kLevels levels of equal width from 0.5 down to
-// -0.5, the range of shear stresses of a ratio within 0 .. 1, the highest values
-// first. Values beyond it share the end levels, and a value that is not a number gets
-// level 0: the levels only speed the sort up, the insertion pass puts each value in
-// its place.
-constexpr int kLevels = 1024;
-constexpr float kLevelTop = 0.5f;
-constexpr float kLevelsPerUnit = static_cast<float>(kLevels);
-
-Ints levels_of(Lanes t) {
-  const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
-  const Lanes last = zero + static_cast<float>(kLevels - 1);
-  Lanes u = (kLevelTop - t) * kLevelsPerUnit;
-  u = u > zero ? u : zero;
-  u = u < last ? u : last;
-  return __builtin_convertvector(u, Ints);
-}
-
-int level_of(float t) {
-  const Lanes v = {t, t, t, t};
-  return levels_of(v)[0];
-}
-
-// Running sums of the counts c(0..kLevels-1) in place: c(l) becomes the number of
-// values in levels 0..l, which is one past the last place of level l.
-void running_sums(std::uint16_t* c) {
-#if defined(__SSE2__)
-  __m128i carry = _mm_setzero_si128();
-  for (int l = 0; l < kLevels; l += 8) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + l));
-    v = _mm_add_epi16(v, _mm_slli_si128(v, 2));
-    v = _mm_add_epi16(v, _mm_slli_si128(v, 4));
-    v = _mm_add_epi16(v, _mm_slli_si128(v, 8));
-    v = _mm_add_epi16(v, carry);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + l), v);
-    carry = _mm_shufflehi_epi16(v, 0xff);
-    carry = _mm_unpackhi_epi64(carry, carry);
-  }
-#else
-  std::uint16_t sum = 0;
-  for (int l = 0; l < kLevels; ++l) c[l] = sum = static_cast<std::uint16_t>(sum + c[l]);
-#endif
+// Insertion of the entry at place m into the decreasing places before it: it moves
+// only past smaller values, so equal values keep their order.
+inline void insert(SortEntry* e, int m) {
+  const SortEntry x = e[m];
+  int j = m;
+  do {
+    e[j] = e[j - 1];
+    --j;
+  } while (j > 0 && e[j - 1].tau < x.tau);
+  e[j] = x;
 }
 
 }  // namespace
@@ -114,11 +80,12 @@ void exchange_sort(float* value, std::int32_t* plane, int n) {
 }
 
 void PlaneOrder::load(MisfitWorkspace& w, const float* values) {
-  std::copy(values, values + w.n_, w.tau_.begin());
+  std::copy(values, values + w.n_, w.unsorted_.begin());
 }
 
 void PlaneOrder::sort_by_bins(MisfitWorkspace& w) {
   const int n = w.n_;
+  const float* unsorted = w.unsorted_.data();
   float* tau = w.tau_.data();
   std::int32_t* order = w.order_.data();
   float* value = w.bin_value_.data();
@@ -126,7 +93,7 @@ void PlaneOrder::sort_by_bins(MisfitWorkspace& w) {
 
   w.bin_count_.fill(0);
   for (int i = 0; i < n; ++i) {
-    const float t = tau[i];
+    const float t = unsorted[i];
     const int b = sort_bin(t) - 1;
     const int e = w.bin_count_[b]++;
     value[b * n + e] = t;
@@ -144,69 +111,71 @@ void PlaneOrder::sort_by_bins(MisfitWorkspace& w) {
 }
 
 void PlaneOrder::sort_decreasing(MisfitWorkspace& w) {
+  sort_decreasing(w, misfit_kernels().spread(w.unsorted_.data(), w.n_), w.plain_keys_.data());
+  for (int k = 0; k < w.n_; ++k) {
+    w.tau_[k] = w.entries_[k].tau;
+    w.order_[k] = static_cast<std::int32_t>(w.entries_[k].key & kPlaneKey);
+  }
+}
+
+void PlaneOrder::sort_decreasing(MisfitWorkspace& w, const Spread& spread, const std::uint32_t* keys) {
   const int n = w.n_;
-  float* tau = w.tau_.data();
-  std::int32_t* order = w.order_.data();
+  const float* unsorted = w.unsorted_.data();
+  SortEntry* entries = w.entries_.data();
+
+  if (spread.not_a_number) {
+    sort_by_bins(w);
+    for (int k = 0; k < n; ++k) entries[k] = SortEntry{w.tau_[k], keys[w.order_[k]]};
+    return;
+  }
   if (n <= 1) {
-    if (n == 1) order[0] = 0;
+    if (n == 1) entries[0] = SortEntry{unsorted[0], keys[0]};
     return;
   }
 
-  // The level of every value, how many values each level holds, and a copy of the
-  // values in plane order, since the sorted list takes their place.
-  float* unsorted = w.unsorted_.data();
+  // The levels span hi .. lo. A range of zero (every value equal) or one too wide or
+  // too narrow for a finite scale puts every value in level 0, and the insertion pass
+  // alone orders them.
+  const int levels = w.levels_;
+  const float range = spread.hi - spread.lo;
+  float scale = static_cast<float>(levels - 1) / range;
+  if (!(range < std::numeric_limits<float>::infinity()) || !(scale < std::numeric_limits<float>::infinity())) {
+    scale = 0.0f;
+  }
   std::int32_t* level = w.level_.data();
-  std::uint16_t* end = w.level_end_.data();
-  std::fill(end, end + kLevels, 0);
-  Ints odd = {0, 0, 0, 0};
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    Lanes v;
-    std::memcpy(&v, tau + i, sizeof v);
-    odd |= v != v;
-    std::memcpy(unsorted + i, &v, sizeof v);
-    const Ints k = levels_of(v);
-    std::memcpy(level + i, &k, sizeof k);
-    ++end[k[0]];
-    ++end[k[1]];
-    ++end[k[2]];
-    ++end[k[3]];
-  }
-  bool not_a_number = (odd[0] | odd[1] | odd[2] | odd[3]) != 0;
-  for (; i < n; ++i) {
-    not_a_number = not_a_number || std::isnan(tau[i]);
-    unsorted[i] = tau[i];
-    level[i] = level_of(tau[i]);
-    ++end[level[i]];
-  }
-  if (not_a_number) {
-    sort_by_bins(w);
-    return;
-  }
+  misfit_kernels().levels(unsorted, n, spread.hi, scale, static_cast<float>(levels - 1), level);
 
   // Counting sort on the levels. Each level is filled from its last place back, so
-  // equal levels end in decreasing plane number.
-  running_sums(end);
+  // equal levels end in decreasing plane number; each value goes with its key in one
+  // store.
+  std::uint16_t* end = w.level_end_.data();
+  std::fill(end, end + levels, 0);
+  for (int i = 0; i < n; ++i) ++end[level[i]];
+  misfit_kernels().running_sums(end, levels);
   for (int j = 0; j < n; ++j) {
     const int p = --end[level[j]];
-    tau[p] = unsorted[j];
-    order[p] = j;
+    const SortEntry e{unsorted[j], keys[j]};
+    std::memcpy(&entries[p], &e, sizeof e);
   }
 
-  // Insertion finishes the order inside a level. It moves a value only past smaller
-  // ones, so equal values keep their decreasing plane numbers.
-  for (int k = 1; k < n; ++k) {
-    const float x = tau[k];
-    if (!(tau[k - 1] < x)) continue;
-    const std::int32_t p = order[k];
-    int j = k;
-    do {
-      tau[j] = tau[j - 1];
-      order[j] = order[j - 1];
-      --j;
-    } while (j > 0 && tau[j - 1] < x);
-    tau[j] = x;
-    order[j] = p;
+  // Insertion finishes the order inside a level, starting only where a pair is out of
+  // order. Each insertion may leave the place after it out of order, so the pass goes
+  // on from there while it is; the pairs beyond are as the levels left them.
+  std::uint64_t* words = w.descents_.data();
+  misfit_kernels().descents(entries, n, words);
+  int from = 0;
+  for (int wd = 0; wd * 64 < n - 1; ++wd) {
+    std::uint64_t bits = words[wd];
+    if (from > wd * 64) bits &= from - wd * 64 >= 64 ? 0 : ~std::uint64_t{0} << (from - wd * 64);
+    while (bits != 0) {
+      int m = wd * 64 + __builtin_ctzll(bits) + 1;
+      do {
+        insert(entries, m);
+        ++m;
+      } while (m < n && entries[m - 1].tau < entries[m].tau);
+      from = m;
+      bits = from - wd * 64 >= 64 ? 0 : bits & (~std::uint64_t{0} << (from - wd * 64));
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/misfit.h"
+#include "core/misfit_kernels.h"
 
 namespace tavrin::core {
 
@@ -29,6 +30,11 @@ struct PlaneOrder {
   // where the exchange sort leaves them. A list holding a value that is not a number
   // takes sort_by_bins.
   static void sort_decreasing(MisfitWorkspace& w);
+
+  // The same into the workspace's sort entries only, given the spread of the values and
+  // the sort key of every plane (its number, and kTwinKey when twinned), which the
+  // entries carry for the walk.
+  static void sort_decreasing(MisfitWorkspace& w, const Spread& spread, const std::uint32_t* keys);
 
   // For tests: the workspace's shear stresses in plane order are set to values.
   static void load(MisfitWorkspace& w, const float* values);
