@@ -64,14 +64,14 @@ const std::string kBanner =
     " @             HIT RETURN TO CONTINUE|\n"
     " @@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@|\n";
 
-TEST(Tavrinhead2, WholeBannerThenOneLineIsRead) {
+TEST(Banner, WholeBannerThenOneLineIsRead) {
   BannerRig rig("anything at all\nnext\n");
   app::write_banner(rig.c);
   EXPECT_EQ(rig.take(), kBanner);
   EXPECT_EQ(rig.rest(), "next\n");
 }
 
-TEST(Tavrinhead2, UserAndHostOnlyForCodesZeroAndOne) {
+TEST(Banner, UserAndHostOnlyForCodesZeroAndOne) {
   for (std::int32_t code : {0, 1, 2, 3}) {
     BannerRig rig("\n", code);
     app::write_banner(rig.c);
@@ -83,7 +83,7 @@ TEST(Tavrinhead2, UserAndHostOnlyForCodesZeroAndOne) {
   }
 }
 
-TEST(Tavrinhead2, BlankLoginAndLongHost) {
+TEST(Banner, BlankLoginAndLongHost) {
   BannerRig rig("\n");
   rig.c.run_info.usern = "";
   rig.c.run_info.hostn = "a-very-long-host-name.example.invalid.domain";  // cut to its 35 characters
@@ -93,12 +93,12 @@ TEST(Tavrinhead2, BlankLoginAndLongHost) {
   EXPECT_NE(t.find(" @      Host: a-very-long-host-name.example.inval|\n"), std::string::npos) << t;
 }
 
-TEST(Tavrinhead2, WaitAtEndOfInputIsAFailedRead) {
+TEST(Banner, WaitAtEndOfInputIsAFailedRead) {
   BannerRig rig("");
   EXPECT_THROW(app::write_banner(rig.c), records::RecordError);
 }
 
-TEST(Tavrinhead2, BatchRunDoesNotWait) {
+TEST(Banner, BatchRunDoesNotWait) {
   BannerRig rig("kept\n");
   rig.c.banner_waits = false;
   app::write_banner(rig.c);
