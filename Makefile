@@ -4,7 +4,8 @@
 #   make demo   invert a shipped example and compare with the stress it was made from
 #   make bench  run the benchmarks
 #   make check-sanitize  build into build-sanitize with AddressSanitizer and
-#               UndefinedBehaviorSanitizer (gcc) and run every test there
+#               UndefinedBehaviorSanitizer (gcc) and run the tests of the reading, the
+#               core, the classic run and the program there
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 SANITIZE_BUILD ?= build-sanitize
@@ -36,13 +37,22 @@ demo: configure
 bench: all
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
 
-check-sanitize:
+# The reading, the core, the classic run and the program: where a memory fault or undefined
+# behaviour could reach a report. Their test programs run directly (ctest would also list
+# the programs this build leaves out).
+SANITIZE_TESTS = records_tests core_tests classic_tests tables_tests console_tests app_tests e2e_tests
+
+check-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
 	  -DTAVRIN_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" > /dev/null
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target tavrin $(SANITIZE_TESTS)
+	@for t in $(SANITIZE_TESTS); do \
+	  exe=$$(find $(SANITIZE_BUILD)/tests -name $$t -type f -perm -u+x | head -1); \
+	  echo "== $$t under the sanitizers"; \
+	  (cd $$(dirname $$exe) && ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    ./$$t --gtest_brief=1) || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
