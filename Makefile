@@ -3,10 +3,12 @@
 #   make test   configure, build and run every test
 #   make demo   invert a shipped example and compare with the stress it was made from
 #   make bench  run the benchmarks
+#   make install PREFIX=dir   install the programs, the documents and the examples under dir
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure test demo bench clean
+.PHONY: all setup configure test demo bench install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,6 +29,13 @@ DEMO_TARGETS = tavrin
 demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) > $(BUILD)/demo-build.log || { cat $(BUILD)/demo-build.log; exit 1; }
 	@sh scripts/demo.sh $(BUILD)
+
+# Builds only the programs, then copies them with docs/ and examples/ (DESTDIR is honoured).
+INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert
+
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: all
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
