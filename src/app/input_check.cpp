@@ -20,21 +20,28 @@ void write_warnings(const classic::InputCheck& check, std::ostream& err) {
 
 int run_check(const std::string& parameters, const std::string& data, bool quiet, std::ostream& out,
               std::ostream& err) {
-  InputCopies copies;
   classic::CheckedFile files[2] = {{parameters, parameters}, {data, data}};
   const char* const roles[2] = {"PARAMETERS", "DATA"};
+  const auto fail = [&err](const std::string& problem) {
+    err << problem << '\n';
+    err.flush();
+    return kExitFailed;
+  };
+  for (int f = 0; f < 2; ++f) {
+    if (const auto why = why_unreadable(files[f].name)) {
+      return fail(std::string("Could not open ") + roles[f] + " file '" + files[f].name + "': " + *why);
+    }
+  }
+  // One file cannot be both (and a pipe named twice could be read only once).
+  if (same_file(parameters, data)) {
+    return fail("Could not open DATA file '" + data + "': it is the same file as PARAMETERS '" + parameters + "'");
+  }
+  InputCopies copies;
   for (int f = 0; f < 2; ++f) {
     std::string problem;
-    if (const auto why = why_unreadable(files[f].name)) {
-      problem = std::string("Could not open ") + roles[f] + " file '" + files[f].name + "': " + *why;
-    } else if (const auto path = copies.path_to_read(files[f].name, roles[f], problem)) {
-      files[f].path = *path;
-    }
-    if (!problem.empty()) {
-      err << problem << '\n';
-      err.flush();
-      return kExitFailed;
-    }
+    const std::optional<std::string> path = copies.path_to_read(files[f].name, roles[f], problem);
+    if (!path) return fail(problem);
+    files[f].path = *path;
   }
 
   const classic::InputCheck check = classic::check_inputs(files[0], files[1]);

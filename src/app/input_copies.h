@@ -29,6 +29,9 @@ class InputCopies {
 // Whether path names a plain file; found with stat, without opening it.
 bool is_plain_file(const std::string& path);
 
+// Whether a and b name one file (the same device and inode), found with stat.
+bool same_file(const std::string& a, const std::string& b);
+
 // Why the file at path cannot be read (the system's reason), found without opening it;
 // nothing when it can be.
 std::optional<std::string> why_unreadable(const std::string& path);

@@ -167,7 +167,8 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     }
     console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"));
     write_banner(c);
-    for (int f = 0; batch && f < 2; ++f) {
+    // (One file named for both is left to the open, which refuses it.)
+    for (int f = 0; batch && !same_file(cl.files[0], cl.files[1]) && f < 2; ++f) {
       std::string problem;
       const std::optional<std::string> path = copies.path_to_read(cl.files[f], kFiles[f].role, problem);
       if (!path) {

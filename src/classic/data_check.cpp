@@ -224,8 +224,12 @@ class DataScan final : public DataWatcher {
   }
 
   void seen(const RecordSeen& r) override {
-    const std::optional<Line> found = lines_.line(r.line);
-    if (!found) return;
+    // The line as the file holds it (a blank one should the file have changed meanwhile).
+    std::optional<Line> found = lines_.line(r.line);
+    if (!found) {
+      found.emplace();
+      found->number = r.line;
+    }
     const Line& l = *found;
     last_scanned_ = r.line;
     using Kind = RecordSeen::Kind;

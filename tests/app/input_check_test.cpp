@@ -107,6 +107,7 @@ TEST_F(InputCheckTest, CheckStatusesAndStreams) {
       {"--check PARAMETERS SHORT", 1, "", "Attempt to read past end of file in file 'SHORT' at line 20 (unit 4)\n"},
       {"--check PARAMETERS MISSING", 1, "", "Could not open DATA file 'MISSING': No such file or directory\n"},
       {"--check FOLDER DATA", 1, "", "Could not open PARAMETERS file 'FOLDER': Is a directory\n"},
+      {"--check DATA ./DATA", 1, "", "Could not open DATA file './DATA': it is the same file as PARAMETERS 'DATA'\n"},
       {"--check PARAMETERS", 2, "",
        "Option '--check' needs the two files PARAMETERS DATA, found 1 name; usage: tavrin [options] [PARAMETERS DATA "
        "OUTPUT] | tavrin --check PARAMETERS DATA (tavrin --help for more)\n"},
