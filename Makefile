@@ -4,11 +4,13 @@
 #   make demo   invert a shipped example and compare with the stress it was made from
 #   make bench  run the benchmarks
 #   make install PREFIX=dir   install the programs, the documents and the examples under dir
+#   make fuzz   fuzz the reading of PARAMETERS and DATA for FUZZ_SECONDS (clang, in build-fuzz/)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure test demo bench install clean
+.PHONY: all setup configure test demo bench install fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,6 +38,9 @@ INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+fuzz: setup
+	sh scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: all
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true

@@ -1,0 +1,33 @@
+#!/bin/sh
+# make fuzz: fuzzes the reading path of PARAMETERS and DATA (tests/fuzz/read_inputs_fuzz.cpp)
+# for SECONDS (60 by default), built with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/. It starts from tests/fuzz/corpus, leaves that
+# folder as it is, and keeps an input that fails in build-fuzz/ (crash-..., timeout-...).
+# Usage: sh scripts/fuzz.sh [SECONDS]
+set -eu
+
+seconds=${1:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD:-$root/build-fuzz}
+jobs=${JOBS:-2}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+  -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_BUILD_FUZZ=ON \
+  "-DCMAKE_CXX_FLAGS=-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" > "$build.log" 2>&1 ||
+  { cat "$build.log" >&2; exit 1; }
+cmake --build "$build" --target read_inputs_fuzz -j "$jobs" >> "$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
+
+# Each input is checked with a scratch folder of its own: in memory when the machine
+# offers one, which is ten times faster than a disk's.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR=/dev/shm
+  export TMPDIR
+fi
+# New inputs go to a scratch copy of the corpus.
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-fuzz-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp "$root"/tests/fuzz/corpus/* "$work"/
+cd "$build"
+# -timeout: one input taking 10 s is a hang; -rss_limit_mb: one growing past 2 GB a leak.
+UBSAN_OPTIONS=print_stacktrace=1 ./tests/fuzz/read_inputs_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=16384 -print_final_stats=1 "$work"
