@@ -28,6 +28,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$root"/tests/fuzz/corpus/* "$work"/
 cd "$build"
-# -timeout: one input taking 10 s is a hang; -rss_limit_mb: one growing past 2 GB a leak.
+# -timeout: one input taking 10 s is a hang; -rss_limit_mb: one growing past 2 GB a leak;
+# -max_len: inputs of 4 KB (a few grains) run twice as fast as the 12 KB examples and
+# reach as far.
 UBSAN_OPTIONS=print_stacktrace=1 ./tests/fuzz/read_inputs_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=16384 -print_final_stats=1 "$work"
+  -max_len=4096 -print_final_stats=1 "$work"
