@@ -11,11 +11,25 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 jobs=${JOBS:-2}
 
+# The fuzzer comes with clang (its runtime, libclang-rt, is one of clang's recommended
+# packages): installed here as root, as scripts/setup.sh does for the build.
+if ! command -v clang++ > /dev/null 2>&1; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "make fuzz needs clang. Install it with:" >&2
+    echo "  sudo apt-get install -y clang" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang >&2 ||
+    { apt-get update -q >&2 && DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang >&2; }
+fi
+
+mkdir -p "$build"
+log=$build/fuzz-build.log
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
   -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_BUILD_FUZZ=ON \
-  "-DCMAKE_CXX_FLAGS=-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" > "$build.log" 2>&1 ||
-  { cat "$build.log" >&2; exit 1; }
-cmake --build "$build" --target read_inputs_fuzz -j "$jobs" >> "$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
+  "-DCMAKE_CXX_FLAGS=-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" > "$log" 2>&1 ||
+  { cat "$log" >&2; exit 1; }
+cmake --build "$build" --target read_inputs_fuzz -j "$jobs" >> "$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
 # Each input is checked with a scratch folder of its own: in memory when the machine
 # offers one, which is ten times faster than a disk's.
