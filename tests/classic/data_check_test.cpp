@@ -118,10 +118,18 @@ TEST(DataCheck, SpoiledDataGivesItsWarnings) {
       {"lower-case d under a pole", with_line(kData, 14, "  120   64    d    0    1    N"),
        "DATA:14:15: warning: 'd' in column 15 leaves the pole where it is: only an upper-case D takes it on the other "
        "side|\n"},
+      {"lower-case d beside a c axis: stage readings", with_line(kData, 16, "    0   90    d    0    2"),
+       "DATA:16:15: warning: 'd' in column 15 is read as the G side of the stage: only an upper-case D gives the D "
+       "side|\n"
+       "DATA:17:3: warning: 3 " + far + "2 (64.0), 302 (77.3), 602 (77.3)|\n"},
       {"digit in the side column", with_line(kData, 14, "  120   64    5    0    1    N"),
        "DATA:14:15: warning: '5' in column 15, the side column, is not a letter|\n"},
       {"plunge above 90", with_line(kData, 16, "    0   91         0    2"),
        "DATA:16:9: warning: plunge 91 of the c axis is outside 0 to 90|\n"},
+      {"elevation above 90", with_line(kData, 14, "  120   95         0    1    N"),
+       "DATA:14:3: warning: 1 twin plane has its pole outside 26 +- 3 degrees from the c axis (TROP IMPORTANT in the "
+       "report): 301 (5.0)|\n"
+       "DATA:14:9: warning: elevation 95 of the pole is outside 0 to 90|\n"},
       {"c axis with no planes", with_line(kData, 20, "    0   90         0    3\n  999"),
        "DATA:20:23: warning: c axis of grain 3 has no twin plane|\n"},
       {"deleted c-axis line", with_line(kData, 16, ""),
@@ -193,6 +201,11 @@ TEST(DataCheck, SpoiledParametersGiveTheirWarnings) {
       {"tab in the selection list", "1 10000 100 7 300 0 0\n1 2\n  1\t302\n",
        "PARAMETERS:3:4: warning: tab in the selection list: the identifiers after it move to the next tab stop|\n"
        "PARAMETERS:3:5: warning: identifier 0 of the selection matches no twin plane of DATA|\n"},
+      {"comma in the selection list", "1 10000 100 7 300 0 0\n1 2\n  1,302\n",
+       "PARAMETERS:3:4: warning: comma in the selection list: each identifier has its 3 columns|\n"
+       "PARAMETERS:3:4: warning: ',' in column 4 lies between two fields and is not read|\n"
+       "DATA:20:3: warning: no twinned plane among the 4 planes kept: the inversion needs twinned and untwinned "
+       "planes|\n"},
       {"selection rule 3", "1 10000 100 7 300 0 0\n3 1\n  1\n",
        "PARAMETERS:2:1: warning: nsel 3 is not 0, 1 or 2: it is read as 1, the listed planes are removed|\n"},
   };
