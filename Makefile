@@ -6,13 +6,17 @@
 #   make check-sanitize  build into build-sanitize with AddressSanitizer and
 #               UndefinedBehaviorSanitizer (gcc) and run the tests of the reading, the
 #               core, the classic run and the program there
+#   make install PREFIX=dir   install the programs, the documents and the examples under dir
+#   make fuzz   fuzz the reading of PARAMETERS and DATA for FUZZ_SECONDS (clang, in build-fuzz/)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 60
 SANITIZE_BUILD ?= build-sanitize
 # Any undefined behaviour ends the test that meets it, so ctest reports it as failed.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 
-.PHONY: all setup configure test demo bench clean check-sanitize
+.PHONY: all setup configure test demo bench install fuzz clean check-sanitize
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,6 +37,16 @@ DEMO_TARGETS = tavrin
 demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) > $(BUILD)/demo-build.log || { cat $(BUILD)/demo-build.log; exit 1; }
 	@sh scripts/demo.sh $(BUILD)
+
+# Builds only the programs, then copies them with docs/ and examples/ (DESTDIR is honoured).
+INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert
+
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+fuzz: setup
+	sh scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: all
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true

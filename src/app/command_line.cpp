@@ -165,6 +165,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   } else if (version) {
     cl.action = CommandLine::Action::Version;
   } else if (check) {
+    if (extras) return misuse("Option '--check' inverts nothing: it takes no option but -q");
     if (names.size() != 2) {
       return misuse("Option '--check' needs the two files PARAMETERS DATA, found " + std::to_string(names.size()) +
                     " name" + (names.size() == 1 ? "" : "s"));

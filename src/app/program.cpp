@@ -10,6 +10,8 @@
 #include "analyses/jobs.h"
 #include "app/analyses_run.h"
 #include "app/banner.h"
+#include "app/input_check.h"
+#include "app/input_copies.h"
 #include "app/run_record_builder.h"
 #include "app/table_run.h"
 #include "classic/classic_files.h"
@@ -24,6 +26,7 @@
 #include "outputs/figure.h"
 #include "outputs/json_output.h"
 #include "outputs/output_file.h"
+#include "outputs/sha256.h"
 #include "outputs/summary.h"
 #include "records/record_io.h"
 #include "records/stop_signals.h"
@@ -69,12 +72,17 @@ constexpr std::string_view kHelp =
     "  --tensors 1|2|auto    separate a second deformation event\n"
     "  --check               read and check PARAMETERS and DATA, print warnings\n"
     "                        as FILE:LINE:COLUMN: warning: ..., and invert nothing\n"
+    "                        (standard output: one line on what was read)\n"
     "  -h, --help            show this help\n"
     "  -V, --version         show the program's version\n"
     "  --                    end of the options: what follows are file names\n"
     "\n"
     "With the three files the banner does not wait and messages do not pause, and the\n"
     "standard output ends with a summary of the result.\n"
+    "\n"
+    "Every run checks PARAMETERS and DATA as --check does before it starts, and writes\n"
+    "the warnings on the error stream (with -q too), never in the report; they do not\n"
+    "change the exit status. A pipe is read once, into a copy that the run reads.\n"
     "\n"
     "Exit status:\n"
     "  0  the run is complete (--check: no warning)\n"
@@ -142,6 +150,18 @@ int run(const CommandLine& cl, const ProgramIo& io) {
   const bool batch = cl.action == CommandLine::Action::Batch;
   rec::Units units(io.in, out, io.err);
   console::Console c(units, io.platform);
+  // The inputs as read: a pipe given on the command line is read from its copy, and
+  // messages name it as given.
+  InputCopies copies;
+  std::string read_from[2] = {cl.files[0], cl.files[1]};
+  const auto as_given = [&](const rec::RecordError& e) {
+    for (int f = 0; f < 2; ++f) {
+      if (batch && e.unit() == kFiles[f].unit && e.file() == read_from[f] && read_from[f] != cl.files[f]) {
+        return rec::RecordError(e.message(), e.unit(), cl.files[f], e.line(), e.detail()).diagnostic();
+      }
+    }
+    return e.diagnostic();
+  };
   try {
     console::set_up_console(c, 5);
     if (batch) {
@@ -153,8 +173,20 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     }
     console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"));
     write_banner(c);
+    // (One file named for both is left to the open, which refuses it.)
+    for (int f = 0; batch && !same_file(cl.files[0], cl.files[1]) && f < 2; ++f) {
+      std::string problem;
+      const std::optional<std::string> path = copies.path_to_read(cl.files[f], kFiles[f].role, problem);
+      if (!path) {
+        units.close_all();
+        out.flush();
+        io.err << problem << '\n';
+        return kExitFailed;
+      }
+      read_from[f] = *path;
+    }
     for (int f = 0; f < 3; ++f) {
-      const std::string& given = batch ? cl.files[f] : std::string("?");
+      const std::string& given = batch ? (f < 2 ? read_from[f] : cl.files[f]) : std::string("?");
       rec::Text name(std::max<std::size_t>(30, given.size()), given);
       const rec::Text role(20, kFiles[f].role);
       const rec::Text status(7, kFiles[f].status);
@@ -162,10 +194,17 @@ int run(const CommandLine& cl, const ProgramIo& io) {
         console::open_file_framed(c, name, role, kFiles[f].unit, status, batch ? 1 : 0);
       } catch (const rec::StopRun&) {
         // The frame went to the standard output; a script also sees why on the error stream.
-        io.err << "Could not open " << kFiles[f].role << " file '" << given << "': " << units.open_failure() << '\n';
+        io.err << "Could not open " << kFiles[f].role << " file '" << (batch ? cl.files[f] : given)
+               << "': " << units.open_failure() << '\n';
         throw;
       }
     }
+    // What the inputs may hold that the run reads without complaint, before it reads them.
+    const auto input = [&](int f) {
+      const std::string opened = units.name(kFiles[f].unit);
+      return classic::CheckedFile{opened, batch ? cl.files[f] : opened};
+    };
+    warn_before_run(input(0), input(1), io.err);
     // A long search or optimizer shows how far it is on the error stream, when that is
     // the process's own and a terminal, and the run is not quiet.
     std::optional<console::Progress> progress;
@@ -178,6 +217,12 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     std::optional<outputs::RunRecord> record;
     if (batch) {
       record = make_run_record(result, cl, cl.files[0], cl.files[1]);
+      for (int f = 0; f < 2; ++f) {
+        // A pipe's digest is that of the bytes it gave, kept in its copy.
+        if (read_from[f] != cl.files[f] && f < static_cast<int>(record->inputs.size())) {
+          record->inputs[static_cast<std::size_t>(f)].sha256 = outputs::sha256_file_hex(read_from[f]).value_or("");
+        }
+      }
       run_analyses(result.data, classic::inversion_settings(result), result.optimized, cl, *record);
       if (const auto problem = write_result_files(*record, cl)) {
         out.flush();
@@ -197,7 +242,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     return kExitComplete;
   } catch (const rec::RecordError& e) {
     out.flush();
-    io.err << e.diagnostic() << '\n';
+    io.err << as_given(e) << '\n';
     units.abandon_all();
     io.err.flush();
     return kExitFailed;
@@ -228,6 +273,8 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
       io.out << "Tavrin 1.4 (2022-07-24)\n";
       io.out.flush();
       return kExitComplete;
+    case CommandLine::Action::Check:
+      return run_check(cl.files[0], cl.files[1], cl.quiet, io.out, io.err);
     case CommandLine::Action::Misuse:
       io.err << cl.problem << "; " << kUsage << '\n';
       io.err.flush();

@@ -18,6 +18,7 @@ namespace tavrin::app {
 inline constexpr int kExitComplete = 0;
 inline constexpr int kExitFailed = 1;   // a record that could not be read, a file that could not be opened
 inline constexpr int kExitMisused = 2;  // a command line that cannot be understood
+inline constexpr int kExitWarnings = 3; // --check: warnings, and no error
 
 
 // The streams and the platform of one run. terminal: the input is a terminal, where the

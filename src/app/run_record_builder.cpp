@@ -5,6 +5,7 @@
 // units, compression negative, where sigma 3 is (R + 1)/3: sigma_n = (R + 1)/3 - scale.
 #include "app/run_record_builder.h"
 
+#include "app/input_copies.h"
 #include "core/misfit.h"
 #include "outputs/sha256.h"
 
@@ -98,7 +99,9 @@ outputs::RunRecord make_run_record(const classic::ClassicRun& run, const Command
                                                                {"data", &data_path}};
   for (const auto& [role, path] : inputs) {
     if (path->empty()) continue;
-    r.inputs.push_back(outputs::InputFile{role, *path, outputs::sha256_file_hex(*path).value_or("")});
+    // Only a plain file is read again for its digest: a pipe has given its bytes already.
+    const std::string digest = is_plain_file(*path) ? outputs::sha256_file_hex(*path).value_or("") : "";
+    r.inputs.push_back(outputs::InputFile{role, *path, digest});
   }
   r.settings = record_settings(run.settings);
   r.search = record_solution(run.search);

@@ -41,17 +41,21 @@ class RecordPerTrial : public core::CandidateSource {
 
 }  // namespace
 
+std::array<std::string, 10> read_titles(records::Units& u) {
+  std::array<std::string, 10> titles;
+  records::Text title(80);
+  for (std::string& t : titles) {
+    records::read(u, kDataUnit, kTitleIn, title);
+    records::write(u, kOutputUnit, kTitleOut, title);
+    t = std::string(title.trimmed_right());
+  }
+  return titles;
+}
+
 ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress, int jobs) {
   ClassicRun run;
 
-  // The DATA file's ten title lines head the report.
-  records::Text title(80);
-  for (std::size_t n = 0; n < run.titles.size(); ++n) {
-    records::read(u, kDataUnit, kTitleIn, title);
-    records::write(u, kOutputUnit, kTitleOut, title);
-    run.titles[n] = std::string(title.trimmed_right());
-  }
-
+  run.titles = read_titles(u);
   run.settings = read_run_settings(u);
   const RunSettings& set = run.settings;
   DataReading reading = read_twin_data(u, set);

@@ -31,6 +31,9 @@ struct ClassicRun {
   std::vector<std::int32_t> order;
 };
 
+// Reads the DATA file's ten title lines, which head the report, and writes them there.
+std::array<std::string, 10> read_titles(records::Units& units);
+
 // Runs on the units connected to PARAMETERS, DATA and OUTPUT. progress, when given,
 // hears the trials of the search and the steps of the optimizer; the search spreads its
 // trials over jobs threads, with the same result at any count.

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -67,9 +69,25 @@ std::string record_text(const Measurement& m) {
   throw RecordError(message, kDataUnit, u.name(kDataUnit), u.line(kDataUnit), detail);
 }
 
+// The identifier iden + 100 x group + 300 x repeat, or nothing when it would not fit
+// in 32 bits (millions of groups or of repeats of one identifier).
+std::optional<std::int32_t> built_identifier(std::int32_t iden, std::int32_t group, std::int32_t repeat) {
+  const std::int64_t id = std::int64_t{iden} + 100 * std::int64_t{group} + 300 * std::int64_t{repeat};
+  if (id > std::numeric_limits<std::int32_t>::max() || id < std::numeric_limits<std::int32_t>::min()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(id);
+}
+
+[[noreturn]] void refuse_identifier(records::Units& u, const Measurement& m, std::int32_t group, std::int32_t repeat) {
+  refuse_data_line(u, "Built identifier beyond 2147483647",
+                   "found repeat " + std::to_string(repeat) + " in group " + std::to_string(group) + " of '" +
+                       record_text(m) + "'");
+}
+
 }  // namespace
 
-DataReading read_twin_data(records::Units& u, const RunSettings& set) {
+DataReading read_twin_data(records::Units& u, const RunSettings& set, DataWatcher* watcher) {
   DataReading result;
   core::TwinDataSet& data = result.data;
   std::int32_t grain = 0;  // c-axis records read so far
@@ -90,6 +108,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set) {
     std::int32_t ir1 = 0, ir2 = 0, ir3 = 0;
     records::read(u, kDataUnit, kRotationRecord, irot, ir1, ir2, ir3);
     igrp = igrp + 1;
+    if (watcher) watcher->seen(RecordSeen{.kind = RecordSeen::Kind::Rotation, .line = u.line(kDataUnit)});
     records::write(u, kOutputUnit, kRotationEcho, ir1, ir2, ir3);
     a1 = radians(ir1);
     a2 = radians(ir2);
@@ -98,13 +117,19 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set) {
 
     for (;;) {
       records::read(u, kDataUnit, kMeasurementRecord, m.iaz, m.inc, m.iside, m.iaux, m.iden, m.ikind);
-      if (m.iaz > 401) {
-        end_of_data = true;
+      RecordSeen seen{.kind = RecordSeen::Kind::CAxis, .line = u.line(kDataUnit), .iaz = m.iaz, .inc = m.inc,
+                      .iaux = m.iaux, .iden = m.iden, .side = m.iside[0], .twin = m.ikind[0]};
+      if (m.iaz > 360) {
+        // Above 401 the end record; from 361 a separator: a new rotation group follows.
+        end_of_data = m.iaz > 401;
+        seen.kind = end_of_data ? RecordSeen::Kind::End : RecordSeen::Kind::Separator;
+        if (watcher) watcher->seen(seen);
         break;
       }
-      if (m.iaz > 360) break;  // separator: a new rotation group follows
 
-      const std::int32_t built = m.iden + 100 * igrp;
+      const std::optional<std::int32_t> group_id = built_identifier(m.iden, igrp, 0);
+      if (!group_id) refuse_identifier(u, m, igrp, 0);
+      const std::int32_t built = *group_id;
       const char side = m.iside[0];
       const char kind = m.ikind[0];
 
@@ -147,6 +172,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set) {
           records::write(u, kOutputUnit, kCAxisLine, m.iaz, m.inc, m.iside, m.iaux, built, m.ikind,
                          std::span<const float>(&cax[1], 3));
         }
+        if (watcher) watcher->seen(seen);
         continue;
       }
 
@@ -168,11 +194,18 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set) {
         idprev = id;
       } else {
         jrep = jrep + 1;
-        id = id + 300 * jrep;
+        const std::optional<std::int32_t> repeated = built_identifier(m.iden, igrp, jrep);
+        if (!repeated) refuse_identifier(u, m, igrp, jrep);
+        id = *repeated;
       }
 
+      seen.kind = RecordSeen::Kind::TwinPlane;
+      seen.identifier = id;
       const bool untwinned = kind == 'N';
-      if (!selection_keeps(set, id, untwinned)) continue;
+      if (!selection_keeps(set, id, untwinned)) {
+        if (watcher) watcher->seen(seen);
+        continue;
+      }
 
       if (data.size() >= kMaxPlanes) {
         refuse_data_line(u, "More than 500 twin planes to keep", "found '" + record_text(m) + "'");
@@ -231,6 +264,11 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set) {
                        std::span<const float>(glide, 3));
       }
       data.add(plane);
+      if (watcher) {
+        seen.angle = ang;
+        seen.kept = true;
+        watcher->seen(seen);
+      }
     }
   }
 

@@ -60,19 +60,24 @@ TEST_F(ExecutableTest, ExitStatuses) {
     int status;
     bool out_empty, err_empty;
   };
+  // A complete run on the small set has one line on the error stream too: the warning
+  // that its 200 trials are few.
   const Case cases[] = {
       {"-V", "", 0, false, true},
       {"--help", "", 0, false, true},
       {"-x", "", 2, true, false},
       {"PARAMETERS DATA", "", 2, true, false},
       {"-q", "", 2, true, false},
-      {"PARAMETERS DATA OUTPUT", "", 0, false, true},
-      {"-q PARAMETERS DATA OUTPUT", "", 0, true, true},
+      {"PARAMETERS DATA OUTPUT", "", 0, false, false},
+      {"-q PARAMETERS DATA OUTPUT", "", 0, true, false},
       {"-q PARAMETERS MISSING OUTPUT", "", 1, true, false},
       {"PARAMETERS MISSING OUTPUT", "", 1, false, false},
       {"", "", 1, false, false},                                  // the banner waits in vain
-      {"", "\nPARAMETERS\nDATA\nOUTPUT\n", 0, false, true},      // the dialogue, answered
+      {"", "\nPARAMETERS\nDATA\nOUTPUT\n", 0, false, false},     // the dialogue, answered
       {"", "\nPARAMETERS\nDATA\n", 1, false, false},              // no OUTPUT file named
+      {"--check PARAMETERS DATA", "", 3, false, false},
+      {"-q --check PARAMETERS DATA", "", 3, true, false},
+      {"--check PARAMETERS MISSING", "", 1, true, false},
   };
   for (const Case& k : cases) {
     const Outcome o = run_exe(dir_, k.args, k.input);

@@ -83,6 +83,7 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--jobs", "-1", "p", "d", "o"}, "Option '--jobs' needs a whole number of threads from 1 to 1024, found '-1'"},
       {{"--quiet=yes", "p", "d", "o"}, "Option '--quiet' takes no value, found 'yes'"},
       {{"--check", "p", "d", "o"}, "Option '--check' needs the two files PARAMETERS DATA, found 3 names"},
+      {{"--check", "--json", "r.json", "p", "d"}, "Option '--check' inverts nothing: it takes no option but -q"},
       {{"--json", "r.json"}, "The options given need the three files PARAMETERS DATA OUTPUT"},
   };
   for (const Case& k : cases) {
@@ -194,10 +195,15 @@ std::string after_banner(const std::string& t) {
   return p == std::string::npos ? "" : t.substr(p + end.size());
 }
 
+// The one warning of the small set, on the error stream of every run on it.
+std::string few_trials(const std::string& parameters) {
+  return parameters + ":1:3: warning: ntrial 200 is below 10000: a search this short may miss the region of the best tensor\n";
+}
+
 TEST_F(ProgramTest, DialogueWithAnswersPipedIn) {
   const int status = run({}, "\n" + path("PARAMETERS") + "\n" + path("DATA") + "\n" + path("OUTPUT") + "\n");
   EXPECT_EQ(status, kExitComplete) << err_.str();
-  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(err_.str(), few_trials(path("PARAMETERS")));
   const std::string t = with_sentinels(out_.str());
   EXPECT_EQ(banner_part(t), kStart + " @|\n");
   const std::string rest = after_banner(t);
@@ -225,7 +231,7 @@ TEST_F(ProgramTest, BatchRunAsksNothing) {
 TEST_F(ProgramTest, QuietBatchRunWritesNothingOnTheStandardOutput) {
   EXPECT_EQ(run({"-q", path("PARAMETERS"), path("DATA"), path("OUTPUT")}, ""), kExitComplete);
   EXPECT_EQ(out_.str(), "");
-  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(err_.str(), few_trials(path("PARAMETERS")));  // -q silences the standard output only
   EXPECT_NE(file("OUTPUT").find("SYNTHETIC CALCITE"), std::string::npos);
 }
 

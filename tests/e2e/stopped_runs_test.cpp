@@ -1,6 +1,7 @@
 // Inputs the run refuses: exit status 1, one diagnostic line naming the file and the
 // line, a report of an earlier run left untouched, and what this run wrote kept in
-// OUTPUT.incomplete, named on a second line.
+// OUTPUT.incomplete, named on a second line. (The inputs ask enough trials that the
+// check before the run has nothing to say.)
 #include <gtest/gtest.h>
 
 #include "run_tavrin.h"
@@ -22,13 +23,13 @@ TEST(StoppedRun, DiagnosticAndPartialReport) {
   const Case cases[] = {
       {"no search trial", "1 0 90 1 10 0 0\n0 0\n", kTitles + kGrain + "  999\n",
        "Number of search trials must be at least 1 in file 'PARAMETERS' at line 1 (unit 3): found '0'\n", 10},
-      {"selection list past its capacity", "1 5 90 1 10 0 0\n1 501\n", kTitles + kGrain + "  999\n",
+      {"selection list past its capacity", "1 10000 90 1 10 0 0\n1 501\n", kTitles + kGrain + "  999\n",
        "Selection list longer than 500 identifiers in file 'PARAMETERS' at line 2 (unit 3): found '501'\n", 14},
-      {"letter in a numeric field", "1 5 90 1 10 0 0\n0 0\n", kTitles + kGrain + "   1x   64         0    1    M\n  999\n",
+      {"letter in a numeric field", "1 10000 90 1 10 0 0\n0 0\n", kTitles + kGrain + "   1x   64         0    1    M\n  999\n",
        "Illegal character in numeric input in file 'DATA' at line 14 (unit 4)", 19},
-      {"no end record", "1 5 90 1 10 0 0\n0 0\n", kTitles + kGrain,
+      {"no end record", "1 10000 90 1 10 0 0\n0 0\n", kTitles + kGrain,
        "Attempt to read past end of file in file 'DATA' at line 14 (unit 4)", 19},
-      {"twin plane of zero identifier", "1 5 90 1 10 0 0\n0 0\n", kTitles + kGrain + "    0   64         0    0    M\n  999\n",
+      {"twin plane of zero identifier", "1 10000 90 1 10 0 0\n0 0\n", kTitles + kGrain + "    0   64         0    0    M\n  999\n",
        "Twin-plane identifier must be positive in file 'DATA' at line 14 (unit 4): found '0' from '    0   64         0    0    M'\n",
        19},
   };

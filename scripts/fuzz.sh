@@ -1,0 +1,49 @@
+#!/bin/sh
+# make fuzz: fuzzes the reading path of PARAMETERS and DATA (tests/fuzz/read_inputs_fuzz.cpp)
+# for SECONDS (60 by default), built with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-fuzz/. It starts from tests/fuzz/corpus, leaves that
+# folder as it is, and keeps an input that fails in build-fuzz/ (crash-..., timeout-...).
+# Usage: sh scripts/fuzz.sh [SECONDS]
+set -eu
+
+seconds=${1:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD:-$root/build-fuzz}
+jobs=${JOBS:-2}
+
+# The fuzzer comes with clang (its runtime, libclang-rt, is one of clang's recommended
+# packages): installed here as root, as scripts/setup.sh does for the build.
+if ! command -v clang++ > /dev/null 2>&1; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "make fuzz needs clang. Install it with:" >&2
+    echo "  sudo apt-get install -y clang" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang >&2 ||
+    { apt-get update -q >&2 && DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang >&2; }
+fi
+
+mkdir -p "$build"
+log=$build/fuzz-build.log
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+  -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_BUILD_FUZZ=ON \
+  "-DCMAKE_CXX_FLAGS=-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" > "$log" 2>&1 ||
+  { cat "$log" >&2; exit 1; }
+cmake --build "$build" --target read_inputs_fuzz -j "$jobs" >> "$log" 2>&1 || { cat "$log" >&2; exit 1; }
+
+# Each input is checked with a scratch folder of its own: in memory when the machine
+# offers one, which is ten times faster than a disk's.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR=/dev/shm
+  export TMPDIR
+fi
+# New inputs go to a scratch copy of the corpus.
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-fuzz-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp "$root"/tests/fuzz/corpus/* "$work"/
+cd "$build"
+# -timeout: one input taking 10 s is a hang; -rss_limit_mb: one growing past 2 GB a leak;
+# -max_len: inputs of 4 KB (a few grains) run twice as fast as the 12 KB examples and
+# reach as far.
+UBSAN_OPTIONS=print_stacktrace=1 ./tests/fuzz/read_inputs_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=4096 -print_final_stats=1 "$work"

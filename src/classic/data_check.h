@@ -1,0 +1,44 @@
+// The data checker: reads a PARAMETERS and a DATA file as the classic run does, without
+// inverting, and finds what the run would read without complaint but probably not as
+// meant: numbers split or shifted in their columns, letters beside the twin column,
+// planes read with another grain's c axis, identifiers built twice, settings that spoil
+// the search. Columns count from 1, as the run sees them (tabs expanded).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavrin::classic {
+
+// One warning, shown as FILE:LINE:COLUMN: warning: TEXT.
+struct CheckWarning {
+  std::string file;
+  int line = 0;
+  int column = 0;
+  std::string text;
+
+  std::string shown() const;
+  bool operator==(const CheckWarning&) const = default;
+};
+
+// A file to check: the path read, and the name that warnings and errors show.
+struct CheckedFile {
+  std::string path;
+  std::string name;
+};
+
+struct InputCheck {
+  std::vector<CheckWarning> warnings;  // PARAMETERS first, then DATA, each in line order
+  std::string error;                   // the diagnostic the run would stop with; empty when none
+  // What DATA holds: c axes and twin planes read, and the planes the selection keeps.
+  int c_axes = 0;
+  int planes = 0;
+  int kept = 0;
+  int kept_twinned = 0;
+};
+
+// Reads both files through the run's own readers (the report they write goes to a
+// scratch folder, removed afterwards) and checks every record they accept.
+InputCheck check_inputs(const CheckedFile& parameters, const CheckedFile& data);
+
+}  // namespace tavrin::classic
