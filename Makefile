@@ -53,7 +53,8 @@ bench: all
 
 # The reading, the core, the classic run and the program: where a memory fault or undefined
 # behaviour could reach a report. Their test programs run directly (ctest would also list
-# the programs this build leaves out).
+# the programs this build leaves out). The 222 MB file of the identifier-range test is
+# left to the plain run.
 SANITIZE_TESTS = records_tests core_tests classic_tests tables_tests console_tests app_tests e2e_tests
 
 check-sanitize: setup
@@ -65,7 +66,7 @@ check-sanitize: setup
 	  exe=$$(find $(SANITIZE_BUILD)/tests -name $$t -type f -perm -u+x | head -1); \
 	  echo "== $$t under the sanitizers"; \
 	  (cd $$(dirname $$exe) && ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    ./$$t --gtest_brief=1) || exit 1; \
+	    ./$$t --gtest_brief=1 --gtest_filter=-IdentifierRange.*) || exit 1; \
 	done
 
 clean:

@@ -22,11 +22,12 @@ TEST(IdentifierRange, RepeatPast32BitsStopsAtItsLine) {
     for (int k = 0; k < 10000; ++k) block += plane;
     for (int k = 0; k < 716; ++k) data << block;
   }
-  const RunResult r = run_tavrin(dir, "-q");
+  const RunResult r = run_tavrin(dir, "-q PARAMETERS DATA OUTPUT");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "Built identifier beyond 2147483647 in file 'DATA' at line 7158292 (unit 4): found repeat 7158279 in group 0 "
-            "of '    0   64         0    1    M'\n");
+            "of '    0   64         0    1    M'\n"
+            "Unfinished output kept as 'OUTPUT.incomplete'; 'OUTPUT' is left untouched\n");
   fs::remove_all(dir);
 }
 

@@ -91,7 +91,7 @@ TEST(UnfinishedRun, AFullDeviceIsAFailure) {
   };
   for (const Case& c : cases) {
     const fs::path dir = scratch_dir("full");
-    write_file(dir / "PARAMETERS", "1 5 90 1 10 0 0\n0 0\n");
+    write_file(dir / "PARAMETERS", "1 10000 90 1 10 0 0\n0 0\n");
     write_file(dir / "DATA", kData);
     fs::create_symlink("/dev/full", dir / "full");
     const RunResult r = run_tavrin(dir, c.files, c.stdout_to);
