@@ -6,6 +6,9 @@
 //   two_events_study [--sets N] [--ntrial N] [--maxit N] [--jobs N] [--seed N]
 #include <stdlib.h>
 
+#include <cstdlib>
+#include "core/misfit.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -67,6 +70,7 @@ struct Sample {
   core::TwinDataSet data;
   std::vector<core::PrincipalAxes> truth;
   std::vector<float> ratio;
+  std::vector<core::StressParameters> tensors;
 };
 
 Sample make(const Row& row, long seed, const std::string& scratch) {
@@ -85,14 +89,17 @@ Sample make(const Row& row, long seed, const std::string& scratch) {
   const std::string path = scratch + "/DATA";
   std::ofstream(path, std::ios::binary) << set.data;
   Sample s;
+  std::size_t i = 0;
   for (const synth::ProgramPlane& p : synth::read_as_program(path, nullptr, scratch)) {
     core::TwinPlane plane;
+    plane.grain = set.planes[i++].grain + 1;
     plane.identifier = p.id;
     plane.twinned = p.itw > 0;
     plane.pole = p.pole;
     plane.glide = p.glide;
     s.data.add(plane);
   }
+  s.tensors = {a, b};
   s.truth.push_back(core::principal_axes(a));
   s.ratio.push_back(a.ratio());
   if (row.two_events) {
@@ -131,13 +138,13 @@ int main(int argc, char** argv) {
   };
   std::printf("| data | model | sigma 1 error (deg), median / 90%% | sigma 3 error (deg), median / 90%% |"
               " R error, median | one tensor: sigma 1 to the nearer truth (deg), median |"
-              " criterion answers two | planes unexplained by one / two tensors, median |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+              " criterion answers two | model of the pair: both / populations | planes unexplained by one / two tensors, median |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   const auto start = std::chrono::steady_clock::now();
   for (std::size_t r = 0; r < std::size(rows); ++r) {
     const Row& row = rows[r];
     std::vector<double> s1, s3, ratio, single, unexplained_one, unexplained_two;
-    int two = 0;
+    int two = 0, shared_model = 0;
     for (int k = 0; k < o.sets; ++k) {
       const long seed = o.seed * 100000 + static_cast<long>(r < 2 ? 0 : 1) * 1000 + k;
       const Sample s = make(row, seed, scratch);
@@ -149,8 +156,27 @@ int main(int argc, char** argv) {
       const analyses::TensorsResult found =
           analyses::separate_tensors(s.data, settings, analyses::TensorCount::Two, o.jobs);
       two += found.verdict->tensors == 2;
+      shared_model += found.model == analyses::EventsModel::SharedGrains;
+      if (std::getenv("STUDY_DEBUG")) {
+        const auto& v = *found.verdict;
+        std::fprintf(stderr, "row %zu: one %d (%.1f) shared %d (%.1f) populations %d (%.1f) -> %d\n", r,
+                     v.unexplained_one, v.score_one, v.unexplained_shared, v.score_shared, v.unexplained_populations,
+                     v.score_populations, v.tensors);
+      }
+      if (std::getenv("STUDY_DEBUG") && row.two_events) {
+        std::vector<std::vector<float>> sh;
+        for (const auto& t : s.tensors) {
+          std::vector<float> tau(s.data.size() + 16);
+          core::MisfitEvaluator(s.data, 0).shear_stresses(t, tau.data());
+          tau.resize(s.data.size());
+          sh.push_back(tau);
+        }
+        std::fprintf(stderr, "truth pair %d, found pair %d, one %d\n", analyses::fewest_unexplained(s.data, sh),
+                     found.verdict->unexplained_shared, found.verdict->unexplained_one);
+      }
       unexplained_one.push_back(found.verdict->unexplained_one);
-      unexplained_two.push_back(found.verdict->unexplained_two);
+      unexplained_two.push_back(found.model == analyses::EventsModel::SharedGrains ? found.verdict->unexplained_shared
+                                                                                   : found.verdict->unexplained_populations);
       const core::PrincipalAxes one = core::principal_axes(found.single.optimized.tensor);
       double nearer = 90.0;
       for (const auto& t : s.truth) nearer = std::min(nearer, angle(one, t, 0));
@@ -183,10 +209,10 @@ int main(int argc, char** argv) {
     char counts[64];
     std::snprintf(counts, sizeof counts, "%.0f / %.0f", analyses::quantile(unexplained_one, 0.5),
                   analyses::quantile(unexplained_two, 0.5));
-    std::printf("| %s | %s | %s | %s | %s | %.1f | %d of %d | %s |\n", row.label, model,
+    std::printf("| %s | %s | %s | %s | %s | %.1f | %d of %d | %d / %d | %s |\n", row.label, model,
                 row.two_events ? spread(s1).c_str() : "-", row.two_events ? spread(s3).c_str() : "-",
                 row.two_events ? std::to_string(analyses::quantile(ratio, 0.5)).substr(0, 4).c_str() : "-",
-                analyses::quantile(single, 0.5), two, o.sets, counts);
+                analyses::quantile(single, 0.5), two, o.sets, shared_model, o.sets - shared_model, counts);
     std::fflush(stdout);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
