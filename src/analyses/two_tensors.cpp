@@ -26,8 +26,13 @@ constexpr double kFirstShare[] = {0.5, 0.65, 0.35, 0.8};
 constexpr int kRounds = 8;
 // A tensor inverted on fewer twinned planes than this explains nothing worth a tensor.
 constexpr int kFewestTwinned = 4;
-// Numbers per tensor in the penalty: three angles, R and the threshold.
-constexpr int kNumbersPerTensor = 5;
+// The penalty per tensor, in units of ln n. A tensor has five numbers (three angles, R,
+// the threshold), but the separation also chooses among many partitions of the planes and
+// between two models, so a second tensor fitted to one event's noise and misclassified
+// planes gains more than five numbers would: on 60 single-event samples of the study
+// (seeds 1 to 3 of bench/two-events-study.sh) it gained up to 15 in deviance beyond them.
+// Eight is the smallest whole number that pays for that.
+constexpr int kPenaltyPerTensor = 8;
 
 constexpr float kNever = std::numeric_limits<float>::infinity();
 
@@ -428,7 +433,7 @@ double count_score(int unexplained, int n, int tensors) {
   if (n <= 0) return 0.0;
   const double e = static_cast<double>(unexplained) / n;
   const double h = (e > 0.0 ? -e * std::log(e) : 0.0) + (e < 1.0 ? -(1.0 - e) * std::log(1.0 - e) : 0.0);
-  return 2.0 * n * h + kNumbersPerTensor * tensors * std::log(static_cast<double>(n));
+  return 2.0 * n * h + kPenaltyPerTensor * tensors * std::log(static_cast<double>(n));
 }
 
 double populations_score(const std::vector<GrainCounts>& grains, int n) {
@@ -444,7 +449,7 @@ double populations_score(const std::vector<GrainCounts>& grains, int n) {
     }
     deviance -= 2.0 * std::log(likelihood);
   }
-  return deviance + kNumbersPerTensor * 2 * std::log(static_cast<double>(n));
+  return deviance + kPenaltyPerTensor * 2 * std::log(static_cast<double>(n));
 }
 
 TensorsResult separate_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,

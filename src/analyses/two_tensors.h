@@ -14,11 +14,13 @@
 // The criterion counts the planes a model leaves unexplained (twinned below its
 // threshold, untwinned at or above it) at the thresholds that leave the fewest. With e
 // the share of them among n planes, one tensor, or two acting on every grain, score
-// 2 n (-e ln e - (1 - e) ln (1 - e)) + 5 k ln n: the deviance of planes each
-// unexplained with chance e, and five numbers per tensor (three angles, R, the
-// threshold). Two populations score the deviance of grains that belong to either tensor
-// with even odds, plus the same penalty: choosing each grain's tensor is paid for.
-// The lowest score decides how many tensors, and with two, the model.
+// 2 n (-e ln e - (1 - e) ln (1 - e)) + 8 k ln n: the deviance of planes each
+// unexplained with chance e, and a penalty per tensor of five numbers (three angles, R,
+// the threshold) and three more for the freedom of the separation, set on single-event
+// samples (see two_tensors.cpp and docs/two-events.md). Two populations score the
+// deviance of grains that belong to either tensor with even odds, plus the same penalty:
+// choosing each grain's tensor is paid for. The lowest score decides how many tensors,
+// and with two, the model.
 //
 // Units: shear stresses and thresholds on the reduced scale (s3 - s1 = 1); planes are
 // numbered as in the data set, from 0; grains as TwinPlane::grain gives them. Every
