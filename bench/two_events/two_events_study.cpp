@@ -2,11 +2,11 @@
 // how far the two tensors separated from the data lie from the two they were made from,
 // and how often the criterion asks for a second tensor, on two-event and one-event data.
 // Prints a Markdown table; bench/two-events-study.sh puts it into docs/two-events.md.
+// Each sample's counts of unexplained planes and scores go to standard error.
 //
 //   two_events_study [--sets N] [--ntrial N] [--maxit N] [--jobs N] [--seed N]
 #include <stdlib.h>
 
-#include <cstdlib>
 #include "core/misfit.h"
 
 #include <algorithm>
@@ -157,13 +157,13 @@ int main(int argc, char** argv) {
           analyses::separate_tensors(s.data, settings, analyses::TensorCount::Two, o.jobs);
       two += found.verdict->tensors == 2;
       shared_model += found.model == analyses::EventsModel::SharedGrains;
-      if (std::getenv("STUDY_DEBUG")) {
+      {
         const auto& v = *found.verdict;
-        std::fprintf(stderr, "row %zu: one %d (%.1f) shared %d (%.1f) populations %d (%.1f) -> %d\n", r,
+        std::fprintf(stderr, "row %zu seed %ld: unexplained (score) one %d (%.1f) shared %d (%.1f) populations %d (%.1f) -> %d\n", r, seed,
                      v.unexplained_one, v.score_one, v.unexplained_shared, v.score_shared, v.unexplained_populations,
                      v.score_populations, v.tensors);
       }
-      if (std::getenv("STUDY_DEBUG") && row.two_events) {
+      if (row.two_events) {
         std::vector<std::vector<float>> sh;
         for (const auto& t : s.tensors) {
           std::vector<float> tau(s.data.size() + 16);
@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
           tau.resize(s.data.size());
           sh.push_back(tau);
         }
-        std::fprintf(stderr, "truth pair %d, found pair %d, one %d\n", analyses::fewest_unexplained(s.data, sh),
-                     found.verdict->unexplained_shared, found.verdict->unexplained_one);
+        std::fprintf(stderr, "  the true pair leaves %d unexplained when both act on every grain\n",
+                     analyses::fewest_unexplained(s.data, sh));
       }
       unexplained_one.push_back(found.verdict->unexplained_one);
       unexplained_two.push_back(found.model == analyses::EventsModel::SharedGrains ? found.verdict->unexplained_shared

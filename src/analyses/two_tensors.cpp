@@ -20,7 +20,7 @@ namespace {
 // unexplained is kept. Start k asks its first tensor to put kFirstShare[k % 4] of the
 // settings' share of twinned planes above its threshold: about half suits events of like
 // size, more a larger first event, less a noisy sample.
-constexpr int kStarts = 8;
+constexpr int kStarts = 12;
 constexpr double kFirstShare[] = {0.5, 0.65, 0.35, 0.8};
 // Rounds of assignment and refit at most, per start.
 constexpr int kRounds = 8;
