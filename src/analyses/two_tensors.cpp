@@ -29,27 +29,20 @@ constexpr int kFewestTwinned = 4;
 // The penalty per tensor, in units of ln n. A tensor has five numbers (three angles, R,
 // the threshold), but the separation also chooses among many partitions of the planes and
 // between two models, so a second tensor fitted to one event's noise and misclassified
-// planes gains more than five numbers would: on 60 single-event samples of the study
-// (seeds 1 to 3 of bench/two-events-study.sh) it gained up to 15 in deviance beyond them.
-// Eight is the smallest whole number that pays for that.
+// planes gains more than five numbers would: on the 60 single-event samples of the
+// study's seeds 1 to 3 (bench/two_events) the best pair gained at most 7.7 ln n in
+// deviance. Eight is the smallest whole number that pays for that.
 constexpr int kPenaltyPerTensor = 8;
 
 constexpr float kNever = std::numeric_limits<float>::infinity();
 
-// The twinned planes chosen by keep and every untwinned plane, in data order; place
-// holds each one's plane number in data.
-struct Subset {
-  core::TwinDataSet data;
-  std::vector<int> place;
-};
-
-// keep: the twinned planes chosen; acts: the untwinned planes that constrain the tensor.
-Subset subset(const core::TwinDataSet& data, const std::vector<bool>& keep, const std::vector<bool>& acts) {
-  Subset s;
+// The planes one tensor is inverted on, in data order: the twinned planes chosen by keep
+// and the untwinned planes chosen by acts (those that constrain it).
+core::TwinDataSet subset(const core::TwinDataSet& data, const std::vector<bool>& keep, const std::vector<bool>& acts) {
+  core::TwinDataSet s;
   for (int i = 0; i < data.size(); ++i) {
     if (data.twinned(i) ? !keep[static_cast<std::size_t>(i)] : !acts[static_cast<std::size_t>(i)]) continue;
-    s.data.add(data.plane(i));
-    s.place.push_back(i);
+    s.add(data.plane(i));
   }
   return s;
 }
@@ -61,21 +54,19 @@ std::vector<float> shear_on(const core::TwinDataSet& data, const core::StressPar
   return tau;
 }
 
-// One tensor inverted on its twinned planes (keep) and every untwinned plane.
+// One tensor inverted on its twinned planes (keep) and the untwinned planes that constrain it (acts).
 struct Fit {
   core::Solution solution;
   std::vector<float> shear;  // on the whole data set
-  int twinned = 0;           // twinned planes it was inverted on
 };
 
 Fit fit_on(const core::TwinDataSet& data, const std::vector<bool>& keep, const std::vector<bool>& acts,
            core::InversionSettings settings, std::int32_t seed) {
-  const Subset s = subset(data, keep, acts);
+  const core::TwinDataSet s = subset(data, keep, acts);
   settings.seed = seed;
   settings.jobs = 1;
   Fit fit;
-  fit.twinned = s.data.twinned_count();
-  fit.solution = core::invert(s.data, settings).optimized;
+  fit.solution = core::invert(s, settings).optimized;
   fit.shear = shear_on(data, fit.solution.tensor);
   return fit;
 }
