@@ -89,7 +89,8 @@ struct TensorsResult {
 };
 
 // Inverts data for count tensors (with Automatic, two when the criterion says so, else
-// one). With one tensor the answer is core::invert(data, settings). With two, both models
+// one; with Two, one only when no pair could be separated, which the verdict says). With
+// one tensor the answer is core::invert(data, settings). With two, both models
 // are tried and the one of lower score kept, unless model names one. settings.ipct applies
 // to each tensor's own twinned planes; settings.jobs is not used; jobs 0 or less: every
 // core. Throws core::InvalidInput when settings are wrong.
