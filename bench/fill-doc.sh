@@ -1,13 +1,13 @@
 #!/bin/sh
 # fill-doc.sh NAME PROGRAM [ARGS...]: runs PROGRAM and puts what it prints into
-# docs/confidence.md in place of the lines between <!-- NAME begin --> and
-# <!-- NAME end -->. Run from the top of the source tree.
+# docs/confidence.md (or the file DOC names) in place of the lines between
+# <!-- NAME begin --> and <!-- NAME end -->. Run from the top of the source tree.
 set -eu
 name=$1
 program=$2
 shift 2
 command -v "$program" > /dev/null || { echo "No program '$program': build its target first" >&2; exit 1; }
-doc=docs/confidence.md
+doc=${DOC:-docs/confidence.md}
 grep -q "<!-- $name begin -->" "$doc" || { echo "No '<!-- $name begin -->' line in '$doc'" >&2; exit 1; }
 table=$(mktemp)
 trap 'rm -f "$table" "$table.doc"' EXIT

@@ -144,6 +144,14 @@ std::vector<std::string> title_lines(const Options& o, const SynthSet& set) {
   }
   titles.push_back("TWINNED FRACTION " + fixed(o.twinned, 2) + "  NOISE " + fixed(o.noise_deg, 2) + " DEG  FLIPPED " +
                    std::to_string(set.flipped) + "  SEED " + std::to_string(o.seed));
+  if (set.tensor_b) {
+    const Tensor& b = *set.tensor_b;
+    titles.push_back("SECOND SIGMA 1 " + axis_text(b.sigma1) + "  SIGMA 2 " + axis_text(b.sigma2) + "  SIGMA 3 " +
+                     axis_text(b.sigma3) + "  R " + fixed(b.ratio, 3));
+    titles.push_back(std::string("EVENTS ") + (o.events_model == EventsModel::Both ? "BOTH" : "POPULATIONS") +
+                     "  TWINNED BY FIRST " + std::to_string(set.by_a) + "  BY SECOND " + std::to_string(set.by_b) +
+                     "  BY BOTH " + std::to_string(set.by_both));
+  }
   titles.push_back(o.noise_deg > 0.0 ? "TWIN STATE FROM THE TRUE TENSOR ON THE ERROR-FREE PLANES"
                                      : "TWIN STATE FROM THE TRUE TENSOR ON THE PLANES AS RECORDED");
   for (const auto& l : wrapped_command(o.words, 80)) titles.push_back(l);
@@ -165,33 +173,103 @@ std::string parameters_text(const Options& o) {
 }
 
 std::string truth_text(const Options& o, const SynthSet& set) {
-  const Tensor& t = set.tensor;
   std::ostringstream s;
-  s << "# The stress tensor this data set was made from (tavrin-synth).\n";
+  // One tensor's lines; the second event's carry the word "second" first, so that a
+  // reader of the first tensor's lines meets them only once.
+  const auto tensor_lines = [&](const Tensor& t, const std::string& lead) {
+    const Vec3* axes[3] = {&t.sigma1, &t.sigma2, &t.sigma3};
+    for (int i = 0; i < 3; ++i) {
+      const AzimuthPlunge ap = shown(*axes[i]);
+      s << lead << "sigma " << i + 1 << "     " << padded(fixed(ap.azimuth, 1), 5) << "    "
+        << padded(fixed(ap.plunge, 1), 4) << "\n";
+    }
+    s << lead << "R           " << fixed(t.ratio, 3) << "\n";
+  };
+  if (!set.tensor_b) {
+    s << "# The stress tensor this data set was made from (tavrin-synth).\n";
+  } else {
+    s << "# The two stress tensors this data set was made from (tavrin-synth): the first\n";
+    s << "# event's, then the second's.\n";
+  }
   s << "# Direction: azimuth clockwise from north; plunge: downward; both in degrees.\n";
   s << "#          direction  plunge\n";
-  const Vec3* axes[3] = {&t.sigma1, &t.sigma2, &t.sigma3};
-  for (int i = 0; i < 3; ++i) {
-    const AzimuthPlunge ap = shown(*axes[i]);
-    s << "sigma " << i + 1 << "     " << padded(fixed(ap.azimuth, 1), 5) << "    " << padded(fixed(ap.plunge, 1), 4)
-      << "\n";
+  tensor_lines(set.tensor, "");
+  if (set.tensor_b) {
+    tensor_lines(*set.tensor_b, "second ");
+    if (o.events_model == EventsModel::Both) {
+      s << "# Both events acted on every grain: a plane is twinned when either stress twinned it.\n";
+    } else {
+      s << "# Two populations of grains, each twinned by its own stress: "
+        << std::count_if(set.planes.begin(), set.planes.end(), [](const SynthPlane& p) { return p.population == 0; })
+        << " planes in the first, "
+        << std::count_if(set.planes.begin(), set.planes.end(), [](const SynthPlane& p) { return p.population == 1; })
+        << " in the second.\n";
+    }
+    s << "# Twinned by the first event " << set.by_a << ", by the second " << set.by_b << ", by both " << set.by_both
+      << " (before misclassification).\n";
   }
-  s << "R           " << fixed(t.ratio, 3) << "\n";
   s << "# " << set.planes.size() << " planes, " << set.twinned << " marked twinned, " << set.flipped
     << " misclassified; noise " << fixed(o.noise_deg, 2) << " degrees; seed " << o.seed << "\n";
   return s.str();
 }
 
-// Marks the fraction o.twinned of the planes with the highest shear stress, then turns
-// the mark of the fraction o.flip of them, chosen at random.
+// The planes of acting (plane numbers) of highest shear stress under one event, the
+// fraction given of them: true in the returned marks.
+std::vector<bool> twinned_by_event(const SynthSet& set, const std::vector<int>& acting, bool second, double fraction) {
+  std::vector<int> order = acting;
+  const auto tau = [&](int i) { return second ? set.planes[i].tau_b : set.planes[i].tau; };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return tau(a) > tau(b); });
+  const int ntw = static_cast<int>(std::lround(fraction * static_cast<double>(order.size())));
+  std::vector<bool> marks(set.planes.size(), false);
+  for (int k = 0; k < ntw; ++k) marks[order[k]] = true;
+  return marks;
+}
+
+// The grains of the second population: the share o.population_b of them, at random.
+void draw_populations(const Options& o, SynthSet& set, RandomStream& rng) {
+  std::vector<int> grain(set.grains);
+  std::iota(grain.begin(), grain.end(), 0);
+  const int second = static_cast<int>(std::lround(o.population_b * set.grains));
+  std::vector<int> population(set.grains, 0);
+  for (int k = 0; k < second; ++k) {
+    std::swap(grain[k], grain[rng.uniform_int(k, set.grains - 1)]);
+    population[grain[k]] = 1;
+  }
+  for (auto& p : set.planes) p.population = population[p.grain];
+}
+
+// Marks the fraction o.twinned of the planes with the highest shear stress (with a second
+// event, the union of what each event twinned on the planes it acted on), then turns the
+// mark of the fraction o.flip of them, chosen at random.
 void mark(const Options& o, SynthSet& set, RandomStream& rng) {
   const int n = static_cast<int>(set.planes.size());
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return set.planes[a].tau > set.planes[b].tau; });
-  const int ntw = static_cast<int>(std::lround(o.twinned * n));
-  for (int k = 0; k < n; ++k) set.planes[order[k]].twinned = k < ntw;
+  std::vector<int> all(n);
+  std::iota(all.begin(), all.end(), 0);
+  if (!set.tensor_b) {
+    const std::vector<bool> by_a = twinned_by_event(set, all, false, o.twinned);
+    for (int i = 0; i < n; ++i) set.planes[i].twinned = set.planes[i].by_a = by_a[i];
+    set.by_a = static_cast<int>(std::count(by_a.begin(), by_a.end(), true));
+  } else {
+    std::vector<int> acting_a = all, acting_b = all;
+    if (o.events_model == EventsModel::Populations) {
+      draw_populations(o, set, rng);
+      acting_a.clear();
+      acting_b.clear();
+      for (int i = 0; i < n; ++i) (set.planes[i].population == 0 ? acting_a : acting_b).push_back(i);
+    }
+    const std::vector<bool> by_a = twinned_by_event(set, acting_a, false, o.twinned);
+    const std::vector<bool> by_b = twinned_by_event(set, acting_b, true, o.effective_twinned_b());
+    set.by_a = set.by_b = set.by_both = 0;
+    for (int i = 0; i < n; ++i) {
+      SynthPlane& p = set.planes[i];
+      p.by_a = by_a[i];
+      p.by_b = by_b[i];
+      p.twinned = p.by_a || p.by_b;
+      set.by_a += p.by_a;
+      set.by_b += p.by_b;
+      set.by_both += p.by_a && p.by_b;
+    }
+  }
 
   const int nflip = static_cast<int>(std::lround(o.flip * n));
   std::vector<int> pick(n);
@@ -224,12 +302,19 @@ std::string read_failure(const std::string& path, const records::RecordError& e)
 }
 
 // Resolves the true tensor on the planes of a DATA file through the program's own reading.
-std::vector<ProgramPlane> resolve(const std::string& path, const SynthSet& set, const std::string& scratch) {
+std::vector<ProgramPlane> resolve(const std::string& path, const core::StressParameters& x, const std::string& scratch) {
   try {
-    return read_as_program(path, &set.x, scratch);
+    return read_as_program(path, &x, scratch);
   } catch (const records::RecordError& e) {
     throw SynthError(read_failure(path, e));
   }
+}
+
+// The second tensor's shear stress on the planes as the program reads them from path.
+void resolve_second(const std::string& path, SynthSet& set, const std::string& scratch) {
+  if (!set.tensor_b) return;
+  const std::vector<ProgramPlane> read = resolve(path, set.x_b, scratch);
+  for (std::size_t i = 0; i < read.size() && i < set.planes.size(); ++i) set.planes[i].tau_b = read[i].tau;
 }
 
 // Grains drawn at random, recorded group by group.
@@ -286,6 +371,7 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
         p.group = grp;
         p.grain_id = k;
         p.repeat = static_cast<int>(j);
+        p.grain = g;
         set.planes.push_back(p);
       }
     }
@@ -298,7 +384,7 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
   // error-free readings, as the program reads them.
   const std::string clean_path = (fs::path(scratch) / "DATA").string();
   write_text(clean_path, render(std::vector<std::string>(10, "-"), clean, marks_of(set)));
-  const std::vector<ProgramPlane> read = resolve(clean_path, set, scratch);
+  const std::vector<ProgramPlane> read = resolve(clean_path, set.x, scratch);
   if (read.size() != set.planes.size()) {
     throw SynthError("The program kept " + std::to_string(read.size()) + " of the " +
                      std::to_string(set.planes.size()) + " planes written to " + in_quotes(clean_path));
@@ -307,6 +393,7 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
     set.planes[i].tau = read[i].tau;
     set.planes[i].id = read[i].id;
   }
+  resolve_second(clean_path, set, scratch);
   mark(o, set, rng);
   set.data = render(title_lines(o, set), measured, marks_of(set));
 
@@ -323,7 +410,7 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
 
 // The grains and planes of a user's DATA file, marked anew.
 void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, const std::string& scratch) {
-  const std::vector<ProgramPlane> read = resolve(o.grains_from, set, scratch);
+  const std::vector<ProgramPlane> read = resolve(o.grains_from, set.x, scratch);
   for (const auto& r : read) {
     SynthPlane p;
     p.pole = {r.pole[0], r.pole[1], r.pole[2]};
@@ -332,6 +419,7 @@ void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, co
     p.tau = r.tau;
     set.planes.push_back(p);
   }
+  resolve_second(o.grains_from, set, scratch);
 
   // The lines as the program's record layer reads them (tabs expanded), up to the end
   // record; twin-plane lines are the measurement records with a twin-state letter.
@@ -392,6 +480,11 @@ SynthSet synthesize(const Options& o) {
   set.tensor = make_tensor(axis_from_azimuth_plunge(o.sigma1_az, o.sigma1_pl),
                            axis_from_azimuth_plunge(o.sigma3_az, o.sigma3_pl), o.ratio);
   set.x = parameter_vector(set.tensor);
+  if (o.second_event) {
+    set.tensor_b = make_tensor(axis_from_azimuth_plunge(o.sigma1_b_az, o.sigma1_b_pl),
+                               axis_from_azimuth_plunge(o.sigma3_b_az, o.sigma3_b_pl), o.ratio_b);
+    set.x_b = parameter_vector(*set.tensor_b);
+  }
   RandomStream rng(o.seed);
   ScratchFolder scratch;
   if (o.grains_from.empty()) {

@@ -64,6 +64,16 @@ void axis(std::string_view option, std::string_view text, double& az, double& pl
   }
 }
 
+// Sigma 3 must be perpendicular to sigma 1 within half a degree (it is then made exactly so).
+void check_perpendicular(double s1_az, double s1_pl, double s3_az, double s3_pl, const std::string& what) {
+  const double angle = line_angle_deg(axis_from_azimuth_plunge(s1_az, s1_pl), axis_from_azimuth_plunge(s3_az, s3_pl));
+  if (std::fabs(angle - 90.0) > 0.5) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", angle);
+    throw UsageError(what + ": they make " + buf + " degrees");
+  }
+}
+
 // Options that change drawn grains and so make no sense for a user's own grain set.
 constexpr std::string_view kDrawingOnly[] = {"--grains", "--noise", "--planes-per-grain", "--groups"};
 
@@ -88,7 +98,8 @@ Options parse_options(int argc, const char* const* argv) {
     if (opt.substr(0, 2) != "--") throw UsageError("Unexpected argument " + in_quotes(opt));
     static const std::set<std::string_view> known = {
         "--sigma1", "--sigma3", "--ratio", "--out", "--grains", "--grains-from", "--twinned", "--noise",
-        "--flip", "--planes-per-grain", "--groups", "--seed", "--ntrial", "--ipct", "--maxit"};
+        "--flip", "--planes-per-grain", "--groups", "--seed", "--ntrial", "--ipct", "--maxit",
+        "--sigma1-b", "--sigma3-b", "--ratio-b", "--events-model", "--twinned-b", "--population-b"};
     if (!known.count(opt)) throw UsageError("Unknown option " + in_quotes(opt));
     if (k + 1 >= argc) throw UsageError("Option " + in_quotes(opt) + " needs a value");
     if (!given.insert(std::string(opt)).second) throw UsageError("Option " + in_quotes(opt) + " is given twice");
@@ -102,6 +113,26 @@ Options parse_options(int argc, const char* const* argv) {
       o.sigma3_text = v;
     } else if (opt == "--ratio") {
       o.ratio = fraction(opt, v);
+    } else if (opt == "--sigma1-b") {
+      axis(opt, v, o.sigma1_b_az, o.sigma1_b_pl);
+      o.sigma1_b_text = v;
+    } else if (opt == "--sigma3-b") {
+      axis(opt, v, o.sigma3_b_az, o.sigma3_b_pl);
+      o.sigma3_b_text = v;
+    } else if (opt == "--ratio-b") {
+      o.ratio_b = fraction(opt, v);
+    } else if (opt == "--events-model") {
+      if (v == "both") {
+        o.events_model = EventsModel::Both;
+      } else if (v == "populations") {
+        o.events_model = EventsModel::Populations;
+      } else {
+        throw UsageError("Option '--events-model' needs 'both' or 'populations', not " + in_quotes(v));
+      }
+    } else if (opt == "--twinned-b") {
+      o.twinned_b = fraction(opt, v);
+    } else if (opt == "--population-b") {
+      o.population_b = fraction(opt, v);
     } else if (opt == "--out") {
       if (v.empty()) throw UsageError("Option '--out' needs a folder name");
       o.out_dir = v;
@@ -149,13 +180,36 @@ Options parse_options(int argc, const char* const* argv) {
       }
     }
   }
-  const double angle = line_angle_deg(axis_from_azimuth_plunge(o.sigma1_az, o.sigma1_pl),
-                                      axis_from_azimuth_plunge(o.sigma3_az, o.sigma3_pl));
-  if (std::fabs(angle - 90.0) > 0.5) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", angle);
-    throw UsageError("Sigma 3 " + in_quotes(o.sigma3_text) + " is not perpendicular to sigma 1 " +
-                     in_quotes(o.sigma1_text) + ": they make " + buf + " degrees");
+  check_perpendicular(o.sigma1_az, o.sigma1_pl, o.sigma3_az, o.sigma3_pl,
+                      "Sigma 3 " + in_quotes(o.sigma3_text) + " is not perpendicular to sigma 1 " +
+                          in_quotes(o.sigma1_text));
+
+  // The second event: its three values together, and its other options only with it.
+  const char* const second_tensor[] = {"--sigma1-b", "--sigma3-b", "--ratio-b"};
+  int second_given = 0;
+  for (const char* name : second_tensor) second_given += static_cast<int>(given.count(name));
+  if (second_given > 0) {
+    for (const char* name : second_tensor) {
+      if (!given.count(name)) {
+        throw UsageError("Missing option " + in_quotes(name) + " of the second tensor");
+      }
+    }
+    o.second_event = true;
+    check_perpendicular(o.sigma1_b_az, o.sigma1_b_pl, o.sigma3_b_az, o.sigma3_b_pl,
+                        "Sigma 3 of the second tensor " + in_quotes(o.sigma3_b_text) +
+                            " is not perpendicular to its sigma 1 " + in_quotes(o.sigma1_b_text));
+  } else {
+    for (const char* name : {"--events-model", "--twinned-b", "--population-b"}) {
+      if (given.count(name)) {
+        throw UsageError("Option " + in_quotes(name) + " needs a second tensor ('--sigma1-b', '--sigma3-b', '--ratio-b')");
+      }
+    }
+  }
+  if (given.count("--population-b") && o.events_model != EventsModel::Populations) {
+    throw UsageError("Option '--population-b' needs '--events-model populations'");
+  }
+  if (o.events_model == EventsModel::Populations && given.count("--grains-from")) {
+    throw UsageError("Option '--events-model populations' cannot be used with '--grains-from', whose grains are not drawn");
   }
   if (o.grains_from.empty()) {
     if (o.grains * o.planes_per_grain > classic::kMaxPlanes) {
@@ -175,7 +229,8 @@ std::string help_text() {
   return R"(Usage: tavrin-synth --sigma1 AZ/PL --sigma3 AZ/PL --ratio R --out DIR [options]
 
 Makes synthetic calcite e-twin data from a stress tensor you choose, for tavrin to
-invert. Writes DIR/PARAMETERS (a mode 1 search), DIR/DATA and DIR/TRUTH (the tensor).
+invert. Writes DIR/PARAMETERS (a mode 1 search), DIR/DATA and DIR/TRUTH (the tensor,
+or both tensors of a two-event set).
 
 The tensor
   --sigma1 AZ/PL         azimuth (clockwise from north) and plunge of sigma 1, degrees
@@ -194,9 +249,25 @@ Grains
   --groups G             split the grains into G rotation groups, each recorded in its
                          own turned frame (default 1: no rotation)
 
+A second deformation event (the three values together)
+  --sigma1-b AZ/PL       sigma 1 of the second tensor
+  --sigma3-b AZ/PL       its sigma 3; must be perpendicular to its sigma 1
+  --ratio-b R            its stress ratio R, 0 to 1
+  --events-model M       how the two events twin the grains (default both):
+                           both         both act on every grain; a plane is twinned
+                                        when either stress twinned it
+                           populations  the grains form two populations, each
+                                        twinned by its own stress alone
+  --twinned-b F          fraction of the planes the second event acts on that it
+                         twins, those of highest shear stress under it (default: the
+                         value of --twinned, which the first event then twins)
+  --population-b F       with populations: share of the grains, drawn at random, in
+                         the second event's population (default 0.5)
+
 Marking and realism
   --twinned F            fraction of planes, those of highest resolved shear stress,
-                         marked twinned (default 0.4)
+                         marked twinned (default 0.4); with two events, the fraction
+                         the first event twins of the planes it acts on
   --noise DEG            tilt every measured vector by a random angle of standard
                          deviation DEG before rounding to whole degrees (default 0)
   --flip F               misclassify that fraction of the planes (default 0)

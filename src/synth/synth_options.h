@@ -16,6 +16,11 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// How two events mark the planes: both act on every grain (a plane is twinned when
+// either stress twinned it), or the grains form two populations, each twinned by its
+// own stress alone.
+enum class EventsModel { Both, Populations };
+
 struct Options {
   bool help = false;
 
@@ -25,13 +30,26 @@ struct Options {
   double ratio = 0.0;
   std::string sigma1_text, sigma3_text;  // as typed, for messages
 
+  // A second deformation event, when --sigma1-b, --sigma3-b and --ratio-b are given:
+  // its tensor, how the two events share the grains, and how much the second twins.
+  bool second_event = false;
+  double sigma1_b_az = 0.0, sigma1_b_pl = 0.0;
+  double sigma3_b_az = 0.0, sigma3_b_pl = 0.0;
+  double ratio_b = 0.0;
+  std::string sigma1_b_text, sigma3_b_text;
+  EventsModel events_model = EventsModel::Both;
+  std::optional<double> twinned_b;  // fraction the second event twins; default: twinned
+  double population_b = 0.5;       // share of the grains in the second population
+
+  double effective_twinned_b() const { return twinned_b ? *twinned_b : twinned; }
+
   std::string out_dir;
 
   // Grains: drawn at random, or taken from an existing DATA file.
   int grains = 100;
   std::string grains_from;
 
-  double twinned = 0.4;     // fraction of planes marked twinned
+  double twinned = 0.4;     // fraction of planes marked twinned (by the first event, with two)
   double noise_deg = 0.0;   // spread of the measurement error
   double flip = 0.0;        // fraction of planes misclassified
   int planes_per_grain = 3;

@@ -60,6 +60,22 @@ TEST(SynthCommand, MisuseIsOneSentenceAndStatus2) {
       {with({"--ipct", "101"}), "Option '--ipct' needs a value from 0 to 100, not '101'|"},
       {with({"--grains-from", "DATA", "--noise", "1"}),
        "Option '--noise' cannot be used with '--grains-from', which keeps the grains as measured|"},
+      // The second tensor: checked as the first, its three values together, its options only with it.
+      {with({"--sigma1-b", "0/80", "--sigma3-b", "20/10", "--ratio-b", "0.4"}),
+       "Sigma 3 of the second tensor '20/10' is not perpendicular to its sigma 1 '0/80': they make 70.6 degrees|"},
+      {with({"--sigma1-b", "0/80", "--ratio-b", "0.4"}), "Missing option '--sigma3-b' of the second tensor|"},
+      {with({"--sigma1-b", "0/80", "--sigma3-b", "180/10", "--ratio-b", "-0.1"}),
+       "Option '--ratio-b' needs a number from 0 to 1, not '-0.1'|"},
+      {with({"--sigma1-b", "0/95", "--sigma3-b", "180/10", "--ratio-b", "0.4"}),
+       "Plunge of '--sigma1-b' must lie from 0 to 90 degrees, not '0/95'|"},
+      {with({"--twinned-b", "0.3"}), "Option '--twinned-b' needs a second tensor ('--sigma1-b', '--sigma3-b', '--ratio-b')|"},
+      {with({"--sigma1-b", "0/80", "--sigma3-b", "180/10", "--ratio-b", "0.4", "--events-model", "each"}),
+       "Option '--events-model' needs 'both' or 'populations', not 'each'|"},
+      {with({"--sigma1-b", "0/80", "--sigma3-b", "180/10", "--ratio-b", "0.4", "--population-b", "0.3"}),
+       "Option '--population-b' needs '--events-model populations'|"},
+      {with({"--sigma1-b", "0/80", "--sigma3-b", "180/10", "--ratio-b", "0.4", "--events-model", "populations",
+             "--grains-from", "DATA"}),
+       "Option '--events-model populations' cannot be used with '--grains-from', whose grains are not drawn|"},
   };
   for (const auto& c : cases) {
     const CommandRun r = run(c.args);
@@ -115,6 +131,19 @@ TEST(SynthCommand, WritesTheThreeFiles) {
                        0),
             0u)
       << data;
+}
+
+TEST(SynthCommand, TruthListsBothTensorsOfATwoEventSet) {
+  testing::ScratchDir dir;
+  const CommandRun r = run({"--sigma1", "120/0", "--sigma3", "30/0", "--ratio", "0.5", "--sigma1-b", "0/80",
+                            "--sigma3-b", "180/10", "--ratio-b", "0.4", "--grains", "20", "--out", dir.str()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string truth = testing::read_file(dir.file("TRUTH"));
+  for (const char* line : {"\nsigma 1     120.0     0.0\n", "\nR           0.500\n", "\nsecond sigma 1       0.0    80.0\n",
+                           "\nsecond sigma 3     180.0    10.0\n", "\nsecond R           0.400\n",
+                           "\n# Both events acted on every grain: a plane is twinned when either stress twinned it.\n"}) {
+    EXPECT_NE(truth.find(line), std::string::npos) << line << truth;
+  }
 }
 
 }  // namespace

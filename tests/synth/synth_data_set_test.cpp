@@ -116,6 +116,65 @@ TEST(SynthDataSet, TwinnedAreThePlanesOfHighestShearStress) {
   }
 }
 
+// Two events: each twins the fraction asked of the planes it acts on, those of highest
+// shear stress under its own tensor; a plane is marked when either twinned it, and in
+// the populations model an event acts on its own grains only.
+TEST(SynthDataSet, TwoEventsTwinTheirOwnPlanesAndTheMarkIsTheUnion) {
+  struct Case {
+    const char* model;
+    const char* twinned_b;
+    int acting_a, acting_b, by_a, by_b;
+  } cases[] = {
+      {"both", "0.3", 150, 150, 60, 45},
+      {"populations", "0.5", 60, 90, 24, 45},  // --population-b 0.6 of 50 grains
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    std::vector<const char*> args = {"--sigma1", "120/0", "--sigma3", "30/0", "--ratio", "0.5", "--sigma1-b", "0/80",
+                                     "--sigma3-b", "180/10", "--ratio-b", "0.4", "--grains", "50", "--twinned-b",
+                                     c.twinned_b, "--events-model", c.model, "--out", "unused"};
+    if (std::string(c.model) == "populations") args.insert(args.end(), {"--population-b", "0.6"});
+    std::vector<const char*> argv = {"tavrin-synth"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const SynthSet set = synthesize(parse_options(static_cast<int>(argv.size()), argv.data()));
+    ASSERT_TRUE(set.tensor_b.has_value());
+    int acting[2] = {0, 0}, by[2] = {0, 0}, both = 0, twinned = 0;
+    float lowest[2] = {1e9f, 1e9f}, highest[2] = {-1e9f, -1e9f};  // of the twinned and untwinned acted on
+    for (const auto& p : set.planes) {
+      const bool population_model = std::string(c.model) == "populations";
+      const bool acts[2] = {!population_model || p.population == 0, !population_model || p.population == 1};
+      const bool marks[2] = {p.by_a, p.by_b};
+      const float tau[2] = {p.tau, p.tau_b};
+      for (int e = 0; e < 2; ++e) {
+        if (!acts[e]) {
+          EXPECT_FALSE(marks[e]);
+          continue;
+        }
+        ++acting[e];
+        by[e] += marks[e];
+        if (marks[e]) lowest[e] = std::min(lowest[e], tau[e]);
+        else highest[e] = std::max(highest[e], tau[e]);
+      }
+      EXPECT_EQ(p.twinned, p.by_a || p.by_b);
+      both += p.by_a && p.by_b;
+      twinned += p.twinned;
+    }
+    EXPECT_EQ(acting[0], c.acting_a);
+    EXPECT_EQ(acting[1], c.acting_b);
+    EXPECT_EQ(by[0], c.by_a);
+    EXPECT_EQ(by[1], c.by_b);
+    EXPECT_EQ(set.by_a, c.by_a);
+    EXPECT_EQ(set.by_b, c.by_b);
+    EXPECT_EQ(set.by_both, both);
+    EXPECT_EQ(set.twinned, twinned);
+    EXPECT_EQ(twinned, c.by_a + c.by_b - both);
+    EXPECT_GE(lowest[0], highest[0]);
+    EXPECT_GE(lowest[1], highest[1]);
+    // The two tensors order the planes differently: neither event's set holds the other's.
+    EXPECT_LT(both, std::min(c.by_a, c.by_b));
+  }
+}
+
 TEST(SynthDataSet, GroupsAreWrittenInTurnedFramesBetweenSeparators) {
   const SynthSet set = synthesize(testing::options_of({"--sigma1", "90/0", "--sigma3", "0/0", "--ratio", "0.5",
                                                        "--grains", "10", "--groups", "3", "--out", "unused"}));

@@ -1,0 +1,222 @@
+// Two deformation events on samples of known truth made by tavrin-synth's own generator:
+// how far the two tensors separated from the data lie from the two they were made from,
+// and how often the criterion asks for a second tensor, on two-event and one-event data.
+// Prints a Markdown table; bench/two-events-study.sh puts it into docs/two-events.md.
+// Each sample's counts of unexplained planes and scores go to standard error.
+//
+//   two_events_study [--sets N] [--ntrial N] [--maxit N] [--jobs N] [--seed N]
+#include <stdlib.h>
+
+#include "core/misfit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analyses/axial_statistics.h"
+#include "analyses/synthetic_sample.h"
+#include "analyses/two_tensors.h"
+#include "core/stress_tensor.h"
+#include "synth/generator.h"
+#include "synth/program_reading.h"
+#include "synth/synth_options.h"
+#include "../analyses/study_options.h"
+
+namespace {
+
+using namespace tavrin;
+
+struct Row {
+  const char* label;
+  bool two_events;
+  synth::EventsModel model;
+  double flip;
+};
+
+// A tensor as the AZ/PL words of the synthetic-data tool (sigma 1, sigma 3) and R.
+struct Words {
+  std::string sigma1, sigma3, ratio;
+};
+
+std::string axis_words(const core::Vector3& v) {
+  const core::AxisOrientation o = core::orientation(v);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f/%.4f", o.azimuth_deg, o.plunge_deg);
+  return buf;
+}
+
+Words words_of(const core::StressParameters& t) {
+  const core::PrincipalAxes a = core::principal_axes(t);
+  char r[32];
+  std::snprintf(r, sizeof r, "%.4f", t.ratio());
+  return {axis_words(a[0]), axis_words(a[2]), r};
+}
+
+// Two random tensors whose sigma 1 axes lie at least 45 degrees apart.
+std::pair<core::StressParameters, core::StressParameters> two_tensors(long seed) {
+  const core::StressParameters a = analyses::random_tensor(seed);
+  for (long k = 1;; ++k) {
+    const core::StressParameters b = analyses::random_tensor(seed * 7919 + k);
+    if (analyses::axial_angle_deg(core::principal_axes(a)[0], core::principal_axes(b)[0]) >= 45.0) return {a, b};
+  }
+}
+
+struct Sample {
+  core::TwinDataSet data;
+  std::vector<core::PrincipalAxes> truth;
+  std::vector<float> ratio;
+  std::vector<core::StressParameters> tensors;
+};
+
+Sample make(const Row& row, long seed, const std::string& scratch) {
+  const auto [a, b] = two_tensors(seed);
+  const Words wa = words_of(a), wb = words_of(b);
+  const std::string flip = std::to_string(row.flip), seed_text = std::to_string(seed);
+  std::vector<const char*> argv = {"tavrin-synth", "--sigma1", wa.sigma1.c_str(), "--sigma3", wa.sigma3.c_str(),
+                                   "--ratio", wa.ratio.c_str(), "--grains", "80", "--noise", "2", "--flip",
+                                   flip.c_str(), "--seed", seed_text.c_str(), "--out", "unused"};
+  if (row.two_events) {
+    argv.insert(argv.end(), {"--sigma1-b", wb.sigma1.c_str(), "--sigma3-b", wb.sigma3.c_str(), "--ratio-b",
+                             wb.ratio.c_str(), "--events-model",
+                             row.model == synth::EventsModel::Both ? "both" : "populations"});
+  }
+  const synth::SynthSet set = synth::synthesize(synth::parse_options(static_cast<int>(argv.size()), argv.data()));
+  const std::string path = scratch + "/DATA";
+  std::ofstream(path, std::ios::binary) << set.data;
+  Sample s;
+  std::size_t i = 0;
+  for (const synth::ProgramPlane& p : synth::read_as_program(path, nullptr, scratch)) {
+    core::TwinPlane plane;
+    plane.grain = set.planes[i++].grain + 1;
+    plane.identifier = p.id;
+    plane.twinned = p.itw > 0;
+    plane.pole = p.pole;
+    plane.glide = p.glide;
+    s.data.add(plane);
+  }
+  s.tensors = {a, b};
+  s.truth.push_back(core::principal_axes(a));
+  s.ratio.push_back(a.ratio());
+  if (row.two_events) {
+    s.truth.push_back(core::principal_axes(b));
+    s.ratio.push_back(b.ratio());
+  }
+  return s;
+}
+
+double angle(const core::PrincipalAxes& x, const core::PrincipalAxes& y, int k) {
+  return analyses::axial_angle_deg(x[static_cast<std::size_t>(k)], y[static_cast<std::size_t>(k)]);
+}
+
+std::string spread(const std::vector<double>& v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.1f / %.1f", analyses::quantile(v, 0.5), analyses::quantile(v, 0.9));
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const studies::StudyOptions o = studies::read_options(argc, argv);
+  char pattern[] = "/tmp/two-events-study-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) {
+    std::fprintf(stderr, "Cannot make a scratch folder in '/tmp'\n");
+    return 1;
+  }
+  const std::string scratch = pattern;
+  const Row rows[] = {
+      {"40 + 40 grains, two events, 2 deg noise", true, synth::EventsModel::Both, 0.0},
+      {"40 + 40 grains, two events, 2 deg noise", true, synth::EventsModel::Populations, 0.0},
+      {"80 grains, one event, 2 deg noise, 5% misclassified", false, synth::EventsModel::Both, 0.05},
+      {"80 grains, two events, 2 deg noise, 5% misclassified", true, synth::EventsModel::Both, 0.05},
+      {"80 grains, two events, 2 deg noise, 5% misclassified", true, synth::EventsModel::Populations, 0.05},
+  };
+  std::printf("| data | model | sigma 1 error (deg), median / 90%% | sigma 3 error (deg), median / 90%% |"
+              " R error, median | one tensor: sigma 1 to the nearer truth (deg), median |"
+              " criterion answers two | model of the pair: both / populations | planes unexplained by one / two tensors, median |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t r = 0; r < std::size(rows); ++r) {
+    const Row& row = rows[r];
+    std::vector<double> s1, s3, ratio, single, unexplained_one, unexplained_two;
+    int two = 0, shared_model = 0;
+    for (int k = 0; k < o.sets; ++k) {
+      const long seed = o.seed * 100000 + static_cast<long>(r < 2 ? 0 : 1) * 1000 + k;
+      const Sample s = make(row, seed, scratch);
+      core::InversionSettings settings;
+      settings.trials = o.ntrial;
+      settings.max_steps = o.maxit;
+      settings.ipct = 90;
+      settings.seed = static_cast<std::int32_t>(2 * (seed % 500) + 1);
+      const analyses::TensorsResult found =
+          analyses::separate_tensors(s.data, settings, analyses::TensorCount::Two, o.jobs);
+      two += found.verdict->tensors == 2;
+      shared_model += found.model == analyses::EventsModel::SharedGrains;
+      {
+        const auto& v = *found.verdict;
+        std::fprintf(stderr, "row %zu seed %ld: unexplained (score) one %d (%.1f) shared %d (%.1f) populations %d (%.1f) -> %d\n", r, seed,
+                     v.unexplained_one, v.score_one, v.unexplained_shared, v.score_shared, v.unexplained_populations,
+                     v.score_populations, v.tensors);
+      }
+      if (row.two_events) {
+        std::vector<std::vector<float>> sh;
+        for (const auto& t : s.tensors) {
+          std::vector<float> tau(s.data.size() + 16);
+          core::MisfitEvaluator(s.data, 0).shear_stresses(t, tau.data());
+          tau.resize(s.data.size());
+          sh.push_back(tau);
+        }
+        std::fprintf(stderr, "  the true pair leaves %d unexplained when both act on every grain\n",
+                     analyses::fewest_unexplained(s.data, sh));
+      }
+      unexplained_one.push_back(found.verdict->unexplained_one);
+      unexplained_two.push_back(found.model == analyses::EventsModel::SharedGrains ? found.verdict->unexplained_shared
+                                                                                   : found.verdict->unexplained_populations);
+      const core::PrincipalAxes one = core::principal_axes(found.single.optimized.tensor);
+      double nearer = 90.0;
+      for (const auto& t : s.truth) nearer = std::min(nearer, angle(one, t, 0));
+      single.push_back(nearer);
+      if (!row.two_events) continue;
+      if (found.tensors.size() < 2) {
+        // No second tensor: count both as missed by the most an axis can miss.
+        for (int t = 0; t < 2; ++t) {
+          s1.push_back(90.0);
+          s3.push_back(90.0);
+        }
+        continue;
+      }
+      // Match found tensors to the true ones by the smaller sum of axis errors.
+      core::PrincipalAxes f[2] = {core::principal_axes(found.tensors[0].solution.tensor),
+                                  core::principal_axes(found.tensors[1].solution.tensor)};
+      const double kept = angle(f[0], s.truth[0], 0) + angle(f[0], s.truth[0], 2) + angle(f[1], s.truth[1], 0) +
+                          angle(f[1], s.truth[1], 2);
+      const double swapped = angle(f[0], s.truth[1], 0) + angle(f[0], s.truth[1], 2) + angle(f[1], s.truth[0], 0) +
+                             angle(f[1], s.truth[0], 2);
+      for (int t = 0; t < 2; ++t) {
+        const int truth = swapped < kept ? 1 - t : t;
+        s1.push_back(angle(f[t], s.truth[static_cast<std::size_t>(truth)], 0));
+        s3.push_back(angle(f[t], s.truth[static_cast<std::size_t>(truth)], 2));
+        ratio.push_back(std::fabs(found.tensors[static_cast<std::size_t>(t)].solution.tensor.ratio() -
+                                  s.ratio[static_cast<std::size_t>(truth)]));
+      }
+    }
+    const char* model = !row.two_events ? "-" : row.model == synth::EventsModel::Both ? "both" : "populations";
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "%.0f / %.0f", analyses::quantile(unexplained_one, 0.5),
+                  analyses::quantile(unexplained_two, 0.5));
+    std::printf("| %s | %s | %s | %s | %s | %.1f | %d of %d | %d / %d | %s |\n", row.label, model,
+                row.two_events ? spread(s1).c_str() : "-", row.two_events ? spread(s3).c_str() : "-",
+                row.two_events ? std::to_string(analyses::quantile(ratio, 0.5)).substr(0, 4).c_str() : "-",
+                analyses::quantile(single, 0.5), two, o.sets, shared_model, o.sets - shared_model, counts);
+    std::fflush(stdout);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("\n%d samples per row, ipct 90, ntrial %d, maxit %d; %.0f s.\n", o.sets, o.ntrial, o.maxit, seconds);
+  std::filesystem::remove_all(scratch);
+  return 0;
+}
