@@ -3,6 +3,7 @@
 #include "analyses/bootstrap.h"
 #include "analyses/ipct_scan.h"
 #include "analyses/restarts.h"
+#include "analyses/two_tensors.h"
 #include "app/run_record_builder.h"
 
 namespace tavrin::app {
@@ -30,6 +31,31 @@ outputs::Uncertainty uncertainty(const analyses::BootstrapResult& b, std::int64_
   u.threshold_68 = interval(b.threshold68);
   u.threshold_95 = interval(b.threshold95);
   return u;
+}
+
+outputs::TensorCount tensor_count(const analyses::CountVerdict& v) {
+  outputs::TensorCount t;
+  t.tensors = v.tensors;
+  t.model = v.model == analyses::EventsModel::SharedGrains ? "shared grains" : "populations";
+  t.planes = v.planes;
+  t.unexplained_one = v.unexplained_one;
+  const bool shared = v.model == analyses::EventsModel::SharedGrains;
+  t.unexplained_two = shared ? v.unexplained_shared : v.unexplained_populations;
+  t.score_one = v.score_one;
+  t.score_two = shared ? v.score_shared : v.score_populations;
+  t.statement = v.statement;
+  return t;
+}
+
+// The rows of every plane under a tensor fitted to part of the data: explained when
+// twinned at or above its threshold, or untwinned below it.
+std::vector<outputs::PlaneRow> rows_under(const core::TwinDataSet& data, const analyses::TensorFit& fit) {
+  std::vector<outputs::PlaneRow> rows = record_planes(data, fit.solution);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool above = !(fit.shear[i] < fit.solution.threshold);
+    rows[i].stress.explained = rows[i].twinned ? above : !above;
+  }
+  return rows;
 }
 
 }  // namespace
@@ -60,6 +86,19 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     resampling = analyses::BootstrapSettings{cl.bootstrap, cl.bootstrap_seed.value_or(settings.seed), cl.jobs};
     const analyses::BootstrapResult b = analyses::bootstrap(data, settings, estimate.tensor, *resampling);
     record.uncertainty = uncertainty(b, resampling->seed);
+  }
+
+  if (cl.tensors != 1) {
+    const auto count = cl.tensors == 2 ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+    const analyses::TensorsResult t = analyses::separate_tensors(data, settings, count, cl.jobs);
+    if (t.verdict) record.tensor_count = tensor_count(*t.verdict);
+    if (t.tensors.size() == 2) {
+      record.optimized = record_solution(t.tensors[0].solution);
+      record.second_tensor = record_solution(t.tensors[1].solution);
+      record.planes = rows_under(data, t.tensors[0]);
+      const std::vector<outputs::PlaneRow> second = rows_under(data, t.tensors[1]);
+      for (std::size_t i = 0; i < record.planes.size(); ++i) record.planes[i].second = second[i].stress;
+    }
   }
 
   if (cl.ipct_scan) {

@@ -104,6 +104,17 @@ json restarts(const Restarts& r) {
           {"misfits", misfits}};
 }
 
+json tensor_count(const TensorCount& t) {
+  return {{"tensors", t.tensors},
+          {"model", t.model},
+          {"planes", t.planes},
+          {"unexplained_one", t.unexplained_one},
+          {"unexplained_two", t.unexplained_two >= 0 ? json(t.unexplained_two) : json(nullptr)},
+          {"score_one", number(t.score_one)},
+          {"score_two", number(t.score_two)},
+          {"statement", t.statement}};
+}
+
 json differential(const DifferentialStress& d) {
   json out = {{"crss_mpa", number(d.crss_mpa)}, {"mpa", d.mpa ? number(*d.mpa) : json(nullptr)}};
   if (d.interval_95) out["interval_95"] = interval(*d.interval_95);
@@ -141,6 +152,7 @@ std::string json_text(const RunRecord& record) {
   if (record.ipct_scan) doc["ipct_scan"] = ipct_scan(*record.ipct_scan);
   if (record.restarts) doc["restarts"] = restarts(*record.restarts);
   if (record.second_tensor) doc["second_tensor"] = solution(*record.second_tensor);
+  if (record.tensor_count) doc["tensor_count"] = tensor_count(*record.tensor_count);
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

@@ -136,6 +136,19 @@ struct Restarts {
   std::vector<float> misfits;  // the optimized misfit of each, in order
 };
 
+// How many deformation events the data need: one tensor, or two and how they shared the
+// rock, with the counts and penalised scores the choice rests on (lower is better).
+struct TensorCount {
+  int tensors = 1;
+  std::string model;            // "shared grains" or "populations" (with two tensors)
+  int planes = 0;
+  int unexplained_one = 0;      // planes one tensor leaves unexplained
+  int unexplained_two = -1;     // planes the pair leaves unexplained; -1 when no pair was separated
+  double score_one = 0;
+  double score_two = 0;         // infinite (null in JSON) when no pair was separated
+  std::string statement;        // one sentence for the user
+};
+
 // The whole result of a run.
 struct RunRecord {
   std::string program;  // "tavrin"
@@ -153,6 +166,7 @@ struct RunRecord {
   std::optional<IpctScan> ipct_scan;
   std::optional<Restarts> restarts;  // the optimized solution is the best restart's
   std::optional<Solution> second_tensor;  // each plane's PlaneRow::second goes with it
+  std::optional<TensorCount> tensor_count;  // with --tensors 2 or auto
 };
 
 }  // namespace tavrin::outputs

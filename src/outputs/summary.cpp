@@ -126,6 +126,7 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
   if (!places.report.empty()) out += line("report", places.report);
   if (places.json) out += line("JSON", *places.json);
   if (places.figure) out += line("figure", *places.figure);
+  if (record.tensor_count) out += line("tensors", std::to_string(record.tensor_count->tensors) + ": " + record.tensor_count->statement);
   if (record.second_tensor) out += second_tensor_lines(record);
   return out;
 }

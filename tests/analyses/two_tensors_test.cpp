@@ -161,8 +161,9 @@ TEST(TwoTensors, ScoresOfHandCounts) {
   std::vector<GrainCounts> decided = alike;
   decided[0] = GrainCounts{{0, 2}, 2};
   EXPECT_NEAR(populations_score(decided, 100), 2 * std::log(2.0) + 16 * ln, 1e-9);
-  EXPECT_THROW(separate_tensors(core::TwinDataSet(), core::InversionSettings{.mode = 9}, TensorCount::Two),
-               core::InvalidInput);
+  core::InversionSettings no_mode;
+  no_mode.mode = 9;
+  EXPECT_THROW(separate_tensors(core::TwinDataSet(), no_mode, TensorCount::Two), core::InvalidInput);
 }
 
 }  // namespace

@@ -84,5 +84,28 @@ TEST(ResultFiles, AnalysesAddTheirBlocks) {
   fs::remove_all(plain);
 }
 
+// --tensors auto on the shipped two-event sample finds two tensors and writes both; on a
+// one-event sample it keeps one.
+TEST(ResultFiles, TensorCountOfOneAndTwoEventSamples) {
+  struct Case {
+    const char* example;
+    const char* tensors;  // the count expected in the JSON document
+    bool second;
+  };
+  const Case cases[] = {{"two-events", "\"tensors\": 2", true}, {"horizontal-compression", "\"tensors\": 1", false}};
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir(std::string("tensors-") + c.example);
+    const fs::path from = fs::path(TAVRIN_SOURCE_DIR) / "examples" / c.example;
+    fs::copy_file(from / "PARAMETERS", dir / "PARAMETERS");
+    fs::copy_file(from / "DATA", dir / "DATA");
+    const RunResult r = run_tavrin(dir, "-q --tensors auto --json result.json PARAMETERS DATA OUTPUT");
+    ASSERT_EQ(r.status, 0) << c.example << ": " << r.err;
+    const std::string json = read_file(dir / "result.json");
+    EXPECT_NE(json.find(c.tensors), std::string::npos) << c.example;
+    EXPECT_EQ(json.find("\"second_tensor\": {") != std::string::npos, c.second) << c.example;
+    fs::remove_all(dir);
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::e2e
