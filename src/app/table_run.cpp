@@ -12,6 +12,7 @@
 
 #include "analyses/jobs.h"
 #include "app/analyses_run.h"
+#include "app/input_copies.h"
 #include "app/run_record_builder.h"
 #include "classic/classic_files.h"
 #include "classic/run_settings.h"
@@ -107,8 +108,12 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     record.program = "tavrin";
     record.version = "1.4";
     record.title = "Table " + cl.data_table;
-    record.inputs.push_back({"parameters", cl.files[0], outputs::sha256_file_hex(cl.files[0]).value_or("")});
-    record.inputs.push_back({"data", cl.data_table, outputs::sha256_file_hex(cl.data_table).value_or("")});
+    // Only a plain file is read again for its digest: a pipe has given its bytes already.
+    const auto digest = [](const std::string& path) {
+      return is_plain_file(path) ? outputs::sha256_file_hex(path).value_or("") : std::string();
+    };
+    record.inputs.push_back({"parameters", cl.files[0], digest(cl.files[0])});
+    record.inputs.push_back({"data", cl.data_table, digest(cl.data_table)});
     record.settings = record_settings(set);
     record.search = record_solution(result.search);
     record.optimized = record_solution(result.optimized);
