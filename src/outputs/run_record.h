@@ -78,7 +78,7 @@ struct PlaneStress {
 // One twin plane of the data, in the order the inversion kept them.
 struct PlaneRow {
   int identifier = 0;  // built identifier (record + 100 x group + 300 x repeat), positive
-  int grain = 0;       // identifier of its grain as written in the DATA file
+  int grain = 0;       // its grain, counted from 1 in the order of the c axes (DATA) or of (group, grain) (tables)
   int group = 0;       // rotation group, from 0
   bool twinned = false;
   Direction pole;           // pole of the plane, after the group's rotation
