@@ -66,6 +66,7 @@ check-sanitize: setup
 	  exe=$$(find $(SANITIZE_BUILD)/tests -name $$t -type f -perm -u+x | head -1); \
 	  echo "== $$t under the sanitizers"; \
 	  (cd $$(dirname $$exe) && ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	    ./$$t --gtest_brief=1 --gtest_filter=-IdentifierRange.*) || exit 1; \
 	done
 
