@@ -41,6 +41,17 @@ struct WalkResult {
   std::int32_t rank = 0;
 };
 
+// The untwinned planes seen from a bracket low .. high of the threshold, without the
+// plane order: how many lie at or above low, the sums of their shear stresses and of
+// their magnitudes, and the sum of how far the untwinned values exceed high; all sums
+// in double precision and in no particular order.
+struct Tally {
+  std::int32_t count = 0;
+  double sum = 0.0;
+  double magnitude = 0.0;
+  double excess = 0.0;
+};
+
 // One place of the sorted list: the shear stress and the sort key of its plane (the
 // plane number, plus kTwinKey when the plane is twinned), side by side so that the
 // sort moves both with one store.
@@ -59,6 +70,10 @@ struct MisfitKernels {
   // tau[i] for i < n, in plane order (tau readable and writable to a multiple of 16
   // past n); returns the spread of tau[0..n-1].
   Spread (*shear_pass)(const Frame& f, const PlaneRows& rows, int n, float* tau);
+  // The same pass stopped before its last step, the division by -3 that rounds each
+  // value: scaled[i] is the negated sum, and tau[i] is its single-precision third
+  // (the same bits at every width).
+  Spread (*scaled_shear_pass)(const Frame& f, const PlaneRows& rows, int n, float* scaled);
   // The spread of tau[0..n-1] alone.
   Spread (*spread)(const float* tau, int n);
   // level[i] = the fine level of tau[i]: (hi - tau[i]) * scale held within 0 .. last.
@@ -76,6 +91,10 @@ struct MisfitKernels {
   // through scratch (n + 16 floats).
   WalkResult (*walk)(const SortEntry* e, int n, std::int32_t needed, float* tau, std::int32_t* order,
                      float* scratch);
+  // The number of values v[0..n-1] above pivot (v readable to a multiple of 16).
+  std::int32_t (*count_above)(const float* v, int n, float pivot);
+  // The tally of the untwinned values v[0..n-1] (see Tally), on the same terms.
+  Tally (*tally)(const float* v, int n, float low, float high);
 };
 
 // The mark of a twinned plane in a sort key; the plane number is below it.

@@ -5,6 +5,8 @@
 // orthonormal). Single precision throughout, every sum formed in index order from 0.
 #include "core/optimizer.h"
 
+#include <optional>
+
 namespace tavrin::core {
 
 namespace {
@@ -45,8 +47,17 @@ OptimizerResult optimize(const MisfitEvaluator& evaluator, const StressParameter
         for (int i = 0; i < n; ++i) x.x[i] = x.x[i] + e[j] * set[j][i];
         if (trace) trace->on_point(x);
 
-        const float f = evaluator.evaluate(x, workspace).value;
-        const bool success = f < f0;
+        // Without a trace a step's misfit matters only if it is lower than f0: a step
+        // proven at or above it needs no plane order. A trace shows every misfit.
+        float f = f0;
+        bool success = false;
+        if (trace) {
+          f = evaluator.evaluate(x, workspace).value;
+          success = f < f0;
+        } else if (const std::optional<Misfit> m = evaluator.evaluate_unless_above(x, f0, workspace, true)) {
+          f = m->value;
+          success = f < f0;
+        }
         if (success) {
           progress[j] = progress[j] + e[j];
           e[j] = 3.0f * e[j];
