@@ -7,6 +7,9 @@
 // plane above it should have twinned; each adds how far its shear stress exceeds
 // tau_c. The misfit is 0 when no untwinned plane lies above the threshold.
 //
+// Most candidates of a search are far worse than its best: for them bounds found
+// without the order (MisfitBounds) prove as much, and the order is never made.
+//
 // An evaluator holds only read-only data and may be shared by threads; each thread
 // evaluates into a workspace of its own, sized once, so that no evaluation allocates.
 #pragma once
@@ -35,15 +38,17 @@ struct Misfit {
   std::int32_t rank = 0;   // places from the top down to the threshold plane (all of them when it is never met)
 };
 
-// Bounds on a misfit found without ordering the planes. Under the walk's order the
-// threshold is the shear stress of the twinned plane of that rank among twinned planes:
-// halving a bracket low .. high by counting the twinned planes above its middle keeps
-// it there. Untwinned planes above high certainly lie above the threshold plane, those
-// below low certainly not, so the exact sum of their excesses over the threshold lies
-// between the excesses over high and over low; the single-precision sum of the walk,
-// made in an order the bounds do not know, lies within error of that.
+// Bounds on a misfit found without ordering the planes, from cheaper approximations
+// of the shear stresses that lie within a known slack of the evaluation's own values.
+// Under the walk's order the threshold is the shear stress of the twinned plane of the
+// needed rank among twinned planes: halving a bracket low .. high by counting the
+// twinned planes above its middle keeps that plane's approximation within it. An
+// untwinned plane clearly above the bracket lies above the threshold plane, one clearly
+// below it does not, so the exact sum of excesses over the threshold lies between the
+// excesses over the bracket's two ends; the walk's single-precision sum, made in an
+// order the bounds do not know, lies within a rounding error of that.
 struct MisfitBounds {
-  bool known = false;           // false when a shear stress is not a finite number: only the evaluation can tell
+  bool known = false;           // false when the tensor or a value is not a finite number, or too large
   double threshold_low = 0.0;   // the threshold lies within threshold_low .. threshold_high
   double threshold_high = 0.0;
   double low = 0.0;             // the misfit lies within low .. high
@@ -85,7 +90,8 @@ class MisfitWorkspace {
   std::array<int, kBins> bin_count_{};
   std::vector<float> bin_value_;
   std::vector<std::int32_t> bin_plane_;
-  // The shear stresses of the twinned planes and of the untwinned ones, for bounds.
+  // The approximate shear stresses of the twinned planes and of the untwinned ones, for
+  // bounds.
   std::vector<float> twinned_tau_;
   std::vector<float> untwinned_tau_;
 };
@@ -126,14 +132,14 @@ class MisfitEvaluator {
   void shear_stresses(const StressParameters& t, float* tau) const;
 
  private:
-  // The scaled shear stresses of t (see scaled_shear_pass) on the twinned planes and on
-  // the untwinned ones, each set side by side in the workspace; the range of the
-  // twinned ones, low .. high; and slack, how far (scaled) any plane's shear stress may
-  // lie from its scaled value over 3. False when a value is not a finite number.
-  bool split_shear(const StressParameters& t, MisfitWorkspace& w, float& low, float& high, double& slack) const;
-  // The bounds for the bracket low .. high of the threshold plane's scaled value (none
+  // Approximations of the shear stresses of t on the twinned planes and on the
+  // untwinned ones, each set side by side in the workspace; the range of the twinned
+  // ones, low .. high; and slack, how far any of them may lie from the shear stress the
+  // evaluation computes. False when that cannot be told (a value not a finite number).
+  bool screen_pass(const StressParameters& t, MisfitWorkspace& w, float& low, float& high, double& slack) const;
+  // The bounds for the bracket low .. high of the threshold plane's approximation (none
   // when the walk never stops), and one halving of that bracket (false when it can be
-  // halved no more), both on the workspace's values of split_shear().
+  // halved no more), both on the workspace's values of screen_pass().
   MisfitBounds bounds_within(const MisfitWorkspace& w, float low, float high, double slack, bool stopped) const;
   bool halve(const MisfitWorkspace& w, float& low, float& high) const;
   // Whether the walk meets enough twinned planes to stop.
@@ -142,7 +148,14 @@ class MisfitEvaluator {
   const TwinDataSet& data_;
   std::int32_t needed_;
   std::vector<std::uint32_t> keys_;          // the sort key of every plane: its number and twin mark
-  TwinDataSet twinned_set_, untwinned_set_;  // the twinned planes, and the untwinned ones, in plane order
+  // For the screen: the six products of pole and glide components of each plane
+  // (xx, yy, zz, xy + yx, xz + zx, yz + zy) in rows, for the twinned planes and for the
+  // untwinned ones, each in plane order; how far its approximation may lie from a shear
+  // stress, per unit of the tensor's weight; and whether the directions allow a screen.
+  std::array<std::vector<float>, 6> twinned_products_, untwinned_products_;
+  int twinned_count_ = 0, untwinned_count_ = 0;
+  double slack_per_weight_ = 0.0;
+  bool screenable_ = false;
   bool screening_ = true;
 };
 

@@ -41,12 +41,14 @@ struct WalkResult {
   std::int32_t rank = 0;
 };
 
-// The untwinned planes seen from a bracket low .. high of the threshold, without the
-// plane order: how many lie at or above low, the sums of their shear stresses and of
-// their magnitudes, and the sum of how far the untwinned values exceed high; all sums
-// in double precision and in no particular order.
+// Values seen from a bracket low .. high: how many lie at or above low, the sums of
+// those values and of their magnitudes, and the sum of how far the values exceed high.
+// Each lane of the pass sums in single precision, one value after the other from 0, at
+// most terms values (every difference value - high rounded once); the lanes' sums are
+// then added in double precision.
 struct Tally {
   std::int32_t count = 0;
+  std::int32_t terms = 0;
   double sum = 0.0;
   double magnitude = 0.0;
   double excess = 0.0;
@@ -66,14 +68,20 @@ struct PlaneRows {
   const float *px, *py, *pz, *gx, *gy, *gz;
 };
 
+// Six rows of per-plane values for a product pass, each readable in whole blocks of 16.
+struct ProductRows {
+  const float* c[6];
+};
+
 struct MisfitKernels {
   // tau[i] for i < n, in plane order (tau readable and writable to a multiple of 16
   // past n); returns the spread of tau[0..n-1].
   Spread (*shear_pass)(const Frame& f, const PlaneRows& rows, int n, float* tau);
-  // The same pass stopped before its last step, the division by -3 that rounds each
-  // value: scaled[i] is the negated sum, and tau[i] is its single-precision third
-  // (the same bits at every width).
-  Spread (*scaled_shear_pass)(const Frame& f, const PlaneRows& rows, int n, float* scaled);
+  // v[i] = sum over q of weights[q] * rows.c[q][i], for i < n, the products added in
+  // the order of q (v and the rows readable and writable to a multiple of 16 past n);
+  // returns the spread of v[0..n-1]. product_values does the same without the spread.
+  Spread (*product_pass)(const float* weights, const ProductRows& rows, int n, float* v);
+  void (*product_values)(const float* weights, const ProductRows& rows, int n, float* v);
   // The spread of tau[0..n-1] alone.
   Spread (*spread)(const float* tau, int n);
   // level[i] = the fine level of tau[i]: (hi - tau[i]) * scale held within 0 .. last.
@@ -93,7 +101,7 @@ struct MisfitKernels {
                      float* scratch);
   // The number of values v[0..n-1] above pivot (v readable to a multiple of 16).
   std::int32_t (*count_above)(const float* v, int n, float pivot);
-  // The tally of the untwinned values v[0..n-1] (see Tally), on the same terms.
+  // The tally of the values v[0..n-1] (see Tally), on the same terms.
   Tally (*tally)(const float* v, int n, float low, float high);
 };
 
