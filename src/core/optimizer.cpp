@@ -5,6 +5,8 @@
 // orthonormal). Single precision throughout, every sum formed in index order from 0.
 #include "core/optimizer.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 namespace tavrin::core {
@@ -12,6 +14,15 @@ namespace tavrin::core {
 namespace {
 
 constexpr int n = kDirections;
+
+// Whether two points have the same bits (zeros of both signs and values that are not
+// numbers told apart).
+bool same_point(const StressParameters& a, const StressParameters& b) {
+  for (int i = 0; i < kDirections; ++i) {
+    if (std::bit_cast<std::uint32_t>(a.x[i]) != std::bit_cast<std::uint32_t>(b.x[i])) return false;
+  }
+  return true;
+}
 
 // Direction states: no success yet, succeeded, succeeded and then failed.
 enum : int { kSucceededThenFailed = 0, kSucceeded = 1, kNoSuccessYet = 2 };
@@ -48,12 +59,15 @@ OptimizerResult optimize(const MisfitEvaluator& evaluator, const StressParameter
         if (trace) trace->on_point(x);
 
         // Without a trace a step's misfit matters only if it is lower than f0: a step
-        // proven at or above it needs no plane order. A trace shows every misfit.
+        // too short to move the point off the best one has f0 itself (the misfit is a
+        // function of the point alone), and one proven at or above f0 needs no plane
+        // order. A trace shows every misfit.
         float f = f0;
         bool success = false;
         if (trace) {
           f = evaluator.evaluate(x, workspace).value;
           success = f < f0;
+        } else if (same_point(x, result.best)) {
         } else if (const std::optional<Misfit> m = evaluator.evaluate_unless_above(x, f0, workspace, true)) {
           f = m->value;
           success = f < f0;

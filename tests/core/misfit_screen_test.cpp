@@ -3,7 +3,8 @@
 // random tensors over data sets with equal shear stresses, every count of twinned
 // planes the walk may need, ratios far outside 0 .. 1 and values that are not numbers;
 // it proves what it claims and nothing else; and the searches and the optimizer give
-// the same results to the last bit with it and without it.
+// the same results to the last bit with it and without it (the optimizer also as when
+// it evaluates every step for a trace).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -249,6 +250,18 @@ TEST(MisfitScreen, SearchesGiveTheSameResultsWithAndWithoutIt) {
   }
 }
 
+// A trace that records nothing: with it the optimizer evaluates every step.
+struct SilentTrace : OptimizerTrace {
+  void on_start(std::int32_t, float) override {}
+  void on_cycle(const DirectionVector&) override {}
+  void on_point(const StressParameters&) override {}
+  void on_failure() override {}
+  void on_result(std::int32_t, float) override {}
+  void on_rotation(const TurnLengths&, const DirectionSet&) override {}
+};
+
+// Long enough for the steps to shrink below the precision of the point, which then
+// stays where the best one is.
 TEST(MisfitScreen, OptimizerGivesTheSameResultWithAndWithoutIt) {
   const std::vector<ScreenSet> sets = screen_sets();
   const StressParameters starts[] = {{{0.3f, -1.1f, 2.0f, 0.6f}}, {{2.5f, 0.4f, 1.0f, 0.1f}}, {{0.0f, 0.0f, 0.0f, 0.5f}}};
@@ -259,13 +272,17 @@ TEST(MisfitScreen, OptimizerGivesTheSameResultWithAndWithoutIt) {
       MisfitWorkspace w = evaluator.make_workspace();
       for (const StressParameters& start : starts) {
         const std::string where = sets[static_cast<std::size_t>(s)].name + " pct=" + std::to_string(pct);
+        SilentTrace trace;
+        const OptimizerResult traced = optimize(evaluator, start, 1200, w, &trace);
         evaluator.set_screening(false);
-        const OptimizerResult plain = optimize(evaluator, start, 600, w);
+        const OptimizerResult plain = optimize(evaluator, start, 1200, w);
         evaluator.set_screening(true);
-        const OptimizerResult screened = optimize(evaluator, start, 600, w);
-        EXPECT_EQ(bits(screened.best), bits(plain.best)) << where;
-        EXPECT_EQ(bits(screened.best_misfit), bits(plain.best_misfit)) << where;
-        EXPECT_EQ(screened.steps, plain.steps) << where;
+        const OptimizerResult screened = optimize(evaluator, start, 1200, w);
+        for (const OptimizerResult* r : {&plain, &screened}) {
+          EXPECT_EQ(bits(r->best), bits(traced.best)) << where;
+          EXPECT_EQ(bits(r->best_misfit), bits(traced.best_misfit)) << where;
+          EXPECT_EQ(r->steps, traced.steps) << where;
+        }
       }
     }
   }
