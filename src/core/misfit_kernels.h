@@ -1,11 +1,14 @@
 // The vector kernels of one misfit evaluation (shear pass, fine levels of the plane
-// order, places out of order, threshold walk) and the vector width that runs them,
+// order, places out of order, threshold walk), those of the screen before it (product
+// pass, counts and tallies against a bracket), and the vector width that runs them,
 // chosen once per process: the widest the processor offers (AVX-512, AVX2), or the
 // portable SSE2 width when TAVRIN_FORCE_PORTABLE=1 is set in the environment.
 //
 // Every width gives the same bits: each lane does the single-precision multiply, add
 // and divide of the one-plane formula in the written order (never a fused
-// multiply-add), and the order, the threshold and the sum are exact at any width.
+// multiply-add), and the order, the threshold and the sum are exact at any width. The
+// screen's tallies alone add in lanes, so their last bits depend on the width; what
+// the screen proves with them holds at any width.
 #pragma once
 
 #include <cstdint>

@@ -8,9 +8,9 @@
 // limit: the best before the block, lowered by the misfits its own slice has met, so
 // at least the best the walk will hold at that trial (the walk evaluates the candidate
 // after all should the best then be higher, as it may after a misfit that is not a
-// number). The kept plane order is rebuilt at the end: place p holds the
-// plane that the latest best-so-far candidate ranking deeper than p put there, so only
-// the best-so-far candidates not wholly covered by a later, at least as deep one are
+// number). The kept plane order is rebuilt at the end: place p holds the plane that the
+// latest best-so-far candidate ranking deeper than p put there, so only the
+// best-so-far candidates not wholly covered by a later, at least as deep one are
 // evaluated again, latest first.
 #include <algorithm>
 #include <cstddef>

@@ -158,7 +158,8 @@ TEST(MisfitKernels, ScreenKernelsKeepTheirTermsAtEveryWidth) {
       r.assign(static_cast<std::size_t>(n) + 16, 0.0f);
       for (int i = 0; i < n; ++i) r[static_cast<std::size_t>(i)] = value(g);
     }
-    const ProductRows pr{{rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(), rows[4].data(), rows[5].data()}};
+    const ProductRows pr{
+        {rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(), rows[4].data(), rows[5].data()}};
     const float weights[6] = {0.3f, -0.7f, 0.45f, 0.2f, -0.15f, 0.9f};
     std::vector<float> reference(static_cast<std::size_t>(n) + 16);
     misfit_kernels(VectorWidth::kPortable).product_pass(weights, pr, n, reference.data());

@@ -264,7 +264,8 @@ struct SilentTrace : OptimizerTrace {
 // stays where the best one is.
 TEST(MisfitScreen, OptimizerGivesTheSameResultWithAndWithoutIt) {
   const std::vector<ScreenSet> sets = screen_sets();
-  const StressParameters starts[] = {{{0.3f, -1.1f, 2.0f, 0.6f}}, {{2.5f, 0.4f, 1.0f, 0.1f}}, {{0.0f, 0.0f, 0.0f, 0.5f}}};
+  const StressParameters starts[] = {
+      {{0.3f, -1.1f, 2.0f, 0.6f}}, {{2.5f, 0.4f, 1.0f, 0.1f}}, {{0.0f, 0.0f, 0.0f, 0.5f}}};
   for (const int s : {0, 1, 2, 3}) {
     const TwinDataSet& data = sets[static_cast<std::size_t>(s)].data;
     for (const std::int32_t pct : {50, 90, 200}) {
