@@ -1,11 +1,14 @@
 // The vector kernels of one misfit evaluation (shear pass, fine levels of the plane
-// order, places out of order, threshold walk) and the vector width that runs them,
+// order, places out of order, threshold walk), those of the screen before it (product
+// pass, counts and tallies against a bracket), and the vector width that runs them,
 // chosen once per process: the widest the processor offers (AVX-512, AVX2), or the
 // portable SSE2 width when TAVRIN_FORCE_PORTABLE=1 is set in the environment.
 //
 // Every width gives the same bits: each lane does the single-precision multiply, add
 // and divide of the one-plane formula in the written order (never a fused
-// multiply-add), and the order, the threshold and the sum are exact at any width.
+// multiply-add), and the order, the threshold and the sum are exact at any width. The
+// screen's tallies alone add in lanes, so their last bits depend on the width; what
+// the screen proves with them holds at any width.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +44,19 @@ struct WalkResult {
   std::int32_t rank = 0;
 };
 
+// Values seen from a bracket low .. high: how many lie at or above low, the sums of
+// those values and of their magnitudes, and the sum of how far the values exceed high.
+// Each lane of the pass sums in single precision, one value after the other from 0, at
+// most terms values (every difference value - high rounded once); the lanes' sums are
+// then added in double precision.
+struct Tally {
+  std::int32_t count = 0;
+  std::int32_t terms = 0;
+  double sum = 0.0;
+  double magnitude = 0.0;
+  double excess = 0.0;
+};
+
 // One place of the sorted list: the shear stress and the sort key of its plane (the
 // plane number, plus kTwinKey when the plane is twinned), side by side so that the
 // sort moves both with one store.
@@ -55,10 +71,20 @@ struct PlaneRows {
   const float *px, *py, *pz, *gx, *gy, *gz;
 };
 
+// Six rows of per-plane values for a product pass, each readable in whole blocks of 16.
+struct ProductRows {
+  const float* c[6];
+};
+
 struct MisfitKernels {
   // tau[i] for i < n, in plane order (tau readable and writable to a multiple of 16
   // past n); returns the spread of tau[0..n-1].
   Spread (*shear_pass)(const Frame& f, const PlaneRows& rows, int n, float* tau);
+  // v[i] = sum over q of weights[q] * rows.c[q][i], for i < n, the products added in
+  // the order of q (v and the rows readable and writable to a multiple of 16 past n);
+  // returns the spread of v[0..n-1]. product_values does the same without the spread.
+  Spread (*product_pass)(const float* weights, const ProductRows& rows, int n, float* v);
+  void (*product_values)(const float* weights, const ProductRows& rows, int n, float* v);
   // The spread of tau[0..n-1] alone.
   Spread (*spread)(const float* tau, int n);
   // level[i] = the fine level of tau[i]: (hi - tau[i]) * scale held within 0 .. last.
@@ -76,6 +102,10 @@ struct MisfitKernels {
   // through scratch (n + 16 floats).
   WalkResult (*walk)(const SortEntry* e, int n, std::int32_t needed, float* tau, std::int32_t* order,
                      float* scratch);
+  // The number of values v[0..n-1] above pivot (v readable to a multiple of 16).
+  std::int32_t (*count_above)(const float* v, int n, float pivot);
+  // The tally of the values v[0..n-1] (see Tally), on the same terms.
+  Tally (*tally)(const float* v, int n, float low, float high);
 };
 
 // The mark of a twinned plane in a sort key; the plane number is below it.

@@ -5,11 +5,24 @@
 // orthonormal). Single precision throughout, every sum formed in index order from 0.
 #include "core/optimizer.h"
 
+#include <bit>
+#include <cstdint>
+#include <optional>
+
 namespace tavrin::core {
 
 namespace {
 
 constexpr int n = kDirections;
+
+// Whether two points have the same bits (zeros of both signs and values that are not
+// numbers told apart).
+bool same_point(const StressParameters& a, const StressParameters& b) {
+  for (int i = 0; i < kDirections; ++i) {
+    if (std::bit_cast<std::uint32_t>(a.x[i]) != std::bit_cast<std::uint32_t>(b.x[i])) return false;
+  }
+  return true;
+}
 
 // Direction states: no success yet, succeeded, succeeded and then failed.
 enum : int { kSucceededThenFailed = 0, kSucceeded = 1, kNoSuccessYet = 2 };
@@ -45,8 +58,20 @@ OptimizerResult optimize(const MisfitEvaluator& evaluator, const StressParameter
         for (int i = 0; i < n; ++i) x.x[i] = x.x[i] + e[j] * set[j][i];
         if (trace) trace->on_point(x);
 
-        const float f = evaluator.evaluate(x, workspace).value;
-        const bool success = f < f0;
+        // Without a trace a step's misfit matters only if it is lower than f0: a step
+        // too short to move the point off the best one has f0 itself (the misfit is a
+        // function of the point alone), and one proven at or above f0 needs no plane
+        // order. A trace shows every misfit.
+        float f = f0;
+        bool success = false;
+        if (trace) {
+          f = evaluator.evaluate(x, workspace).value;
+          success = f < f0;
+        } else if (same_point(x, result.best)) {
+        } else if (const std::optional<Misfit> m = evaluator.evaluate_unless_above(x, f0, workspace, true)) {
+          f = m->value;
+          success = f < f0;
+        }
         if (success) {
           progress[j] = progress[j] + e[j];
           e[j] = 3.0f * e[j];

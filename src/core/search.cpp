@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace tavrin::core {
@@ -161,15 +162,18 @@ SearchResult run_search(const MisfitEvaluator& evaluator, CandidateSource& sourc
   if (observer) observer->on_stage_begin(Stage::Search, trials);
   for (std::int32_t k = 1; k <= trials; ++k) {
     const StressParameters x = source.next();
-    const Misfit m = evaluator.evaluate(x, workspace);
-    if (!(m.value > result.best_misfit)) {
+    // A candidate proven worse than the best needs no plane order; the last one is
+    // evaluated whatever it is, for its misfit and for the order the workspace keeps.
+    const std::optional<Misfit> m = k < trials ? evaluator.evaluate_unless_above(x, result.best_misfit, workspace)
+                                               : evaluator.evaluate(x, workspace);
+    if (m && !(m->value > result.best_misfit)) {
       result.best = x;
-      result.best_misfit = m.value;
-      result.best_rank = m.rank;
+      result.best_misfit = m->value;
+      result.best_rank = m->rank;
       result.best_trial = k;
-      keep_order(workspace, m.rank, result.kept_order);
+      keep_order(workspace, m->rank, result.kept_order);
     }
-    result.last_misfit = m.value;
+    if (k == trials) result.last_misfit = m->value;
     if (observer) observer->on_progress(k);
   }
   if (observer) observer->on_stage_end();

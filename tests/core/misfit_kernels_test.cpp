@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -134,6 +136,72 @@ TEST(MisfitKernels, WalkGivesThePortableResultAtEveryWidth) {
             ASSERT_EQ(bits(got_tau[k]), bits(e[k].tau)) << where << " place " << k;
             ASSERT_EQ(got_order[k], static_cast<std::int32_t>(e[k].key & kPlaneKey)) << where << " place " << k;
           }
+        }
+      }
+    }
+  }
+}
+
+// The screen's kernels hold to what its bounds assume, at every width including the
+// portable one: the products give the same bits everywhere, the count above a pivot is
+// exact, and the tally's count is exact and its sums lie within what terms values per
+// lane allow. Values past n are not numbers, which must change nothing.
+TEST(MisfitKernels, ScreenKernelsKeepTheirTermsAtEveryWidth) {
+  std::vector<VectorWidth> widths = wide_widths();
+  widths.push_back(VectorWidth::kPortable);
+  std::mt19937 g(79);
+  std::uniform_real_distribution<float> value(-0.6f, 0.6f);
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  for (const int n : kCounts) {
+    std::array<std::vector<float>, 6> rows;
+    for (auto& r : rows) {
+      r.assign(static_cast<std::size_t>(n) + 16, 0.0f);
+      for (int i = 0; i < n; ++i) r[static_cast<std::size_t>(i)] = value(g);
+    }
+    const ProductRows pr{
+        {rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(), rows[4].data(), rows[5].data()}};
+    const float weights[6] = {0.3f, -0.7f, 0.45f, 0.2f, -0.15f, 0.9f};
+    std::vector<float> reference(static_cast<std::size_t>(n) + 16);
+    misfit_kernels(VectorWidth::kPortable).product_pass(weights, pr, n, reference.data());
+    // Equal values, to meet the pivots and bounds exactly.
+    std::vector<float> want(reference.begin(), reference.begin() + n);
+    for (int i = 0; i < n; i += 5) want[static_cast<std::size_t>(i)] = want[0];
+    want.resize(static_cast<std::size_t>(n) + 16, kNaN);
+    for (const VectorWidth v : widths) {
+      const MisfitKernels& k = misfit_kernels(v);
+      const std::string where = std::string(vector_width_name(v)) + " n=" + std::to_string(n);
+      std::vector<float> got(want.size()), plain(want.size());
+      const Spread s = k.product_pass(weights, pr, n, got.data());
+      k.product_values(weights, pr, n, plain.data());
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(bits(got[static_cast<std::size_t>(i)]), bits(reference[static_cast<std::size_t>(i)])) << where;
+        ASSERT_EQ(bits(plain[static_cast<std::size_t>(i)]), bits(reference[static_cast<std::size_t>(i)])) << where;
+      }
+      EXPECT_EQ(s.hi, *std::max_element(got.begin(), got.begin() + n)) << where;
+      EXPECT_EQ(s.lo, *std::min_element(got.begin(), got.begin() + n)) << where;
+      for (const float low : {-1.0f, want[0], 0.0f, 0.2f}) {
+        for (const float high : {low, low + 0.1f, 0.7f}) {
+          int count = 0, above = 0;
+          double sum = 0.0, magnitude = 0.0, excess = 0.0;
+          for (int i = 0; i < n; ++i) {
+            const double t = want[static_cast<std::size_t>(i)];
+            above += t > high ? 1 : 0;
+            if (t > high) excess += t - high;
+            if (t < low) continue;
+            ++count;
+            sum += t;
+            magnitude += std::abs(t);
+          }
+          const std::string at = where + " low=" + std::to_string(low) + " high=" + std::to_string(high);
+          ASSERT_EQ(k.count_above(want.data(), n, high), above) << at;
+          const Tally t = k.tally(want.data(), n, low, high);
+          ASSERT_EQ(t.count, count) << at;
+          ASSERT_GE(t.terms, 1) << at;
+          ASSERT_LE(t.terms, n) << at;
+          const double gamma = (t.terms + 1) * 0x1p-24;
+          EXPECT_NEAR(t.sum, sum, gamma * magnitude + 1e-12) << at;
+          EXPECT_NEAR(t.magnitude, magnitude, gamma * magnitude + 1e-12) << at;
+          EXPECT_NEAR(t.excess, excess, gamma * excess + 1e-12) << at;
         }
       }
     }
