@@ -14,8 +14,12 @@
 #include <string_view>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
+// The wide variants rest on GCC's target pragmas; another compiler (clang builds the
+// fuzzing harness) takes the portable width alone, which gives the same bits.
+#if defined(__SSE2__)
 #include <immintrin.h>
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__)
 #define TAVRIN_WIDE_LANES 1
 #endif
 
