@@ -12,6 +12,7 @@
 #include "app/banner.h"
 #include "app/input_check.h"
 #include "app/input_copies.h"
+#include "app/result_files.h"
 #include "app/run_record_builder.h"
 #include "app/table_run.h"
 #include "classic/classic_files.h"
@@ -23,9 +24,6 @@
 #include "console/run_start.h"
 #include "console/run_tail.h"
 #include "console/progress_line.h"
-#include "outputs/figure.h"
-#include "outputs/json_output.h"
-#include "outputs/output_file.h"
 #include "outputs/sha256.h"
 #include "outputs/summary.h"
 #include "records/record_io.h"
@@ -109,33 +107,6 @@ constexpr FileRole kFiles[3] = {
     {"DATA", classic::kDataUnit, "old"},
     {"OUTPUT", classic::kOutputUnit, "unknown"},
 };
-
-// A JSON or figure file that could not be written is found before the run starts.
-std::optional<std::string> check_result_paths(const CommandLine& cl) {
-  for (const std::string* path : {&cl.json_path, &cl.plot_path}) {
-    if (path->empty()) continue;
-    if (const auto problem = outputs::check_writable(*path)) return *problem;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> write_result_files(const outputs::RunRecord& record, const CommandLine& cl) {
-  if (!cl.json_path.empty()) {
-    if (const auto problem = outputs::write_json(record, cl.json_path)) return problem;
-  }
-  if (!cl.plot_path.empty()) {
-    if (const auto problem = outputs::write_figure(record, cl.plot_path)) return problem;
-  }
-  return std::nullopt;
-}
-
-outputs::OutputPlaces places(const CommandLine& cl) {
-  outputs::OutputPlaces p;
-  p.report = cl.files[2];
-  if (!cl.json_path.empty()) p.json = cl.json_path;
-  if (!cl.plot_path.empty()) p.figure = cl.plot_path;
-  return p;
-}
 
 // Steps of one run after the command line: console, run information and banner, the
 // three files, the inversion, the run summary.
@@ -233,7 +204,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     }
     console::write_run_tail(c);
     units.commit_all();
-    if (record) out << '\n' << outputs::summary_text(*record, places(cl));
+    if (record) out << '\n' << outputs::summary_text(*record, result_places(cl, cl.files[2]));
     out.flush();
     if (!out) {
       io.err << "Cannot write the summary on the standard output\n";

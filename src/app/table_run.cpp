@@ -13,13 +13,12 @@
 #include "analyses/jobs.h"
 #include "app/analyses_run.h"
 #include "app/input_copies.h"
+#include "app/result_files.h"
 #include "app/run_record_builder.h"
 #include "classic/classic_files.h"
 #include "classic/run_settings.h"
+#include "classic/classic_run.h"
 #include "core/inversion.h"
-#include "outputs/figure.h"
-#include "outputs/json_output.h"
-#include "outputs/output_file.h"
 #include "outputs/sha256.h"
 #include "outputs/summary.h"
 #include "records/record_io.h"
@@ -74,12 +73,9 @@ core::TwinDataSet twin_data_from_table(const std::string& path, std::int32_t nse
 }
 
 int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
-  for (const std::string* path : {&cl.json_path, &cl.plot_path}) {
-    if (path->empty()) continue;
-    if (const auto problem = outputs::check_writable(*path)) {
-      err << *problem << '\n';
-      return 1;
-    }
+  if (const auto problem = check_result_paths(cl)) {
+    err << *problem << '\n';
+    return 1;
   }
   try {
     // The settings, read as the classic run reads them, with nothing echoed.
@@ -91,14 +87,10 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       return 1;
     }
     const classic::RunSettings set = classic::read_run_settings(units, false);
-    core::InversionSettings settings;
-    settings.mode = set.mode;
-    settings.trials = set.ntrial;
-    settings.ipct = set.ipct;
-    settings.seed = set.iseed;
-    settings.max_steps = set.maxit;
-    if (core::is_search_mode(set.mode) && set.mode != 1) settings.record = classic::read_search_record(units, false);
+    core::SearchRecord search_record;
+    if (core::is_search_mode(set.mode) && set.mode != 1) search_record = classic::read_search_record(units, false);
     units.close_all();
+    core::InversionSettings settings = classic::inversion_settings(set, search_record);
     settings.jobs = analyses::resolve_jobs(cl.jobs);
 
     const core::TwinDataSet data = twin_data_from_table(cl.data_table, set.nsel, set.list);
@@ -123,22 +115,11 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     serial.jobs = 1;
     run_analyses(data, serial, result.optimized, cl, record);
 
-    if (!cl.json_path.empty()) {
-      if (const auto problem = outputs::write_json(record, cl.json_path)) {
-        err << *problem << '\n';
-        return 1;
-      }
+    if (const auto problem = write_result_files(record, cl)) {
+      err << *problem << '\n';
+      return 1;
     }
-    if (!cl.plot_path.empty()) {
-      if (const auto problem = outputs::write_figure(record, cl.plot_path)) {
-        err << *problem << '\n';
-        return 1;
-      }
-    }
-    outputs::OutputPlaces places;
-    if (!cl.json_path.empty()) places.json = cl.json_path;
-    if (!cl.plot_path.empty()) places.figure = cl.plot_path;
-    if (!cl.quiet) out << outputs::summary_text(record, places);
+    if (!cl.quiet) out << outputs::summary_text(record, result_places(cl, ""));
     out.flush();
     return 0;
   } catch (const records::RecordError& e) {

@@ -113,15 +113,19 @@ ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress, int 
   return run;
 }
 
-core::InversionSettings inversion_settings(const ClassicRun& run) {
+core::InversionSettings inversion_settings(const RunSettings& settings, const core::SearchRecord& record) {
   core::InversionSettings s;
-  s.mode = run.settings.mode;
-  s.trials = run.settings.ntrial;
-  s.ipct = run.settings.ipct;
-  s.seed = run.settings.iseed;
-  s.max_steps = run.settings.maxit;
-  s.record = run.search_record;
+  s.mode = settings.mode;
+  s.trials = settings.ntrial;
+  s.ipct = settings.ipct;
+  s.seed = settings.iseed;
+  s.max_steps = settings.maxit;
+  s.record = record;
   return s;
+}
+
+core::InversionSettings inversion_settings(const ClassicRun& run) {
+  return inversion_settings(run.settings, run.search_record);
 }
 
 }  // namespace tavrin::classic

@@ -40,6 +40,7 @@ std::array<std::string, 10> read_titles(records::Units& units);
 ClassicRun run_classic(records::Units& units, core::ProgressObserver* progress = nullptr, int jobs = 1);
 
 // The run's settings as the core takes them (jobs 1).
+core::InversionSettings inversion_settings(const RunSettings& settings, const core::SearchRecord& record);
 core::InversionSettings inversion_settings(const ClassicRun& run);
 
 }  // namespace tavrin::classic

@@ -20,7 +20,7 @@ struct ColumnSpec {
 };
 
 struct HeaderColumns {
-  std::vector<int> index;  // per spec: the field number in a row, -1 when absent
+  std::vector<int> index;  // per column kind: the field number in a row, -1 when absent
   std::vector<Diagnostic> warnings;
 };
 
