@@ -158,6 +158,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
   }
 
+  // The replicates re-invert one tensor: their cones would be drawn about a first tensor
+  // they do not describe.
+  if (cl.bootstrap > 0 && cl.tensors != 1) {
+    return misuse("Option '--bootstrap' resamples a one-tensor fit and cannot go with '--tensors " +
+                  std::string(cl.tensors == 0 ? "auto" : "2") + "'");
+  }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
                       cl.bootstrap_seed || cl.jobs > 0 || !cl.data_table.empty();
   if (help) {

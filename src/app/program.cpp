@@ -67,7 +67,7 @@ constexpr std::string_view kHelp =
     "  --restarts K          K searches from derived seeds; the best is kept\n"
     "  --jobs N              threads for replicates, scans, restarts and the search\n"
     "                        (default: every core); results do not depend on it\n"
-    "  --tensors 1|2|auto    separate a second deformation event\n"
+    "  --tensors 1|2|auto    separate a second deformation event (not with --bootstrap)\n"
     "  --check               read and check PARAMETERS and DATA, print warnings\n"
     "                        as FILE:LINE:COLUMN: warning: ..., and invert nothing\n"
     "                        (standard output: one line on what was read)\n"

@@ -80,6 +80,8 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--ipct-scan", "0:90:5", "p", "d", "o"}, "Option '--ipct-scan' needs ipct values within 1 to 100, found '0:90:5'"},
       {{"--ipct-scan", "80:90", "p", "d", "o"}, "Option '--ipct-scan' needs LO:HI:STEP, found '80:90'"},
       {{"--tensors", "0", "p", "d", "o"}, "Option '--tensors' needs 1, 2 or auto, found '0'"},
+      {{"--tensors", "auto", "--bootstrap", "50", "p", "d", "o"},
+       "Option '--bootstrap' resamples a one-tensor fit and cannot go with '--tensors auto'"},
       {{"--jobs", "-1", "p", "d", "o"}, "Option '--jobs' needs a whole number of threads from 1 to 1024, found '-1'"},
       {{"--quiet=yes", "p", "d", "o"}, "Option '--quiet' takes no value, found 'yes'"},
       {{"--check", "p", "d", "o"}, "Option '--check' needs the two files PARAMETERS DATA, found 3 names"},
