@@ -7,14 +7,15 @@ allowed() {
   case $1 in
     core) echo "core" ;;
     records) echo "records" ;;
+    cli) echo "cli records" ;;
     classic) echo "classic core records" ;;
     platform) echo "platform records" ;;
     console) echo "console core platform records" ;;
     analyses) echo "analyses core" ;;
-    outputs) echo "outputs" ;;
-    tables) echo "tables records" ;;
-    synth) echo "synth classic core records" ;;
-    app) echo "app analyses classic console core outputs platform records tables" ;;
+    outputs) echo "outputs records" ;;
+    tables) echo "tables cli records" ;;
+    synth) echo "synth classic cli core records" ;;
+    app) echo "app analyses classic cli console core outputs platform records tables" ;;
     *) echo "" ;;
   esac
 }

@@ -10,7 +10,7 @@
 #include "analyses/bootstrap.h"
 #include "analyses/jobs.h"
 #include "analyses/seeding.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 #include "study_options.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "analyses/ipct_scan.h"
 #include "analyses/jobs.h"
 #include "analyses/seeding.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 #include "core/parallel_for.h"
 #include "study_options.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "analyses/axial_statistics.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 #include "analyses/two_tensors.h"
 #include "core/stress_tensor.h"
 #include "synth/generator.h"

@@ -5,11 +5,20 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/command_words.h"
+
 namespace tavrin::app {
 
 namespace {
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) { return records::in_quotes(s); }
+
+constexpr cli::OptionSpec kOptions[] = {
+    {"--quiet", "-q"},          {"--help", "-h"},          {"--version", "-V"},      {"--check", ""},
+    {"--json", "", true},       {"--plot", "", true},      {"--crss", "", true},     {"--bootstrap", "", true},
+    {"--bootstrap-seed", "", true}, {"--ipct-scan", "", true}, {"--restarts", "", true}, {"--jobs", "", true},
+    {"--tensors", "", true},    {"--data-csv", "", true},
+};
 
 // A whole decimal integer within lo..hi, or nothing.
 std::optional<std::int64_t> whole(std::string_view text, std::int64_t lo, std::int64_t hi) {
@@ -66,8 +75,6 @@ std::optional<std::string> figure_format(const std::string& path) {
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine cl;
-  std::vector<std::string> names;
-  bool options_ended = false;
   bool help = false;
   bool version = false;
   bool check = false;
@@ -77,33 +84,16 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return cl;
   };
 
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (options_ended || a.empty() || a[0] != '-' || a == "-") {
-      names.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      options_ended = true;
-      continue;
-    }
-    // Options with a value take it from the next argument or after '='.
-    std::string name = a;
-    std::optional<std::string> value;
-    if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = a.substr(0, eq);
-      value = a.substr(eq + 1);
-    }
-    static const char* const kValued[] = {"--json",     "--plot",     "--crss", "--bootstrap", "--bootstrap-seed",
-                                          "--ipct-scan", "--restarts", "--jobs", "--tensors",   "--data-csv"};
-    const bool valued = std::find_if(std::begin(kValued), std::end(kValued),
-                                     [&name](const char* v) { return name == v; }) != std::end(kValued);
-    if (valued && !value) {
-      if (i + 1 >= args.size()) return misuse("Option " + quoted(name) + " needs a value");
-      value = args[++i];
-    }
-    if (!valued && value) return misuse("Option " + quoted(name) + " takes no value, found " + quoted(*value));
-
+  cli::CommandWords words;
+  try {
+    words = cli::split_command_words(args, kOptions);
+  } catch (const cli::UsageError& e) {
+    return misuse(e.what());
+  }
+  const std::vector<std::string>& names = words.operands;
+  for (const cli::GivenOption& given : words.options) {
+    const std::string& name = given.name;
+    const std::string* const value = &given.value;
     if (name == "-q" || name == "--quiet") {
       cl.quiet = true;
     } else if (name == "-h" || name == "--help") {
@@ -154,7 +144,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       if (value->empty()) return misuse("Option '--data-csv' needs a file name");
       cl.data_table = *value;
     } else {
-      return misuse("Unknown option " + quoted(a));
+      return misuse("Unknown option " + quoted(given.typed));
     }
   }
 

@@ -16,6 +16,7 @@
 #include "app/run_record_builder.h"
 #include "app/table_run.h"
 #include "classic/classic_files.h"
+#include "cli/standard_output.h"
 #include "classic/classic_run.h"
 #include "console/console.h"
 #include "console/console_setup.h"
@@ -74,6 +75,9 @@ constexpr std::string_view kHelp =
     "  -h, --help            show this help\n"
     "  -V, --version         show the program's version\n"
     "  --                    end of the options: what follows are file names\n"
+    "\n"
+    "A value follows its option as --json FILE or --json=FILE; an option is given at\n"
+    "most once.\n"
     "\n"
     "With the three files the banner does not wait and messages do not pause, and the\n"
     "standard output ends with a summary of the result.\n"
@@ -228,8 +232,18 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     out.flush();
     io.err.flush();
     return stop.status;
+  } catch (const std::exception& e) {
+    // A worker thread the system would not start, memory that ran out: the run stops
+    // as after a failed read, its report kept as unfinished.
+    out.flush();
+    io.err << e.what() << '\n';
+    units.abandon_all();
+    io.err.flush();
+    return kExitFailed;
   }
 }
+
+
 
 }  // namespace
 
@@ -238,12 +252,10 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
   switch (cl.action) {
     case CommandLine::Action::Help:
       io.out << kHelp;
-      io.out.flush();
-      return kExitComplete;
+      return cli::standard_output_written(io.out, io.err) == 0 ? kExitComplete : kExitFailed;
     case CommandLine::Action::Version:
       io.out << "Tavrin 1.4 (2022-07-24)\n";
-      io.out.flush();
-      return kExitComplete;
+      return cli::standard_output_written(io.out, io.err) == 0 ? kExitComplete : kExitFailed;
     case CommandLine::Action::Check:
       return run_check(cl.files[0], cl.files[1], cl.quiet, io.out, io.err);
     case CommandLine::Action::Misuse:

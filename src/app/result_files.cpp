@@ -2,14 +2,14 @@
 
 #include "outputs/figure.h"
 #include "outputs/json_output.h"
-#include "outputs/output_file.h"
+#include "records/whole_files.h"
 
 namespace tavrin::app {
 
 std::optional<std::string> check_result_paths(const CommandLine& cl) {
   for (const std::string* path : {&cl.json_path, &cl.plot_path}) {
     if (path->empty()) continue;
-    if (const auto problem = outputs::check_writable(*path)) return *problem;
+    if (const auto problem = records::check_writable(*path)) return *problem;
   }
   return std::nullopt;
 }

@@ -125,7 +125,7 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
   } catch (const records::RecordError& e) {
     err << e.diagnostic() << '\n';
   } catch (const tables::InputError& e) {
-    for (const tables::Diagnostic& d : e.errors()) err << d.text() << '\n';
+    err << e.what() << '\n';
   } catch (const std::exception& e) {
     err << e.what() << '\n';
   }

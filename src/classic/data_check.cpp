@@ -29,6 +29,8 @@
 #include "classic/run_settings.h"
 #include "core/random_stream.h"
 #include "core/search.h"
+#include "records/input_line.h"
+#include "records/quoted_text.h"
 #include "records/record_io.h"
 
 namespace tavrin::classic {
@@ -39,16 +41,8 @@ namespace fs = std::filesystem;
 
 // ---- Lines as the run sees them ---------------------------------------------------
 
-// The tab stops of the run's input lines: every TABSIZE columns when it holds a whole
-// number from 1 to 1000, else every 8.
-std::size_t tab_width() {
-  const char* v = std::getenv("TABSIZE");
-  if (v == nullptr || *v == '\0') return 8;
-  char* end = nullptr;
-  const long n = std::strtol(v, &end, 10);
-  if (end == v || *end != '\0' || n < 1 || n > 1000) return 8;
-  return static_cast<std::size_t>(n);
-}
+// The tab stops of the run's input lines, as the records layer reads them.
+std::size_t tab_width() { return static_cast<std::size_t>(records::tab_size_from_environment()); }
 
 struct Line {
   int number = 0;
@@ -131,7 +125,7 @@ class Warnings {
   std::vector<CheckWarning>& list_;
 };
 
-std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+using records::in_quotes;
 
 std::string columns_text(int first, int last) {
   return first == last ? "column " + std::to_string(first)

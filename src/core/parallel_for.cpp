@@ -4,7 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 namespace tavrin::core {
@@ -15,15 +15,24 @@ int available_cores() {
 }
 
 void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body) {
+  parallel_for(count, jobs, body, [](std::function<void()> work) { return std::jthread(std::move(work)); });
+}
+
+void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body,
+                  const ThreadStarter& start) {
   if (count <= 0) return;
   const int workers = std::max(1, std::min(jobs, count));
   std::atomic<int> next{0};
+  // Set when a worker could not be started: the others take no new item.
+  std::atomic<bool> halted{false};
   std::mutex failure_lock;
   int failed_index = count;
   std::exception_ptr failure;
 
   const auto work = [&](int worker) {
-    for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+    while (!halted.load(std::memory_order_relaxed)) {
+      const int i = next.fetch_add(1);
+      if (i >= count) break;
       try {
         body(i, worker);
       } catch (...) {
@@ -36,11 +45,31 @@ void parallel_for(int count, int jobs, const std::function<void(int index, int w
     }
   };
 
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers - 1));
-  for (int w = 1; w < workers; ++w) threads.emplace_back(work, w);
-  work(0);
-  for (std::thread& t : threads) t.join();
+  std::string start_failure;
+  std::exception_ptr start_exception;
+  {
+    // Declared inside the block so that every started thread is joined before the
+    // results are looked at, whichever way the block is left.
+    std::vector<std::jthread> threads;
+    threads.reserve(static_cast<std::size_t>(workers - 1));
+    for (int w = 1; w < workers; ++w) {
+      try {
+        threads.push_back(start([&work, w] { work(w); }));
+      } catch (const std::system_error& e) {
+        halted = true;
+        start_failure = "Cannot start worker thread " + std::to_string(w + 1) + " of " + std::to_string(workers) +
+                        ": " + e.code().message();
+        break;
+      } catch (...) {
+        halted = true;
+        start_exception = std::current_exception();
+        break;
+      }
+    }
+    if (!halted) work(0);
+  }
+  if (!start_failure.empty()) throw ThreadStartError(start_failure);
+  if (start_exception) std::rethrow_exception(start_exception);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -7,15 +7,34 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace tavrin::core {
 
 // The number of cores the system offers, at least 1.
 int available_cores();
 
+// A worker thread the system would not start (too many threads, no memory for a stack).
+// The items the started workers had taken are finished, none is started afterwards, and
+// none is run twice.
+class ThreadStartError : public std::runtime_error {
+ public:
+  explicit ThreadStartError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Starts a thread running `work`, or throws std::system_error (as std::jthread's
+// constructor does). Tests replace it to play a system that runs out of threads.
+using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
+
 // Runs body(index, worker) for every index in 0 .. count-1, with min(jobs, count)
 // workers (at least 1). Returns when every item is done. When items throw, the
 // remaining ones are still run and the exception of the lowest index is rethrown.
+// A worker that cannot be started throws ThreadStartError once the started ones have
+// stopped.
 void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body);
+void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body,
+                  const ThreadStarter& start);
 
 }  // namespace tavrin::core

@@ -1,18 +1,15 @@
 #include "outputs/figure.h"
 
-#include <cairo-pdf.h>
-#include <cairo-svg.h>
-#include <cairo.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 
+#include "outputs/cairo_library.h"
 #include "outputs/figure_drawing.h"
 #include "outputs/figure_panels.h"
-#include "outputs/output_file.h"
+#include "records/whole_files.h"
 
 namespace tavrin::outputs {
 namespace {
@@ -24,21 +21,21 @@ cairo_status_t append_to_string(void* closure, const unsigned char* data, unsign
 
 void check(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(cairo_status_to_string(status));
+    throw std::runtime_error(cairo().status_to_string(status));
   }
 }
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
+using Surface = std::unique_ptr<cairo_surface_t, decltype(CairoLibrary::surface_destroy)>;
+using Context = std::unique_ptr<cairo_t, decltype(CairoLibrary::destroy)>;
 
 void draw_page(cairo_t* cr, const RunRecord& record) {
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  cairo().set_source_rgb(cr, 1, 1, 1);
+  cairo().paint(cr);
   panels::draw_header(cr, record);
   panels::draw_stereonet(cr, record);
   panels::draw_mohr_diagrams(cr, record);
   panels::draw_rank_diagram(cr, record);
-  cairo_show_page(cr);
+  cairo().show_page(cr);
 }
 
 }  // namespace
@@ -56,39 +53,39 @@ std::variant<FigureFormat, std::string> figure_format_for(const std::string& pat
 std::string render_figure(const RunRecord& record, FigureFormat format) {
   std::string bytes;
   if (format == FigureFormat::kPng) {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kPageWidth * kPngPixelsPerPoint),
+    Surface surface(cairo().image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kPageWidth * kPngPixelsPerPoint),
                                                static_cast<int>(kPageHeight * kPngPixelsPerPoint)),
-                    cairo_surface_destroy);
+                    cairo().surface_destroy);
     {
-      Context cr(cairo_create(surface.get()), cairo_destroy);
-      cairo_scale(cr.get(), kPngPixelsPerPoint, kPngPixelsPerPoint);
+      Context cr(cairo().create(surface.get()), cairo().destroy);
+      cairo().scale(cr.get(), kPngPixelsPerPoint, kPngPixelsPerPoint);
       draw_page(cr.get(), record);
-      check(cairo_status(cr.get()));
+      check(cairo().status(cr.get()));
     }
-    check(cairo_surface_write_to_png_stream(surface.get(), append_to_string, &bytes));
+    check(cairo().surface_write_to_png_stream(surface.get(), append_to_string, &bytes));
     return bytes;
   }
 
   Surface surface(format == FigureFormat::kPdf
-                      ? cairo_pdf_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight)
-                      : cairo_svg_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight),
-                  cairo_surface_destroy);
-  check(cairo_surface_status(surface.get()));
+                      ? cairo().pdf_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight)
+                      : cairo().svg_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight),
+                  cairo().surface_destroy);
+  check(cairo().surface_status(surface.get()));
   if (format == FigureFormat::kPdf) {
     const std::string title = drawing::valid_utf8(record.title);
     const std::string creator = drawing::valid_utf8(record.program + " " + record.version);
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
+    cairo().pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+    cairo().pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
   } else {
-    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
+    cairo().svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
   }
   {
-    Context cr(cairo_create(surface.get()), cairo_destroy);
+    Context cr(cairo().create(surface.get()), cairo().destroy);
     draw_page(cr.get(), record);
-    check(cairo_status(cr.get()));
+    check(cairo().status(cr.get()));
   }
-  cairo_surface_finish(surface.get());
-  check(cairo_surface_status(surface.get()));
+  cairo().surface_finish(surface.get());
+  check(cairo().surface_status(surface.get()));
   return bytes;
 }
 
@@ -101,7 +98,7 @@ std::optional<std::string> write_figure(const RunRecord& record, const std::stri
   } catch (const std::runtime_error& e) {
     return "Cannot draw the figure '" + path + "'; " + e.what();
   }
-  return write_file_atomically(path, bytes);
+  return records::write_file_atomically(path, bytes);
 }
 
 namespace panels {

@@ -15,14 +15,14 @@ constexpr double kSubscriptSize = 0.72;   // of the font size
 constexpr double kSubscriptDrop = 0.28;   // of the font size, below the baseline
 
 void select(cairo_t* cr, Font font) {
-  cairo_select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
+  cairo().select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
                          font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, font.size);
+  cairo().set_font_size(cr, font.size);
 }
 
 double advance(cairo_t* cr, const std::string& utf8) {
   cairo_text_extents_t e;
-  cairo_text_extents(cr, utf8.c_str(), &e);
+  cairo().text_extents(cr, utf8.c_str(), &e);
   return e.x_advance;
 }
 
@@ -102,7 +102,7 @@ double start_x(double x, double width, Align align) {
 
 }  // namespace
 
-void set_colour(cairo_t* cr, const Rgb& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void set_colour(cairo_t* cr, const Rgb& c, double alpha) { cairo().set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 Rgb lighter(const Rgb& c, double amount) {
   return {c.r + (1 - c.r) * amount, c.g + (1 - c.g) * amount, c.b + (1 - c.b) * amount};
@@ -133,9 +133,9 @@ double text(cairo_t* cr, double x, double y, std::string_view t, Font font, Alig
   select(cr, font);
   const std::string utf8 = valid_utf8(t);
   const double width = advance(cr, utf8);
-  cairo_move_to(cr, start_x(x, width, align), y);
-  cairo_show_text(cr, utf8.c_str());
-  cairo_new_path(cr);
+  cairo().move_to(cr, start_x(x, width, align), y);
+  cairo().show_text(cr, utf8.c_str());
+  cairo().new_path(cr);
   return width;
 }
 
@@ -175,19 +175,19 @@ std::string fitted(cairo_t* cr, std::string_view t, Font font, double width) {
 }
 
 void star_path(cairo_t* cr, double x, double y, int points, double outer, double inner) {
-  cairo_new_sub_path(cr);
+  cairo().new_sub_path(cr);
   for (int i = 0; i < 2 * points; ++i) {
     const double angle = std::numbers::pi * i / points;  // from straight up, clockwise
     const double r = i % 2 == 0 ? outer : inner;
     const double px = x + r * std::sin(angle);
     const double py = y - r * std::cos(angle);
     if (i == 0) {
-      cairo_move_to(cr, px, py);
+      cairo().move_to(cr, px, py);
     } else {
-      cairo_line_to(cr, px, py);
+      cairo().line_to(cr, px, py);
     }
   }
-  cairo_close_path(cr);
+  cairo().close_path(cr);
 }
 
 void axis_mark(cairo_t* cr, double x, double y, int sigma, const Rgb& colour, double scale) {
@@ -195,26 +195,26 @@ void axis_mark(cairo_t* cr, double x, double y, int sigma, const Rgb& colour, do
   static constexpr int kPoints[3] = {5, 4, 3};
   static constexpr double kOuter[3] = {10.5, 9.5, 9.5};
   static constexpr double kInner[3] = {4.4, 3.6, 3.2};
-  cairo_new_path(cr);
+  cairo().new_path(cr);
   star_path(cr, x, y, kPoints[sigma], kOuter[sigma] * scale, kInner[sigma] * scale);
   set_colour(cr, colour);
-  cairo_fill_preserve(cr);
+  cairo().fill_preserve(cr);
   set_colour(cr, {1, 1, 1});
-  cairo_set_line_width(cr, 1.0 * scale);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  cairo_stroke(cr);
+  cairo().set_line_width(cr, 1.0 * scale);
+  cairo().set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo().stroke(cr);
 }
 
 void plane_mark(cairo_t* cr, double x, double y, bool twinned, const Rgb& colour, double radius) {
-  cairo_new_path(cr);
+  cairo().new_path(cr);
   set_colour(cr, colour);
   if (twinned) {
-    cairo_arc(cr, x, y, radius, 0, 2 * std::numbers::pi);
-    cairo_fill(cr);
+    cairo().arc(cr, x, y, radius, 0, 2 * std::numbers::pi);
+    cairo().fill(cr);
   } else {
-    cairo_arc(cr, x, y, radius - 0.5, 0, 2 * std::numbers::pi);
-    cairo_set_line_width(cr, 1.1);
-    cairo_stroke(cr);
+    cairo().arc(cr, x, y, radius - 0.5, 0, 2 * std::numbers::pi);
+    cairo().set_line_width(cr, 1.1);
+    cairo().stroke(cr);
   }
 }
 
@@ -223,32 +223,32 @@ void plot_frame(cairo_t* cr, const PlotArea& a, double x_step, double y_step, in
   const Font tick_font{7.5};
   const Font name_font{8.5};
   set_colour(cr, kInk);
-  cairo_set_line_width(cr, 0.8);
-  cairo_rectangle(cr, a.left, a.top, a.width, a.height);
-  cairo_stroke(cr);
+  cairo().set_line_width(cr, 0.8);
+  cairo().rectangle(cr, a.left, a.top, a.width, a.height);
+  cairo().stroke(cr);
 
   for (double v = std::ceil(a.x0 / x_step - 1e-9) * x_step; v <= a.x1 + 1e-9; v += x_step) {
     const double x = a.px(v);
-    cairo_move_to(cr, x, a.top + a.height);
-    cairo_line_to(cr, x, a.top + a.height + 3);
-    cairo_stroke(cr);
+    cairo().move_to(cr, x, a.top + a.height);
+    cairo().line_to(cr, x, a.top + a.height + 3);
+    cairo().stroke(cr);
     text(cr, x, a.top + a.height + 12, fixed_text(std::abs(v) < x_step * 1e-6 ? 0.0 : v, x_decimals), tick_font,
          Align::kCentre);
   }
   for (double v = std::ceil(a.y0 / y_step - 1e-9) * y_step; v <= a.y1 + 1e-9; v += y_step) {
     const double y = a.py(v);
-    cairo_move_to(cr, a.left, y);
-    cairo_line_to(cr, a.left - 3, y);
-    cairo_stroke(cr);
+    cairo().move_to(cr, a.left, y);
+    cairo().line_to(cr, a.left - 3, y);
+    cairo().stroke(cr);
     text(cr, a.left - 5, y + 2.6, fixed_text(std::abs(v) < y_step * 1e-6 ? 0.0 : v, y_decimals), tick_font,
          Align::kRight);
   }
   label(cr, a.left + a.width / 2, a.top + a.height + 26, x_name, name_font, Align::kCentre);
-  cairo_save(cr);
-  cairo_translate(cr, a.left - 34, a.top + a.height / 2);
-  cairo_rotate(cr, -std::numbers::pi / 2);
+  cairo().save(cr);
+  cairo().translate(cr, a.left - 34, a.top + a.height / 2);
+  cairo().rotate(cr, -std::numbers::pi / 2);
   label(cr, 0, 0, y_name, name_font, Align::kCentre);
-  cairo_restore(cr);
+  cairo().restore(cr);
 }
 
 }  // namespace tavrin::outputs::drawing

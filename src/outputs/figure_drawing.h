@@ -3,11 +3,10 @@
 // Coordinates are page points, y downward.
 #pragma once
 
-#include <cairo.h>
-
 #include <string>
 #include <string_view>
 
+#include "outputs/cairo_library.h"
 #include "outputs/figure_style.h"
 
 namespace tavrin::outputs::drawing {

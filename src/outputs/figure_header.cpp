@@ -110,10 +110,10 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   drawing::text(cr, kLeft, y += 12, drawing::fitted(cr, files, small, kWidth), small);
 
   drawing::set_colour(cr, kInk);
-  cairo_set_line_width(cr, 0.6);
-  cairo_move_to(cr, kLeft, kHeaderRule);
-  cairo_line_to(cr, kPageWidth - kLeft, kHeaderRule);
-  cairo_stroke(cr);
+  cairo().set_line_width(cr, 0.6);
+  cairo().move_to(cr, kLeft, kHeaderRule);
+  cairo().line_to(cr, kPageWidth - kLeft, kHeaderRule);
+  cairo().stroke(cr);
 }
 
 }  // namespace tavrin::outputs::panels

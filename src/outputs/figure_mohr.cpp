@@ -32,35 +32,35 @@ void draw_mohr(cairo_t* cr, const RunRecord& record, const Solution& s, bool sec
   drawing::label(cr, left - 40, kPanelTitleBaseline, heading, Font{10.5, true});
 
   // The shear-stress zero line, and the circles through the principal stresses.
-  cairo_save(cr);
-  cairo_rectangle(cr, a.left, a.top, a.width, a.height);
-  cairo_clip(cr);
+  cairo().save(cr);
+  cairo().rectangle(cr, a.left, a.top, a.width, a.height);
+  cairo().clip(cr);
   drawing::set_colour(cr, kGrid);
-  cairo_set_line_width(cr, 0.6);
-  cairo_move_to(cr, a.left, a.py(0));
-  cairo_line_to(cr, a.left + a.width, a.py(0));
-  cairo_stroke(cr);
+  cairo().set_line_width(cr, 0.6);
+  cairo().move_to(cr, a.left, a.py(0));
+  cairo().line_to(cr, a.left + a.width, a.py(0));
+  cairo().stroke(cr);
   const double scale = a.width / (a.x1 - a.x0);
   const int pairs[3][2] = {{0, 2}, {0, 1}, {1, 2}};
   drawing::set_colour(cr, kInk);
-  cairo_set_line_width(cr, 0.9);
+  cairo().set_line_width(cr, 0.9);
   for (const auto& pair : pairs) {
     const double centre = (sigma[pair[0]] + sigma[pair[1]]) / 2;
     const double radius = (sigma[pair[1]] - sigma[pair[0]]) / 2;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, a.px(centre), a.py(0), radius * scale, 0, 2 * std::numbers::pi);
+    cairo().new_sub_path(cr);
+    cairo().arc(cr, a.px(centre), a.py(0), radius * scale, 0, 2 * std::numbers::pi);
   }
-  cairo_stroke(cr);
+  cairo().stroke(cr);
 
   // The threshold: planes at or above it are the twinned ones the tensor explains.
   drawing::set_colour(cr, threshold_colour);
-  cairo_set_line_width(cr, 1.0);
+  cairo().set_line_width(cr, 1.0);
   const double dash[] = {4.0, 2.5};
-  cairo_set_dash(cr, dash, 2, 0);
-  cairo_move_to(cr, a.left, a.py(s.threshold));
-  cairo_line_to(cr, a.left + a.width, a.py(s.threshold));
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo().set_dash(cr, dash, 2, 0);
+  cairo().move_to(cr, a.left, a.py(s.threshold));
+  cairo().line_to(cr, a.left + a.width, a.py(s.threshold));
+  cairo().stroke(cr);
+  cairo().set_dash(cr, nullptr, 0, 0);
 
   for (const PlaneRow& p : record.planes) {
     const PlaneStress* stress = second ? (p.second ? &*p.second : nullptr) : &p.stress;
@@ -68,19 +68,19 @@ void draw_mohr(cairo_t* cr, const RunRecord& record, const Solution& s, bool sec
     drawing::plane_mark(cr, a.px(stress->normal_stress), a.py(stress->shear_stress), p.twinned,
                         plane_colour(plane_state(record, p)), 2.4);
   }
-  cairo_restore(cr);
+  cairo().restore(cr);
 
   drawing::set_colour(cr, threshold_colour);
   drawing::label(cr, a.left + a.width - 3, a.py(s.threshold) - 3, "\xcf\x84_c " + fixed_text(s.threshold, 3),
                  Font{8}, Align::kRight);
   // The principal stresses named above the box, where no point can hide them.
   drawing::set_colour(cr, kInk);
-  cairo_set_line_width(cr, 0.8);
+  cairo().set_line_width(cr, 0.8);
   for (int k = 0; k < 3; ++k) {
     const double x = a.px(sigma[k]);
-    cairo_move_to(cr, x, a.top);
-    cairo_line_to(cr, x, a.top - 3);
-    cairo_stroke(cr);
+    cairo().move_to(cr, x, a.top);
+    cairo().line_to(cr, x, a.top - 3);
+    cairo().stroke(cr);
     drawing::label(cr, x, a.top - 5, "\xcf\x83_" + std::to_string(k + 1), Font{8.5}, Align::kCentre);
   }
   drawing::plot_frame(cr, a, 0.2, 0.2, 1, 1, "normal stress (compression negative)",

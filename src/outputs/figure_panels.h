@@ -2,8 +2,7 @@
 // figure_style.h for the stereonet's place; the other regions are fixed in their files).
 #pragma once
 
-#include <cairo.h>
-
+#include "outputs/cairo_library.h"
 #include "outputs/figure_style.h"
 #include "outputs/run_record.h"
 

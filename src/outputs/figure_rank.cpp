@@ -28,32 +28,32 @@ void draw_rank_diagram(cairo_t* cr, const RunRecord& record) {
   drawing::set_colour(cr, kInk);
   drawing::text(cr, 436, 390, "Rank diagram", Font{10.5, true});
 
-  cairo_save(cr);
-  cairo_rectangle(cr, a.left, a.top, a.width, a.height);
-  cairo_clip(cr);
+  cairo().save(cr);
+  cairo().rectangle(cr, a.left, a.top, a.width, a.height);
+  cairo().clip(cr);
   drawing::set_colour(cr, kGrid);
-  cairo_set_line_width(cr, 0.6);
-  cairo_move_to(cr, a.left, a.py(0));
-  cairo_line_to(cr, a.left + a.width, a.py(0));
-  cairo_stroke(cr);
+  cairo().set_line_width(cr, 0.6);
+  cairo().move_to(cr, a.left, a.py(0));
+  cairo().line_to(cr, a.left + a.width, a.py(0));
+  cairo().stroke(cr);
 
   drawing::set_colour(cr, kInk);
-  cairo_set_line_width(cr, 1.0);
+  cairo().set_line_width(cr, 1.0);
   const double dash[] = {4.0, 2.5};
-  cairo_set_dash(cr, dash, 2, 0);
-  cairo_move_to(cr, a.left, a.py(s.threshold));
-  cairo_line_to(cr, a.left + a.width, a.py(s.threshold));
+  cairo().set_dash(cr, dash, 2, 0);
+  cairo().move_to(cr, a.left, a.py(s.threshold));
+  cairo().line_to(cr, a.left + a.width, a.py(s.threshold));
   const double rank_x = a.px(s.threshold_rank + 0.5);
-  cairo_move_to(cr, rank_x, a.top);
-  cairo_line_to(cr, rank_x, a.top + a.height);
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  cairo().move_to(cr, rank_x, a.top);
+  cairo().line_to(cr, rank_x, a.top + a.height);
+  cairo().stroke(cr);
+  cairo().set_dash(cr, nullptr, 0, 0);
 
   for (const PlaneRow& p : record.planes) {
     drawing::plane_mark(cr, a.px(p.stress.rank), a.py(p.stress.shear_stress), p.twinned,
                         plane_colour(plane_state(record, p)), 2.4);
   }
-  cairo_restore(cr);
+  cairo().restore(cr);
 
   drawing::set_colour(cr, kInk);
   drawing::label(cr, rank_x + 3, a.top + 10, "threshold rank " + std::to_string(s.threshold_rank), Font{8});

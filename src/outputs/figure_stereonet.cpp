@@ -24,23 +24,23 @@ PagePoint on_page(NetPoint p) { return {kNetCentreX + kNetRadius * p.x, kNetCent
 
 void draw_net_frame(cairo_t* cr) {
   drawing::set_colour(cr, kInk);
-  cairo_set_line_width(cr, 1.2);
-  cairo_arc(cr, kNetCentreX, kNetCentreY, kNetRadius, 0, 2 * std::numbers::pi);
-  cairo_stroke(cr);
+  cairo().set_line_width(cr, 1.2);
+  cairo().arc(cr, kNetCentreX, kNetCentreY, kNetRadius, 0, 2 * std::numbers::pi);
+  cairo().stroke(cr);
   // A small cross at the centre and ticks at the four cardinal points.
-  cairo_set_line_width(cr, 0.8);
-  cairo_move_to(cr, kNetCentreX - 4, kNetCentreY);
-  cairo_line_to(cr, kNetCentreX + 4, kNetCentreY);
-  cairo_move_to(cr, kNetCentreX, kNetCentreY - 4);
-  cairo_line_to(cr, kNetCentreX, kNetCentreY + 4);
+  cairo().set_line_width(cr, 0.8);
+  cairo().move_to(cr, kNetCentreX - 4, kNetCentreY);
+  cairo().line_to(cr, kNetCentreX + 4, kNetCentreY);
+  cairo().move_to(cr, kNetCentreX, kNetCentreY - 4);
+  cairo().line_to(cr, kNetCentreX, kNetCentreY + 4);
   for (int k = 0; k < 4; ++k) {
     const double a = k * std::numbers::pi / 2;
     const double length = k == 0 ? 8 : 4;
-    cairo_move_to(cr, kNetCentreX + kNetRadius * std::sin(a), kNetCentreY - kNetRadius * std::cos(a));
-    cairo_line_to(cr, kNetCentreX + (kNetRadius + length) * std::sin(a),
+    cairo().move_to(cr, kNetCentreX + kNetRadius * std::sin(a), kNetCentreY - kNetRadius * std::cos(a));
+    cairo().line_to(cr, kNetCentreX + (kNetRadius + length) * std::sin(a),
                   kNetCentreY - (kNetRadius + length) * std::cos(a));
   }
-  cairo_stroke(cr);
+  cairo().stroke(cr);
   drawing::text(cr, kNetCentreX, kNetCentreY - kNetRadius - 11, "N", Font{11, true}, Align::kCentre);
 }
 
@@ -49,8 +49,8 @@ void draw_cloud(cairo_t* cr, const Uncertainty& u) {
     drawing::set_colour(cr, drawing::lighter(kSigmaColours[k], 0.45));
     for (const Direction& d : u.replicate_axes[k]) {
       const PagePoint p = on_page(project(d));
-      cairo_arc(cr, p.x, p.y, 1.3, 0, 2 * std::numbers::pi);
-      cairo_fill(cr);
+      cairo().arc(cr, p.x, p.y, 1.3, 0, 2 * std::numbers::pi);
+      cairo().fill(cr);
     }
   }
 }
@@ -62,17 +62,17 @@ void draw_cones(cairo_t* cr, const Solution& s, const Uncertainty& u) {
       const double half_angle = level == 0 ? u.cones[k].half_angle_68 : u.cones[k].half_angle_95;
       if (!(half_angle > 0)) continue;
       drawing::set_colour(cr, kSigmaColours[k]);
-      cairo_set_line_width(cr, 1.1);
+      cairo().set_line_width(cr, 1.1);
       const double dash[] = {3.0, 2.0};
-      cairo_set_dash(cr, dash, level == 0 ? 2 : 0, 0);
+      cairo().set_dash(cr, dash, level == 0 ? 2 : 0, 0);
       for (const auto& piece : small_circle(*axes[k], half_angle)) {
         for (std::size_t i = 0; i < piece.size(); ++i) {
           const PagePoint p = on_page(piece[i]);
-          i == 0 ? cairo_move_to(cr, p.x, p.y) : cairo_line_to(cr, p.x, p.y);
+          i == 0 ? cairo().move_to(cr, p.x, p.y) : cairo().line_to(cr, p.x, p.y);
         }
       }
-      cairo_stroke(cr);
-      cairo_set_dash(cr, nullptr, 0, 0);
+      cairo().stroke(cr);
+      cairo().set_dash(cr, nullptr, 0, 0);
     }
   }
 }
@@ -149,8 +149,8 @@ void draw_legend(cairo_t* cr, const RunRecord& record) {
                [&](double mx, double my) {
                  for (int k = 0; k < 3; ++k) {
                    drawing::set_colour(cr, drawing::lighter(kSigmaColours[k], 0.45));
-                   cairo_arc(cr, mx - 5 + 5 * k, my, 1.3, 0, 2 * std::numbers::pi);
-                   cairo_fill(cr);
+                   cairo().arc(cr, mx - 5 + 5 * k, my, 1.3, 0, 2 * std::numbers::pi);
+                   cairo().fill(cr);
                  }
                });
     y += kRow;
@@ -161,9 +161,9 @@ void draw_legend(cairo_t* cr, const RunRecord& record) {
     }
     legend_row(cr, x, y, cones, [&](double mx, double my) {
       drawing::set_colour(cr, kInk);
-      cairo_set_line_width(cr, 1.0);
-      cairo_arc(cr, mx, my, 5, 0, 2 * std::numbers::pi);
-      cairo_stroke(cr);
+      cairo().set_line_width(cr, 1.0);
+      cairo().arc(cr, mx, my, 5, 0, 2 * std::numbers::pi);
+      cairo().stroke(cr);
     });
   }
 }

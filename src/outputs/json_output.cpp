@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "outputs/differential_stress.h"
-#include "outputs/output_file.h"
+#include "records/whole_files.h"
 #include "outputs/plane_counts.h"
 
 namespace tavrin::outputs {
@@ -157,7 +157,7 @@ std::string json_text(const RunRecord& record) {
 }
 
 std::optional<std::string> write_json(const RunRecord& record, const std::string& path) {
-  return write_file_atomically(path, json_text(record));
+  return records::write_file_atomically(path, json_text(record));
 }
 
 }  // namespace tavrin::outputs

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/random.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <random>
 
 #include "records/quoted_text.h"
 #include "records/stop_signals.h"
@@ -36,6 +39,20 @@ int close_fd(int& fd) {
 std::string kept_note(const std::string& kept, const std::string& shown) {
   return "unfinished output kept as '" + escape_invisible(kept) + "'; '" + escape_invisible(shown) +
          "' is left untouched";
+}
+
+// Twelve letters and digits nobody can guess: a temporary name that another user of the
+// folder cannot claim first or point elsewhere with a link before the file is made.
+std::string unpredictable_suffix() {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[12];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    std::random_device device;
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(device());
+  }
+  std::string suffix;
+  for (unsigned char b : bytes) suffix += kAlphabet[b % (sizeof kAlphabet - 1)];
+  return suffix;
 }
 
 }  // namespace
@@ -73,7 +90,7 @@ int OutputFile::open(const fs::path& target, const std::string& shown, std::uniq
   const fs::path folder = real.parent_path().empty() ? fs::path(".") : real.parent_path();
   const std::string base = real.filename().string();
   for (int attempt = 0;; ++attempt) {
-    f->temp_ = folder / ("." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
+    f->temp_ = folder / ("." + base + "." + unpredictable_suffix() + ".tmp");
     f->fd_ = ::open(f->temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (f->fd_ >= 0) break;
     const int e = errno;
@@ -177,12 +194,23 @@ int OutputFile::put_in_place() {
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return errno;
   pending_ = false;
   release();
+  // What an earlier stopped run kept is now out of date.
+  (void)::unlink(incomplete_.c_str());
   return 0;
 }
 
 int OutputFile::commit() {
   if (const int e = finish(); e != 0) return e;
   return put_in_place();
+}
+
+void OutputFile::discard() {
+  close_fd(fd_);
+  if (!pending_) return;
+  const StopSignalsHeld held;
+  (void)::unlink(temp_.c_str());
+  pending_ = false;
+  release();
 }
 
 std::string OutputFile::abandon() {

@@ -1,7 +1,9 @@
-// A file written by the run. Its records go to a temporary file beside the target and
-// replace the target only when the run completes (commit); a run that stops keeps them
-// as TARGET.incomplete (abandon) and leaves the target as it was, so a report is there
-// whole or not at all. A target that is not a regular file (a terminal, /dev/null, a
+// A file written by the run; every file any of the programs writes goes through it. Its
+// bytes go to a temporary file beside the target, under a name nobody can guess, and
+// replace the target only when the run completes (commit: brought to the disk, then
+// renamed); a run that stops keeps them as TARGET.incomplete (abandon) and leaves the
+// target as it was, so a file is there whole or not at all. A commit removes a
+// TARGET.incomplete an earlier stopped run left. A target that is not a regular file (a terminal, /dev/null, a
 // pipe) is written directly: there is nothing to put in place. So is a file that may be
 // written in a folder that may not (no temporary file can be made beside it).
 #pragma once
@@ -46,6 +48,9 @@ class OutputFile {
   // naming it for the error stream ("Unfinished output kept as ..."), or nothing for a
   // direct target.
   std::string abandon();
+  // Closes the file and removes the temporary file: the target stays as it was and
+  // nothing is kept (a whole file that could not be written).
+  void discard();
 
   bool direct() const { return direct_; }
 

@@ -98,6 +98,8 @@ std::string escape_invisible(std::string_view text) {
   return escaped(text, text.size(), cut);
 }
 
+std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
 std::string quote(std::string_view text) {
   bool cut = false;
   std::string shown = escaped(text, kShownCharacters, cut);

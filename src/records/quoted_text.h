@@ -18,4 +18,8 @@ std::string escape_invisible(std::string_view text);
 // text escaped, cut after kShownCharacters characters with "...", between single quotes.
 std::string quote(std::string_view text);
 
+// text as it is, between single quotes: a file name or a word of the command line in a
+// message of the programs.
+std::string in_quotes(std::string_view text);
+
 }  // namespace tavrin::records

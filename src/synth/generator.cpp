@@ -13,7 +13,9 @@
 #include <sstream>
 
 #include "classic/classic_files.h"
+#include "records/quoted_text.h"
 #include "records/record_io.h"
+#include "records/whole_files.h"
 #include "synth/data_records.h"
 #include "synth/grains.h"
 #include "synth/program_reading.h"
@@ -25,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string in_quotes(const std::string& s) { return "'" + s + "'"; }
+using records::in_quotes;
 
 // A private scratch folder, removed with everything in it when the set is made.
 class ScratchFolder {
@@ -76,10 +78,7 @@ std::string render(const std::vector<std::string>& titles, const DataBody& body,
 }
 
 void write_text(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << text;
-  f.close();
-  if (!f) throw SynthError("Cannot write " + in_quotes(path));
+  if (const auto problem = records::write_file_atomically(path, text)) throw SynthError(*problem);
 }
 
 std::string fixed(double v, int decimals) {
@@ -502,9 +501,12 @@ void write_set(const Options& o, const SynthSet& set) {
   fs::create_directories(o.out_dir, ec);
   if (ec || !fs::is_directory(o.out_dir)) throw SynthError("Cannot make the folder " + in_quotes(o.out_dir));
   const fs::path dir(o.out_dir);
-  write_text((dir / "PARAMETERS").string(), set.parameters);
-  write_text((dir / "DATA").string(), set.data);
-  write_text((dir / "TRUTH").string(), set.truth);
+  // The three files together or none: a TRUTH never stands beside the DATA of another set.
+  if (const auto problem = records::write_files_atomically({{(dir / "PARAMETERS").string(), set.parameters},
+                                                             {(dir / "DATA").string(), set.data},
+                                                             {(dir / "TRUTH").string(), set.truth}})) {
+    throw SynthError(*problem);
+  }
 }
 
 }  // namespace tavrin::synth

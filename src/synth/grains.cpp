@@ -20,7 +20,7 @@ void frame_about(const Vec3& v, Vec3& e1, Vec3& e2) {
 
 }  // namespace
 
-Vec3 uniform_direction(RandomStream& rng) {
+Vec3 uniform_direction(core::SplitMixStream& rng) {
   // Uniform z and uniform longitude give equal area on the sphere (Archimedes).
   const double z = 2.0 * rng.uniform() - 1.0;
   const double phi = 2.0 * std::numbers::pi * rng.uniform();
@@ -28,7 +28,7 @@ Vec3 uniform_direction(RandomStream& rng) {
   return {r * std::cos(phi), r * std::sin(phi), z};
 }
 
-Grain draw_grain(RandomStream& rng) {
+Grain draw_grain(core::SplitMixStream& rng) {
   Grain g;
   g.c_axis = uniform_direction(rng);
   Vec3 e1, e2;
@@ -43,7 +43,7 @@ Grain draw_grain(RandomStream& rng) {
   return g;
 }
 
-Vec3 tilt(const Vec3& v, double spread_deg, RandomStream& rng) {
+Vec3 tilt(const Vec3& v, double spread_deg, core::SplitMixStream& rng) {
   if (spread_deg <= 0.0) return v;
   const double angle = spread_deg * kDeg * rng.normal();
   const double psi = 2.0 * std::numbers::pi * rng.uniform();

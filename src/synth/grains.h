@@ -9,7 +9,7 @@
 #include <array>
 
 #include "synth/axes.h"
-#include "synth/random_stream.h"
+#include "core/split_mix.h"
 
 namespace tavrin::synth {
 
@@ -21,14 +21,14 @@ struct Grain {
 };
 
 // A unit vector uniform on the sphere.
-Vec3 uniform_direction(RandomStream& rng);
+Vec3 uniform_direction(core::SplitMixStream& rng);
 
 // A grain with a random c axis and its three e-twin poles (a random turn about the axis).
-Grain draw_grain(RandomStream& rng);
+Grain draw_grain(core::SplitMixStream& rng);
 
 // v tilted by an angle drawn from a normal law of standard deviation spread_deg, in a
 // random direction about v. A spread of 0 returns v and draws nothing.
-Vec3 tilt(const Vec3& v, double spread_deg, RandomStream& rng);
+Vec3 tilt(const Vec3& v, double spread_deg, core::SplitMixStream& rng);
 
 // Glide direction of a twin plane: the part of the c axis perpendicular to the pole,
 // on the side of the c axis that makes an acute angle with the pole.

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/standard_output.h"
 #include "synth/generator.h"
 #include "synth/synth_options.h"
 
@@ -17,7 +18,7 @@ int run_synth(int argc, const char* const* argv, std::ostream& out, std::ostream
   }
   if (o.help) {
     out << help_text();
-    return 0;
+    return cli::standard_output_written(out, err);
   }
   try {
     const SynthSet set = synthesize(o);
@@ -28,7 +29,7 @@ int run_synth(int argc, const char* const* argv, std::ostream& out, std::ostream
     err << e.what() << '\n';
     return 1;
   }
-  return 0;
+  return cli::standard_output_written(out, err);
 }
 
 }  // namespace tavrin::synth

@@ -1,5 +1,6 @@
 #include "synth/synth_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,18 @@ namespace tavrin::synth {
 
 namespace {
 
-std::string in_quotes(std::string_view s) { return "'" + std::string(s) + "'"; }
+using cli::in_quotes;
+
+constexpr cli::OptionSpec kOptions[] = {
+    {"--help", "-h"},
+    {"--sigma1", "", true},       {"--sigma3", "", true},       {"--ratio", "", true},
+    {"--out", "", true},          {"--grains", "", true},       {"--grains-from", "", true},
+    {"--twinned", "", true},      {"--noise", "", true},        {"--flip", "", true},
+    {"--planes-per-grain", "", true}, {"--groups", "", true},   {"--seed", "", true},
+    {"--ntrial", "", true},       {"--ipct", "", true},         {"--maxit", "", true},
+    {"--sigma1-b", "", true},     {"--sigma3-b", "", true},     {"--ratio-b", "", true},
+    {"--events-model", "", true}, {"--twinned-b", "", true},    {"--population-b", "", true},
+};
 
 bool parse_double(std::string_view text, double& value) {
   if (text.empty()) return false;
@@ -89,21 +101,17 @@ Options parse_options(int argc, const char* const* argv) {
   std::set<std::string> given;
   for (int k = 0; k < argc; ++k) o.words.emplace_back(argv[k]);
 
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view opt = argv[k];
-    if (opt == "--help" || opt == "-h") {
-      o.help = true;
-      return o;
-    }
-    if (opt.substr(0, 2) != "--") throw UsageError("Unexpected argument " + in_quotes(opt));
-    static const std::set<std::string_view> known = {
-        "--sigma1", "--sigma3", "--ratio", "--out", "--grains", "--grains-from", "--twinned", "--noise",
-        "--flip", "--planes-per-grain", "--groups", "--seed", "--ntrial", "--ipct", "--maxit",
-        "--sigma1-b", "--sigma3-b", "--ratio-b", "--events-model", "--twinned-b", "--population-b"};
-    if (!known.count(opt)) throw UsageError("Unknown option " + in_quotes(opt));
-    if (k + 1 >= argc) throw UsageError("Option " + in_quotes(opt) + " needs a value");
-    if (!given.insert(std::string(opt)).second) throw UsageError("Option " + in_quotes(opt) + " is given twice");
-    const std::string_view v = argv[++k];
+  const cli::CommandWords words =
+      cli::split_command_words(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), kOptions);
+  if (words.has("--help")) {
+    o.help = true;
+    return o;
+  }
+  if (!words.operands.empty()) throw UsageError("Unexpected argument " + in_quotes(words.operands.front()));
+  for (const cli::GivenOption& option : words.options) {
+    const std::string_view opt = option.name;
+    const std::string_view v = option.value;
+    given.insert(option.name);
 
     if (opt == "--sigma1") {
       axis(opt, v, o.sigma1_az, o.sigma1_pl);
@@ -281,6 +289,9 @@ Search settings written to PARAMETERS
   --maxit M              step limit of the optimizer (default 300)
 
   --help                 this text
+  --                     end of the options
+
+A value follows its option as --out DIR or --out=DIR; an option is given at most once.
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a misused command line.
 )";

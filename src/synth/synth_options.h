@@ -4,17 +4,15 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/command_words.h"
+
 namespace tavrin::synth {
 
-// A misuse of the command line: one sentence, the offending text in single quotes.
-class UsageError : public std::runtime_error {
- public:
-  explicit UsageError(const std::string& message) : std::runtime_error(message) {}
-};
+// A misuse of the command line: the three programs' one type.
+using cli::UsageError;
 
 // How two events mark the planes: both act on every grain (a plane is twinned when
 // either stress twinned it), or the grains form two populations, each twinned by its

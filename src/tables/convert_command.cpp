@@ -5,6 +5,7 @@
 #include <ostream>
 #include <set>
 
+#include "cli/standard_output.h"
 #include "tables/convert_options.h"
 #include "tables/data_reader.h"
 #include "tables/data_writer.h"
@@ -150,16 +151,16 @@ int run_convert(int argc, const char* const* argv, std::ostream& out, std::ostre
   }
   if (o.help) {
     out << convert_help_text();
-    return 0;
+    return cli::standard_output_written(out, err);
   }
   try {
     switch (o.conversion) {
-      case Conversion::ToData: return to_data(o, out, err);
-      case Conversion::ToTable: return to_table(o, out, err);
-      case Conversion::Ebsd: return from_ebsd(o, out, err);
+      case Conversion::ToData: return to_data(o, out, err) == 0 ? cli::standard_output_written(out, err) : 1;
+      case Conversion::ToTable: return to_table(o, out, err) == 0 ? cli::standard_output_written(out, err) : 1;
+      case Conversion::Ebsd: return from_ebsd(o, out, err) == 0 ? cli::standard_output_written(out, err) : 1;
     }
   } catch (const InputError& e) {
-    show(err, e.errors());
+    err << e.what() << '\n';
     return 1;
   } catch (const FileError& e) {
     err << e.what() << '\n';

@@ -1,5 +1,6 @@
 #include "tables/convert_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -12,6 +13,14 @@
 namespace tavrin::tables {
 
 namespace {
+
+constexpr cli::OptionSpec kOptions[] = {
+    {"--help", "-h"},
+    {"--separator", "", true},
+    {"--crystal-frame", "", true},
+    {"--map-x", "", true},
+    {"--map-y", "", true},
+};
 
 // The map's X and Y must be measured at right angles, within this.
 constexpr double kMapSquarenessDeg = 0.5;
@@ -37,42 +46,35 @@ TrendPlunge map_axis(std::string_view option, std::string_view text) {
 
 ConvertOptions parse_convert_options(int argc, const char* const* argv) {
   ConvertOptions o;
-  std::vector<std::string_view> files;
-  std::set<std::string_view> given;
-  std::optional<std::string_view> command;
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view word = argv[k];
-    if (word == "--help" || word == "-h") {
-      o.help = true;
-      return o;
-    }
-    if (word.substr(0, 2) == "--") {
-      static const std::set<std::string_view> known = {"--separator", "--crystal-frame", "--map-x", "--map-y"};
-      if (!known.count(word)) throw UsageError("Unknown option " + in_quotes(word));
-      if (k + 1 >= argc) throw UsageError("Option " + in_quotes(word) + " needs a value");
-      if (!given.insert(word).second) throw UsageError("Option " + in_quotes(word) + " is given twice");
-      const std::string_view v = argv[++k];
-      if (word == "--separator") {
-        o.separator = separator_named(v);
-        if (!o.separator) throw UsageError("Option '--separator' needs comma, semicolon or tab, not " + in_quotes(v));
-      } else if (word == "--crystal-frame") {
-        o.crystal_frame = crystal_frame_named(v);
-        if (!o.crystal_frame) throw UsageError("Option '--crystal-frame' needs x-a or x-astar, not " + in_quotes(v));
-      } else if (word == "--map-x") {
-        o.map_x = map_axis(word, v);
-        o.map_x_text = v;
-      } else {
-        o.map_y = map_axis(word, v);
-        o.map_y_text = v;
-      }
-      continue;
-    }
-    if (!command) {
-      command = word;
-      continue;
-    }
-    files.push_back(word);
+  const cli::CommandWords words =
+      cli::split_command_words(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), kOptions);
+  if (words.has("--help")) {
+    o.help = true;
+    return o;
   }
+  std::set<std::string_view> given;
+  for (const cli::GivenOption& option : words.options) {
+    const std::string_view word = option.name;
+    const std::string_view v = option.value;
+    given.insert(word);
+    if (word == "--separator") {
+      o.separator = separator_named(v);
+      if (!o.separator) throw UsageError("Option '--separator' needs comma, semicolon or tab, not " + in_quotes(v));
+    } else if (word == "--crystal-frame") {
+      o.crystal_frame = crystal_frame_named(v);
+      if (!o.crystal_frame) throw UsageError("Option '--crystal-frame' needs x-a or x-astar, not " + in_quotes(v));
+    } else if (word == "--map-x") {
+      o.map_x = map_axis(word, v);
+      o.map_x_text = v;
+    } else {
+      o.map_y = map_axis(word, v);
+      o.map_y_text = v;
+    }
+  }
+  // The conversion's name, then its files.
+  std::optional<std::string_view> command;
+  if (!words.operands.empty()) command = words.operands.front();
+  const std::vector<std::string_view> files(words.operands.begin() + (command ? 1 : 0), words.operands.end());
 
   if (!command) throw UsageError("Missing the conversion: to-data, to-table or ebsd");
   if (*command == "to-data") {
@@ -145,6 +147,10 @@ Options
   --map-y T/P            ebsd: trend and plunge of the map's Y axis (default 0/0, north);
                          a negative plunge points up. Z = X x Y
   -h, --help             this text
+  --                     end of the options: what follows are the conversion and files
+
+A value follows its option as --separator tab or --separator=tab; an option is given
+at most once.
 
 Exit status: 0 done; 1 an input rejected (one line per rejected row,
 FILE:LINE:COLUMN: what was expected, what was found; nothing written) or a file that

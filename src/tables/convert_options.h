@@ -3,20 +3,17 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
+#include "cli/command_words.h"
 #include "tables/calcite_crystal.h"
 #include "tables/delimited_text.h"
 #include "tables/directions.h"
 
 namespace tavrin::tables {
 
-// A misuse of the command line: one sentence, the offending text in single quotes.
-class UsageError : public std::runtime_error {
- public:
-  explicit UsageError(const std::string& message) : std::runtime_error(message) {}
-};
+// A misuse of the command line: the three programs' one type.
+using cli::UsageError;
 
 enum class Conversion { ToData, ToTable, Ebsd };
 

@@ -6,11 +6,19 @@
 namespace tavrin::tables {
 
 namespace {
+// The first kListedPerFile errors of each file, then one line counting the others.
 std::string joined(const std::vector<Diagnostic>& errors) {
+  std::vector<std::pair<std::string, std::size_t>> per_file;  // in the order files first appear
   std::string s;
   for (const Diagnostic& d : errors) {
+    auto file = std::find_if(per_file.begin(), per_file.end(), [&d](const auto& f) { return f.first == d.file; });
+    if (file == per_file.end()) file = per_file.insert(per_file.end(), {d.file, 0});
+    if (++file->second > kListedPerFile) continue;
     if (!s.empty()) s += '\n';
     s += d.text();
+  }
+  for (const auto& [file, count] : per_file) {
+    if (count > kListedPerFile) s += '\n' + file + ": and " + std::to_string(count - kListedPerFile) + " more";
   }
   return s;
 }
@@ -30,7 +38,7 @@ std::string Diagnostic::text() const {
 InputError::InputError(std::vector<Diagnostic> errors)
     : std::runtime_error(joined(by_line(errors))), errors_(by_line(std::move(errors))) {}
 
-std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
 
 std::string number_text(double v) {
   char buf[64];

@@ -3,9 +3,12 @@
 // input is rejected. Lines and columns count from 1; a column counts characters.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "records/quoted_text.h"
 
 namespace tavrin::tables {
 
@@ -22,8 +25,12 @@ struct Diagnostic {
   std::string text() const;
 };
 
+// Errors listed for one file before the rest are only counted.
+inline constexpr std::size_t kListedPerFile = 20;
+
 // An input rejected as a whole: every diagnostic found, in the order of the lines.
-// what() is their texts, one a line.
+// what() is their texts, one a line, the first kListedPerFile of each file followed by
+// "FILE: and N more".
 class InputError : public std::runtime_error {
  public:
   explicit InputError(std::vector<Diagnostic> errors);
@@ -34,7 +41,7 @@ class InputError : public std::runtime_error {
 };
 
 // The text in single quotes, as messages show what they found.
-std::string in_quotes(std::string_view text);
+using records::in_quotes;
 
 // A value to 0.0001 without trailing zeros ("120", "26.5", "-0.1234"), as messages and
 // the tables written show numbers. No "-0".

@@ -1,5 +1,5 @@
-// Whole files in and out. An input is read whole before any of it is used; outputs are
-// first written beside their final names and only then renamed over them, so that a
+// Whole files in and out. An input is read whole before any of it is used; outputs go
+// through the program's one writer of whole files (records/whole_files.h), so that a
 // rejected input or a failed write leaves no file half written.
 #pragma once
 
@@ -10,7 +10,8 @@
 
 namespace tavrin::tables {
 
-// A file that cannot be read or written: "Cannot read 'path': reason".
+// A file that cannot be read or written: "Cannot read 'path': reason",
+// "Cannot write 'path'; reason".
 class FileError : public std::runtime_error {
  public:
   explicit FileError(const std::string& message) : std::runtime_error(message) {}

@@ -9,7 +9,7 @@
 
 #include "analyses/axial_statistics.h"
 #include "analyses/bootstrap.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 
 namespace {
 

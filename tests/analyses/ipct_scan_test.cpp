@@ -8,7 +8,7 @@
 
 #include "analyses/axial_statistics.h"
 #include "analyses/ipct_scan.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 
 namespace {
 

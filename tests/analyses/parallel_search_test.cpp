@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 #include "core/misfit.h"
 #include "core/search.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analyses/restarts.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 
 namespace {
 

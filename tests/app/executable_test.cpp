@@ -103,4 +103,38 @@ TEST_F(ExecutableTest, AnsweredDialogueWritesTheReport) {
   EXPECT_EQ(report.substr(0, 44), " SYNTHETIC CALCITE E-TWIN DATA  SMALL TRACE ");
 }
 
+// A standard output that refuses the text (a full disk): the help and the version did
+// not reach the user, so the run failed.
+TEST_F(ExecutableTest, AFullStandardOutputIsAFailure) {
+  for (const char* args : {"-h", "--version"}) {
+    const std::string cmd = "cd '" + dir_.string() + "' && '" + std::string(TAVRIN_EXE) + "' " + args +
+                            " </dev/null >/dev/full 2>stderr.txt";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1) << args;
+    EXPECT_EQ(read_file(dir_ / "stderr.txt"), "Cannot write on the standard output\n") << args;
+  }
+}
+
+// The libraries the dynamic loader opens for a run: cairo (and what it brings) only when
+// a figure is asked for.
+TEST_F(ExecutableTest, TheDrawingLibraryIsLoadedOnlyForAFigure) {
+  const auto loaded = [this](const std::string& options) {
+    const std::string cmd = "cd '" + dir_.string() + "' && LD_DEBUG=libs LD_DEBUG_OUTPUT=loader '" +
+                            std::string(TAVRIN_EXE) + "' -q " + options +
+                            " PARAMETERS DATA OUTPUT </dev/null >/dev/null 2>stderr.txt";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << options << ": " << read_file(dir_ / "stderr.txt");
+    std::string log;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename().string().rfind("loader", 0) == 0) {
+        log += read_file(e.path());
+        fs::remove(e.path());
+      }
+    }
+    return log;
+  };
+  EXPECT_EQ(loaded("--json r.json").find("libcairo"), std::string::npos);
+  EXPECT_NE(loaded("--plot f.png").find("libcairo"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "f.png"));
+}
+
 }  // namespace

@@ -101,6 +101,22 @@ TEST(TableReader, EveryRejectedRowGetsOneLine) {
 }
 
 // The same two planes, as different spreadsheets write them.
+// A table wrong on every row lists the first 20 and counts the rest; 20 exactly are all
+// listed.
+TEST(TableReader, ErrorsOfOneFileAreListedUpToTwenty) {
+  for (int rows : {20, 21, 200}) {
+    std::string text = kHeader;
+    std::string listed;
+    for (int r = 0; r < rows; ++r) {
+      text += "1,0,90,0,63.7\n";
+      if (r < 20) listed += "t.csv:" + std::to_string(r + 2) + ":14: Expected 6 fields as in the header row, found 5\n";
+    }
+    if (rows > 20) listed += "t.csv: and " + std::to_string(rows - 20) + " more\n";
+    listed.back() = '|';
+    EXPECT_EQ(rejection(text), listed) << rows << " rows";
+  }
+}
+
 TEST(TableReader, WhatSpreadsheetsWriteIsAccepted) {
   struct Case {
     const char* name;

@@ -1,4 +1,6 @@
-#include "outputs/output_file.h"
+// Whole files written at once: paths refused before a run, a replacement that is whole
+// or absent, links written through, and several files written all or none.
+#include "records/whole_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "scratch_folder.h"
+#include "outputs/scratch_folder.h"
 
-namespace tavrin::outputs {
+namespace tavrin::records {
 namespace {
 
-class OutputFile : public testing::ScratchFolder {};
+class OutputFile : public outputs::testing::ScratchFolder {};
 
 // Every path the program must refuse before the run, and the ones it must accept; the
 // check leaves nothing behind in the folder it tried.
@@ -117,5 +119,38 @@ TEST_F(OutputFile, FailedWriteKeepsTheEarlierFile) {
   EXPECT_EQ(listing(), "kept.json\nresult.json\n");
 }
 
+// A result path that is a link: the file it names gets the new bytes, the link stays.
+TEST_F(OutputFile, ALinkIsWrittenThrough) {
+  std::filesystem::create_directory(path("real"));
+  put("real/result.json", "old");
+  std::filesystem::create_symlink(path("real/result.json"), path("link.json"));
+  EXPECT_EQ(check_writable(path("link.json")), std::nullopt);
+  EXPECT_EQ(write_file_atomically(path("link.json"), "new"), std::nullopt);
+  EXPECT_TRUE(std::filesystem::is_symlink(path("link.json")));
+  EXPECT_EQ(get("real/result.json"), "new");
+  EXPECT_EQ(listing(), "link.json\nreal\n");
+}
+
+// What a stopped run kept is out of date once the file is written whole.
+TEST_F(OutputFile, AWholeFileRemovesAnEarlierUnfinishedOne) {
+  put("figure.png.incomplete", "half");
+  EXPECT_EQ(write_file_atomically(path("figure.png"), "page"), std::nullopt);
+  EXPECT_EQ(listing(), "figure.png\n");
+}
+
+// Several files: one that cannot be written leaves every target as it was.
+TEST_F(OutputFile, SeveralFilesAllOrNone) {
+  put("DATA", "old data");
+  EXPECT_EQ(write_files_atomically({{path("DATA"), "new data"}, {path("missing/PARAMETERS"), "new parameters"}}),
+            "The folder '" + path("missing") + "' of '" + path("missing/PARAMETERS") + "' does not exist");
+  EXPECT_EQ(get("DATA"), "old data");
+  EXPECT_EQ(listing(), "DATA\n");
+  EXPECT_EQ(write_files_atomically({{path("DATA"), "new data"}, {path("PARAMETERS"), "new parameters"}}),
+            std::nullopt);
+  EXPECT_EQ(get("DATA"), "new data");
+  EXPECT_EQ(get("PARAMETERS"), "new parameters");
+  EXPECT_EQ(listing(), "DATA\nPARAMETERS\n");
+}
+
 }  // namespace
-}  // namespace tavrin::outputs
+}  // namespace tavrin::records

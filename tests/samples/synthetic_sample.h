@@ -1,7 +1,7 @@
-// Samples of known truth for checking the analyses: calcite grains with their c axes
-// uniform on the sphere, three e-twin planes per grain with poles at 26.3 degrees from
-// the c axis and 120 degrees apart about it, glide directions toward the c axis (the
-// c axis with its component along the pole removed). Under a known tensor the planes of
+// Samples of known truth for the analyses' tests and studies, held in memory: grains
+// drawn by tavrin-synth's generator (synth/grains.h: c axes uniform on the sphere, three
+// e-twin planes per grain with poles 26.25 degrees from the c axis and 120 degrees apart
+// about it, glide directions toward the c axis). Under a known tensor the planes of
 // highest resolved shear stress are marked twinned (a fraction of all planes, chosen
 // by the caller); then some planes have their twin state flipped and every grain is
 // turned a little, as measurement error.

@@ -1,4 +1,4 @@
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 
 #include <algorithm>
 #include <array>
@@ -8,34 +8,25 @@
 
 #include "analyses/seeding.h"
 #include "core/misfit.h"
+#include "synth/axes.h"
+#include "synth/grains.h"
 
 namespace tavrin::analyses {
 
 namespace {
 
-using V = std::array<double, 3>;
+using synth::cross;
+using synth::dot;
+using synth::plus;
+using synth::scaled;
+using V = synth::Vec3;
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kPoleToCAxisDeg = 26.3;
 
 // Streams of one sample, apart from each other.
 enum StreamIndex : std::int64_t { kTensorStream = 1, kGrainStream = 2, kNoiseStream = 3, kFlipStream = 4 };
 
-V cross(const V& a, const V& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double dot(const V& a, const V& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-V scaled(const V& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-V plus(const V& a, const V& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-V unit(const V& a) { return scaled(a, 1.0 / std::sqrt(dot(a, a))); }
-
-V uniform_direction(DrawStream& s) {
-  for (;;) {
-    const V v{s.normal(), s.normal(), s.normal()};
-    const double n = dot(v, v);
-    if (n > 1e-12) return scaled(v, 1.0 / std::sqrt(n));
-  }
-}
+V uniform_direction(DrawStream& s) { return synth::uniform_direction(s); }
 
 // Rodrigues' turn of v about the unit axis k by angle a (radians).
 V turned(const V& v, const V& k, double a) {
@@ -43,31 +34,9 @@ V turned(const V& v, const V& k, double a) {
   return plus(plus(scaled(v, c), scaled(cross(k, v), s)), scaled(k, dot(k, v) * (1.0 - c)));
 }
 
-struct Grain {
-  V c;
-  std::array<V, 3> pole;
-};
-
-Grain draw_grain(DrawStream& s) {
-  Grain g;
-  g.c = uniform_direction(s);
-  // Any line across the c axis starts the three poles; they are 120 degrees apart.
-  const V a = unit(cross(g.c, std::fabs(g.c[0]) < 0.9 ? V{1, 0, 0} : V{0, 1, 0}));
-  const V b = cross(g.c, a);
-  const double start = 2.0 * kPi * s.uniform();
-  const double t = kPoleToCAxisDeg * kPi / 180.0;
-  for (int k = 0; k < 3; ++k) {
-    const double phi = start + 2.0 * kPi * k / 3.0;
-    g.pole[static_cast<std::size_t>(k)] =
-        plus(scaled(g.c, std::cos(t)), scaled(plus(scaled(a, std::cos(phi)), scaled(b, std::sin(phi))), std::sin(t)));
-  }
-  return g;
-}
-
 core::TwinPlane plane_of(const V& c_axis, const V& pole, int identifier, int grain, bool twinned) {
-  const V n = unit(pole);
-  const V c = dot(c_axis, n) < 0.0 ? scaled(c_axis, -1.0) : c_axis;
-  const V g = unit(plus(c, scaled(n, -dot(c, n))));
+  const V n = synth::normalized(pole);
+  const V g = synth::glide_direction(n, c_axis);
   core::TwinPlane p;
   p.identifier = identifier;
   p.grain = grain;
@@ -93,13 +62,13 @@ core::StressParameters random_tensor(std::int64_t seed) {
 
 SyntheticSample make_sample(const SampleRecipe& recipe, const core::StressParameters& truth) {
   DrawStream grain_stream(recipe.seed, kGrainStream);
-  std::vector<Grain> grains;
-  for (int g = 0; g < recipe.grains; ++g) grains.push_back(draw_grain(grain_stream));
+  std::vector<synth::Grain> grains;
+  for (int g = 0; g < recipe.grains; ++g) grains.push_back(synth::draw_grain(grain_stream));
 
   // Shear stresses of the error-free planes under the truth; the highest are twinned.
   core::TwinDataSet clean;
   for (int g = 0; g < recipe.grains; ++g)
-    for (int k = 0; k < 3; ++k) clean.add(plane_of(grains[g].c, grains[g].pole[k], 3 * g + k + 1, g + 1, false));
+    for (int k = 0; k < 3; ++k) clean.add(plane_of(grains[g].c_axis, grains[g].poles[k], 3 * g + k + 1, g + 1, false));
   const int n = clean.size();
   std::vector<float> tau(static_cast<std::size_t>(n));
   core::MisfitEvaluator(clean, 0).shear_stresses(truth, tau.data());
@@ -125,14 +94,14 @@ SyntheticSample make_sample(const SampleRecipe& recipe, const core::StressParame
   // Measurement error: each grain, c axis and planes together, turned a little.
   DrawStream noise_stream(recipe.seed, kNoiseStream);
   for (int g = 0; g < recipe.grains; ++g) {
-    Grain& gr = grains[g];
+    synth::Grain& gr = grains[g];
     const V axis = uniform_direction(noise_stream);
     const double angle = recipe.noise_deg * noise_stream.normal() * kPi / 180.0;
-    gr.c = turned(gr.c, axis, angle);
-    for (V& p : gr.pole) p = turned(p, axis, angle);
+    gr.c_axis = turned(gr.c_axis, axis, angle);
+    for (V& p : gr.poles) p = turned(p, axis, angle);
     for (int k = 0; k < 3; ++k) {
       const int i = 3 * g + k;
-      sample.data.add(plane_of(gr.c, gr.pole[k], i + 1, g + 1, twinned[static_cast<std::size_t>(i)]));
+      sample.data.add(plane_of(gr.c_axis, gr.poles[k], i + 1, g + 1, twinned[static_cast<std::size_t>(i)]));
     }
   }
   sample.truth = truth;
