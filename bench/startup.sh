@@ -69,5 +69,5 @@ trivial = os.path.join(tmp, "trivial")
 compare("30 planes, 1 trial, 1 step", os.path.join(trivial, "PARAMETERS"), os.path.join(trivial, "DATA"),
         runs, "ms", 1000.0)
 if large_runs > 0:
-    compare("bench/large-run", "bench/large-run/PARAMETERS", "bench/large-run/DATA", large_runs, "s", 1.0)
+    compare("bench/large-run", "bench/large-run/PARAMETERS", "bench/large-run/DATA", large_runs, "ms", 1000.0)
 PY

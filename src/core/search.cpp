@@ -14,18 +14,14 @@
 #include <optional>
 #include <string>
 
+#include "core/euler_angles.h"
+
 namespace tavrin::core {
 
 namespace {
 
 constexpr float kPi = 3.141593f;
 constexpr float kDegToRad = 0.017453294f;
-
-float clamp_unit(float v) {
-  if (v > 1.0f) return 1.0f;
-  if (v < -1.0f) return -1.0f;
-  return v;
-}
 
 struct Axis {
   float phi, theta;  // radians
@@ -49,15 +45,7 @@ void angles_from_axes(float phi1, float u1x, float u1y, float u3x, float u3y, fl
                       float& e3) {
   const float h = std::sqrt(u3x * u3x + u3y * u3y);
   if (h > 0.001f) {
-    // (c, s, 0) is the horizontal line perpendicular to the vertical plane of sigma 3.
-    const float c = u3y / h;
-    const float sn = -(u3x / h);
-    const float t = clamp_unit(c * u1x + sn * u1y);
-    e3 = kPi - std::acos(t);
-    e2 = std::acos(clamp_unit(-u3z));
-    e1 = std::asin(clamp_unit(sn));
-    if (c < 0.0f) e1 = kPi - e1;
-    if (e1 < 0.0f) e1 = e1 + 2.0f * kPi;
+    euler_angles_of_axes(u1x, u1y, u3x, u3y, u3z, h, e1, e2, e3);
   } else {
     e3 = 0.0f;
     e2 = 0.0f;

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "core/euler_angles.h"
+
 namespace tavrin::core {
 
 namespace {
@@ -54,14 +56,7 @@ bool relabel_into_unit_ratio(StressParameters& t) {
     const float bx = pax[1][0], by = pax[1][1], bz = pax[1][2];
     const float sh = std::sqrt(bx * bx + by * by);
     if (sh > 0.0001f) {
-      const float U = by / sh;
-      const float V = -(bx / sh);
-      const float W = ax * U + ay * V;
-      c = kPi - std::acos(clamp_unit(W));
-      b = std::acos(clamp_unit(-bz));
-      a = std::asin(clamp_unit(V));
-      if (U < 0.0f) a = kPi - a;
-      if (a < 0.0f) a = a + 2.0f * kPi;
+      euler_angles_of_axes(ax, ay, bx, by, bz, sh, a, b, c);
     } else {
       // Axis 2 vertical: the first angle alone places axis 1, which is then horizontal.
       // The arc cosine gives only the half turn with a positive north component; an

@@ -17,8 +17,10 @@ constexpr int kSlots = 8;
 constexpr std::size_t kPathChars = 4096;
 constexpr std::size_t kNoteChars = 3 * kPathChars;
 
+// No member initialiser: the table is zero before the program starts, as every static
+// is, and the program touches a slot's pages only when it holds a file there.
 struct Slot {
-  volatile sig_atomic_t held = 0;
+  volatile sig_atomic_t held;
   char temp[kPathChars];
   char incomplete[kPathChars];
   char note[kNoteChars];

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "classic/classic_files.h"
 #include "tables/data_records.h"
 #include "tables/twin_planes.h"
 
@@ -80,9 +81,10 @@ DataFile data_file(std::span<const TwinRow> rows, std::string_view heading) {
                             "Expected a grain number from 1 to 999 for a DATA file, found '" + std::to_string(r.grain) +
                                 "'"});
     }
-    if (static_cast<int>(n) == kDataMaxPlanes) {
+    if (static_cast<int>(n) == classic::kMaxPlanes) {
       f.problems.push_back({order[n], RowPart::Row,
-                            "Expected at most 500 twin planes for a DATA file, found " + std::to_string(rows.size())});
+                            "Expected at most " + std::to_string(classic::kMaxPlanes) +
+                                " twin planes for a DATA file, found " + std::to_string(rows.size())});
     }
   }
   if (!f.problems.empty()) return f;

@@ -15,9 +15,8 @@
 
 namespace tavrin::tables {
 
-// The most planes the program keeps in one run, and the largest grain number the
-// identifier columns hold.
-inline constexpr int kDataMaxPlanes = 500;
+// The largest grain number the identifier columns hold. (The most planes a DATA file may
+// hold is the classic run's classic::kMaxPlanes.)
 inline constexpr std::int32_t kDataMaxGrain = 999;
 
 struct DataFile {

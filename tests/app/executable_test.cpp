@@ -115,6 +115,25 @@ TEST_F(ExecutableTest, AFullStandardOutputIsAFailure) {
   }
 }
 
+// A worker thread the system refuses (here: its stack does not fit in the address space
+// left) ends the run with a message and status 1, its report kept as unfinished, never
+// with an abort.
+TEST_F(ExecutableTest, ARefusedThreadIsAFailureNotACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit under the limit";
+#else
+  const std::string cmd = "cd '" + dir_.string() + "' && ulimit -s 1000000 && ulimit -v 1800000 && '" +
+                          std::string(TAVRIN_EXE) +
+                          "' -q --jobs 4 --bootstrap 8 PARAMETERS DATA OUTPUT </dev/null >/dev/null 2>stderr.txt";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  const std::string err = read_file(dir_ / "stderr.txt");
+  EXPECT_NE(err.find("\nCannot start worker thread "), std::string::npos) << err;
+  EXPECT_NE(err.find("Unfinished output kept as 'OUTPUT.incomplete'"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir_ / "OUTPUT"));
+#endif
+}
+
 // The libraries the dynamic loader opens for a run: cairo (and what it brings) only when
 // a figure is asked for.
 TEST_F(ExecutableTest, TheDrawingLibraryIsLoadedOnlyForAFigure) {

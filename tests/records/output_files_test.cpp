@@ -57,6 +57,22 @@ TEST_F(OutputFiles, AStoppedRunKeepsThePreviousTargetAndWhatItWrote) {
   EXPECT_FALSE(c.units.is_connected(8));
 }
 
+// A stopped run's OUTPUT.incomplete, then a run that completes: what was kept is out of
+// date and goes; a run that stops again keeps its own.
+TEST_F(OutputFiles, ACompleteRunRemovesAnEarlierUnfinishedOutput) {
+  put("OUTPUT.incomplete", "half of an earlier report\n");
+  Console c;
+  ASSERT_TRUE(c.units.open(8, path("OUTPUT"), "unknown"));
+  write(c.units, 8, "('whole')");
+  c.units.commit_all();
+  EXPECT_EQ(listing(), std::set<std::string>({"OUTPUT"}));
+  ASSERT_TRUE(c.units.open(8, path("OUTPUT"), "unknown"));
+  write(c.units, 8, "('stopped')");
+  c.units.abandon_all();
+  EXPECT_EQ(get("OUTPUT"), "whole\n");
+  EXPECT_EQ(get("OUTPUT.incomplete"), "stopped\n");
+}
+
 TEST_F(OutputFiles, ATableDestroyedWithoutACommitKeepsTheFileAsUnfinished) {
   {
     Console c;
