@@ -13,7 +13,7 @@ namespace {
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 void write_warnings(const classic::InputCheck& check, std::ostream& err) {
-  for (const classic::CheckWarning& w : check.warnings) err << w.shown() << '\n';
+  for (const classic::CheckWarning& w : check.warnings) err << w.text() << '\n';
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ constexpr const char* kByteOrderMarkText =
 class Warnings {
  public:
   Warnings(std::string file, std::vector<CheckWarning>& list) : file_(std::move(file)), list_(list) {}
-  void add(int line, int column, std::string text) { list_.push_back({file_, line, column, std::move(text)}); }
+  void add(int line, int column, std::string text) { list_.push_back({file_, line, column, std::move(text), true}); }
 
  private:
   std::string file_;
@@ -603,10 +603,6 @@ bool comes_before(const CheckWarning& a, const CheckWarning& b) {
 }
 
 }  // namespace
-
-std::string CheckWarning::shown() const {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": warning: " + text;
-}
 
 InputCheck check_inputs(const CheckedFile& parameters, const CheckedFile& data) {
   InputCheck result;

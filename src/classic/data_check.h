@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "records/diagnostic.h"
+
 namespace tavrin::classic {
 
-// One warning, shown as FILE:LINE:COLUMN: warning: TEXT.
-struct CheckWarning {
-  std::string file;
-  int line = 0;
-  int column = 0;
-  std::string text;
-
-  std::string shown() const;
-  bool operator==(const CheckWarning&) const = default;
-};
+// One warning (warning set), shown as FILE:LINE:COLUMN: warning: TEXT by text().
+using CheckWarning = records::Diagnostic;
 
 // A file to check: the path read, and the name that warnings and errors show.
 struct CheckedFile {

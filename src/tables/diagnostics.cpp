@@ -30,10 +30,6 @@ std::vector<Diagnostic> by_line(std::vector<Diagnostic> errors) {
 }
 }  // namespace
 
-std::string Diagnostic::text() const {
-  return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + (warning ? "warning: " : "") +
-         message;
-}
 
 InputError::InputError(std::vector<Diagnostic> errors)
     : std::runtime_error(joined(by_line(errors))), errors_(by_line(std::move(errors))) {}

@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "records/diagnostic.h"
 #include "records/quoted_text.h"
 
 namespace tavrin::tables {
 
-struct Diagnostic {
-  std::string file;
-  int line = 0;
-  int column = 0;
-  // One sentence, capital first, no final period: what was expected, what was found,
-  // the offending text in single quotes.
-  std::string message;
-  bool warning = false;
-
-  // "FILE:LINE:COLUMN: message", or "FILE:LINE:COLUMN: warning: message".
-  std::string text() const;
-};
+using records::Diagnostic;
 
 // Errors listed for one file before the rest are only counted.
 inline constexpr std::size_t kListedPerFile = 20;

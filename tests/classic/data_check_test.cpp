@@ -72,7 +72,7 @@ std::string checked(const std::string& parameters, const std::string& data) {
   const InputCheck c = check_inputs({(dir / "P").string(), "PARAMETERS"}, {(dir / "D").string(), "DATA"});
   fs::remove_all(dir);
   std::string shown;
-  for (const CheckWarning& w : c.warnings) shown += w.shown() + "|\n";
+  for (const CheckWarning& w : c.warnings) shown += w.text() + "|\n";
   if (!c.error.empty()) shown += c.error + "|\n";
   return shown;
 }
