@@ -11,6 +11,7 @@ std::optional<std::string> check_result_paths(const CommandLine& cl) {
     if (path->empty()) continue;
     if (const auto problem = records::check_writable(*path)) return *problem;
   }
+  if (!cl.plot_path.empty()) return outputs::check_figure_library();
   return std::nullopt;
 }
 

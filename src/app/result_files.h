@@ -12,7 +12,8 @@
 
 namespace tavrin::app {
 
-// What is wrong with a JSON or figure path (its folder missing or not writable), or nothing.
+// What is wrong with a JSON or figure path (its folder missing or not writable; for a
+// figure, a drawing library that cannot be loaded), or nothing.
 std::optional<std::string> check_result_paths(const CommandLine& cl);
 
 // Writes the JSON document and the figure the command line asks for; what failed, or nothing.

@@ -50,6 +50,15 @@ std::variant<FigureFormat, std::string> figure_format_for(const std::string& pat
   return "The figure file '" + path + "' does not end in .pdf, .svg or .png";
 }
 
+std::optional<std::string> check_figure_library() {
+  try {
+    (void)cairo();
+  } catch (const std::runtime_error& e) {
+    return std::string("Cannot draw a figure: ") + e.what();
+  }
+  return std::nullopt;
+}
+
 std::string render_figure(const RunRecord& record, FigureFormat format) {
   std::string bytes;
   if (format == FigureFormat::kPng) {

@@ -22,6 +22,10 @@ std::variant<FigureFormat, std::string> figure_format_for(const std::string& pat
 // not for any record; only when memory runs out).
 std::string render_figure(const RunRecord& record, FigureFormat format);
 
+// Nothing when the drawing library can be loaded, else one sentence: a run asked for a
+// figure checks it before it starts rather than failing at its end.
+std::optional<std::string> check_figure_library();
+
 // Renders the page in the format of the path's extension and writes it through a temporary
 // file; nothing on success, else one sentence.
 std::optional<std::string> write_figure(const RunRecord& record, const std::string& path);
