@@ -13,7 +13,7 @@ namespace {
 
 std::string quoted(std::string_view s) { return records::in_quotes(s); }
 
-constexpr cli::OptionSpec kOptions[] = {
+constexpr cli::OptionForm kOptions[] = {
     {"--quiet", "-q"},          {"--help", "-h"},          {"--version", "-V"},      {"--check", ""},
     {"--json", "", true},       {"--plot", "", true},      {"--crss", "", true},     {"--bootstrap", "", true},
     {"--bootstrap-seed", "", true}, {"--ipct-scan", "", true}, {"--restarts", "", true}, {"--jobs", "", true},

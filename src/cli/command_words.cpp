@@ -15,7 +15,7 @@ std::optional<std::string> CommandWords::value(std::string_view name) const {
   return std::nullopt;
 }
 
-CommandWords split_command_words(const std::vector<std::string>& args, std::span<const OptionSpec> options) {
+CommandWords split_command_words(const std::vector<std::string>& args, std::span<const OptionForm> options) {
   CommandWords words;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -35,19 +35,19 @@ CommandWords split_command_words(const std::vector<std::string>& args, std::span
       typed = word.substr(0, eq);
       value = word.substr(eq + 1);
     }
-    const auto spec = std::find_if(options.begin(), options.end(), [&typed](const OptionSpec& o) {
+    const auto form = std::find_if(options.begin(), options.end(), [&typed](const OptionForm& o) {
       return typed == o.name || (!o.short_name.empty() && typed == o.short_name);
     });
-    if (spec == options.end()) throw UsageError("Unknown option " + in_quotes(typed));
-    if (spec->takes_value && !value) {
+    if (form == options.end()) throw UsageError("Unknown option " + in_quotes(typed));
+    if (form->takes_value && !value) {
       if (i + 1 >= args.size()) throw UsageError("Option " + in_quotes(typed) + " needs a value");
       value = args[++i];
     }
-    if (!spec->takes_value && value) {
+    if (!form->takes_value && value) {
       throw UsageError("Option " + in_quotes(typed) + " takes no value, found " + in_quotes(*value));
     }
-    if (words.has(spec->name)) throw UsageError("Option " + in_quotes(typed) + " is given twice");
-    words.options.push_back({std::string(spec->name), value.value_or(""), typed});
+    if (words.has(form->name)) throw UsageError("Option " + in_quotes(typed) + " is given twice");
+    words.options.push_back({std::string(form->name), value.value_or(""), typed});
   }
   return words;
 }

@@ -28,7 +28,7 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-struct OptionSpec {
+struct OptionForm {
   std::string_view name;        // "--json"
   std::string_view short_name;  // "-q", or empty
   bool takes_value = false;
@@ -52,6 +52,6 @@ struct CommandWords {
 };
 
 // args: the words after the program's name. Throws UsageError.
-CommandWords split_command_words(const std::vector<std::string>& args, std::span<const OptionSpec> options);
+CommandWords split_command_words(const std::vector<std::string>& args, std::span<const OptionForm> options);
 
 }  // namespace tavrin::cli

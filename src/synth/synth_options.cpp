@@ -16,7 +16,7 @@ namespace {
 
 using cli::in_quotes;
 
-constexpr cli::OptionSpec kOptions[] = {
+constexpr cli::OptionForm kOptions[] = {
     {"--help", "-h"},
     {"--sigma1", "", true},       {"--sigma3", "", true},       {"--ratio", "", true},
     {"--out", "", true},          {"--grains", "", true},       {"--grains-from", "", true},

@@ -14,7 +14,7 @@ namespace tavrin::tables {
 
 namespace {
 
-constexpr cli::OptionSpec kOptions[] = {
+constexpr cli::OptionForm kOptions[] = {
     {"--help", "-h"},
     {"--separator", "", true},
     {"--crystal-frame", "", true},

@@ -10,7 +10,7 @@
 namespace tavrin::cli {
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionForm kOptions[] = {
     {"--quiet", "-q"},
     {"--json", "", true},
     {"--noise", "", true},
