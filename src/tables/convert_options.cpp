@@ -153,8 +153,9 @@ A value follows its option as --separator tab or --separator=tab; an option is g
 at most once.
 
 Exit status: 0 done; 1 an input rejected (one line per rejected row,
-FILE:LINE:COLUMN: what was expected, what was found; nothing written) or a file that
-cannot be read or written; 2 a misused command line.
+FILE:LINE:COLUMN: what was expected, what was found, the first 20 of a file then a
+line 'FILE: and N more'; nothing written) or a file that cannot be read or written;
+2 a misused command line.
 )";
 }
 
