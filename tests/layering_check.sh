@@ -12,7 +12,7 @@ allowed() {
     console) echo "console core platform records" ;;
     analyses) echo "analyses core" ;;
     outputs) echo "outputs" ;;
-    tables) echo "tables records" ;;
+    tables) echo "tables core records" ;;
     synth) echo "synth classic core records" ;;
     app) echo "app analyses classic console core outputs platform records tables" ;;
     *) echo "" ;;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tables/diagnostics.h"
+#include "tables/ebsd_reader.h"
 #include "tables/field_values.h"
+#include "tables/table_columns.h"
 
 namespace tavrin::tables {
 
@@ -40,6 +42,7 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
   std::vector<std::string_view> files;
   std::set<std::string_view> given;
   std::optional<std::string_view> command;
+  std::optional<std::string_view> columns_text;
   for (int k = 1; k < argc; ++k) {
     const std::string_view word = argv[k];
     if (word == "--help" || word == "-h") {
@@ -47,7 +50,8 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
       return o;
     }
     if (word.substr(0, 2) == "--") {
-      static const std::set<std::string_view> known = {"--separator", "--crystal-frame", "--map-x", "--map-y"};
+      static const std::set<std::string_view> known = {"--separator", "--crystal-frame", "--map-x", "--map-y",
+                                                       "--columns",   "--title",         "--planes"};
       if (!known.count(word)) throw UsageError("Unknown option " + in_quotes(word));
       if (k + 1 >= argc) throw UsageError("Option " + in_quotes(word) + " needs a value");
       if (!given.insert(word).second) throw UsageError("Option " + in_quotes(word) + " is given twice");
@@ -58,6 +62,19 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
       } else if (word == "--crystal-frame") {
         o.crystal_frame = crystal_frame_named(v);
         if (!o.crystal_frame) throw UsageError("Option '--crystal-frame' needs x-a or x-astar, not " + in_quotes(v));
+      } else if (word == "--columns") {
+        columns_text = v;
+      } else if (word == "--title") {
+        if (v.find_first_not_of(" \t") == std::string_view::npos) throw UsageError("Option '--title' needs a text");
+        o.title = std::string(v);
+      } else if (word == "--planes") {
+        if (v == "pole") {
+          o.planes = PlaneForm::Pole;
+        } else if (v == "attitude") {
+          o.planes = PlaneForm::Attitude;
+        } else {
+          throw UsageError("Option '--planes' needs pole or attitude, not " + in_quotes(v));
+        }
       } else if (word == "--map-x") {
         o.map_x = map_axis(word, v);
         o.map_x_text = v;
@@ -94,6 +111,20 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
   if (o.conversion == Conversion::ToTable && given.count("--separator")) {
     throw UsageError("Option '--separator' is for table and EBSD input, not for a DATA file");
   }
+  if (o.conversion == Conversion::ToTable && columns_text) {
+    throw UsageError("Option '--columns' is for table and EBSD input, not for a DATA file");
+  }
+  if (o.conversion == Conversion::ToData && given.count("--planes")) {
+    throw UsageError("Option '--planes' is for the conversions that write a table: to-table and ebsd");
+  }
+  if (columns_text) {
+    try {
+      o.columns = o.conversion == Conversion::Ebsd ? parse_column_map(*columns_text, kEbsdColumns)
+                                                   : parse_column_map(*columns_text, kTableReadColumns);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(e.what());
+    }
+  }
   if (o.conversion != Conversion::Ebsd) {
     for (std::string_view e : {"--crystal-frame", "--map-x", "--map-y"}) {
       if (given.count(e)) throw UsageError("Option " + in_quotes(e) + " is for the ebsd conversion only");
@@ -115,10 +146,10 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
 }
 
 std::string convert_help_text() {
-  return R"(Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP]
-       tavrin-convert to-table DATA TABLE
+  return R"(Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP] [--columns MAP] [--title TEXT]
+       tavrin-convert to-table DATA TABLE [--planes pole|attitude] [--title TEXT]
        tavrin-convert ebsd GRAINS TABLE --crystal-frame FRAME [--map-x T/P] [--map-y T/P]
-                           [--separator SEP]
+                           [--separator SEP] [--columns MAP] [--planes pole|attitude] [--title TEXT])
 
 Converts calcite e-twin measurements between a table (one row per twin plane, decimal
 degrees; docs/data-format.md) and the fixed-column DATA file of tavrin, and makes a
@@ -138,6 +169,13 @@ Conversions
 Options
   --separator SEP        comma, semicolon or tab between the fields of the input
                          (default: found from the header row)
+  --columns MAP          the input's header for any column, as NAME=HEADER pairs
+                         separated by commas: --columns "grain=Sample,c_trend=Caz"
+  --title TEXT           the sample's name (default: the input's "# title:" comment,
+                         else the DATA file's first title line or the input's name);
+                         to-data writes it as the DATA file's first title line
+  --planes FORM          to-table, ebsd: write each plane by its pole (pole, the
+                         default) or by its dip direction and dip (attitude)
   --crystal-frame FRAME  ebsd, required: the crystal frame of the Euler angles,
                          x-a (X along a, Y along b*) or x-astar (X along a*, Y along b);
                          they differ by 30 degrees about c

@@ -63,7 +63,7 @@ TEST(ConvertCommand, MisuseIsOneSentenceAndStatus2) {
 
   const ConvertRun help = convert({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP] [--columns MAP] [--title TEXT]\n", 0), 0u);
 }
 
 // Whatever is wrong, the output is not made, and a DATA file already there is kept.
@@ -80,7 +80,7 @@ TEST(ConvertCommand, RejectedInputWritesNothing) {
   } cases[] = {
       {"bad rows", "to-data", std::string(kHeader) + "1,0,90,0,63.7,yes\n1,0,90,0,6x,no\n2,0,90,0,63.7,maybe\n",
        "FILE:3:10: Expected a number in 'pole_plunge', found '6x'\n"
-       "FILE:4:15: Expected yes, no, 1, 0, M or N in 'twinned', found 'maybe'\n"},
+       "FILE:4:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found 'maybe'\n"},
       {"more than 500 planes for a DATA file", "to-data", many,
        "FILE:502:1: Expected at most 500 twin planes for a DATA file, found 501\n"},
       {"grain above 999 for a DATA file", "to-data", std::string(kHeader) + "1000,0,90,0,63.7,yes\n",
@@ -130,10 +130,11 @@ TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
                              "Rounding to whole degrees moved a pole or c axis by at most 0.35 degrees (the pole of grain "
                              "3, line 3)\n");
   EXPECT_EQ(read_file(dir.file("run/DATA")),
-            "TWIN PLANES OF THE TABLE t.csv, MADE BY TAVRIN-CONVERT\n"
+            "t\n"
             "GRAINS 2  PLANES 3  TWINNED 1  GROUPS 1\n"
             "WHOLE DEGREES: ROUNDING MOVED A POLE OR C AXIS BY AT MOST 0.35 DEG\n"
-            "\n\n\n\n\n\n\n"
+            "TWIN PLANES OF THE TABLE t.csv, MADE BY TAVRIN-CONVERT\n"
+            "\n\n\n\n\n\n"
             "0       0    0    0\n"
             "    0   90         0    3\n"
             "  270   64         0    3    M\n"
@@ -150,7 +151,7 @@ TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
   EXPECT_EQ(to_table.out, "Wrote " + dir.file("back.csv") + ": 2 grains, 3 planes, 1 twinned\n");
   EXPECT_EQ(read_file(dir.file("back.csv")),
             "# Twin planes of the DATA file '" + dir.file("run/DATA") + "', made by tavrin-convert\n" +
-                "# Its first title line: TWIN PLANES OF THE TABLE t.csv, MADE BY TAVRIN-CONVERT\n"
+                "# title: t\n"
                 "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group,rotation_1,rotation_2,rotation_3\n"
                 "3,0,90,0,64,yes,0,,,\n"
                 "3,0,90,120,64,no,0,,,\n"
@@ -169,6 +170,7 @@ TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
                 "angstrom\n"
                 "# Sample frame: map X 0/0, Y 270/0 (trend/plunge); rows e1 (0 1 -1 8), e2 (-1 0 1 8), e3 (1 -1 0 8) "
                 "of each grain\n"
+                "# title: g\n"
                 "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group,rotation_1,rotation_2,rotation_3\n"
                 "11,0,90,120,63.7339,yes,0,,,\n"
                 "11,0,90,0,63.7339,no,0,,,\n"

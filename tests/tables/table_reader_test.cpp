@@ -55,10 +55,10 @@ TEST(TableReader, EveryRejectedRowGetsOneLine) {
        "t.csv:2:1: Expected a grain number from 1 to 999999 in 'grain', found '0'|"},
       {"grain with a decimal", std::string(kHeader) + "1.5,0,90,0,63.7,yes\n",
        "t.csv:2:1: Expected a grain number from 1 to 999999 in 'grain', found '1.5'|"},
-      {"twin state", std::string(kHeader) + "1,0,90,0,63.7,twinned\n",
-       "t.csv:2:15: Expected yes, no, 1, 0, M or N in 'twinned', found 'twinned'|"},
+      {"twin state", std::string(kHeader) + "1,0,90,0,63.7,perhaps\n",
+       "t.csv:2:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found 'perhaps'|"},
       {"empty twin state", std::string(kHeader) + "1,0,90,0,63.7,\n",
-       "t.csv:2:15: Expected yes, no, 1, 0, M or N in 'twinned', found ''|"},
+       "t.csv:2:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found ''|"},
       {"c axis differs between the rows of a grain", std::string(kHeader) + "1,0,90,0,63.7,yes\n1,10,80,120,63.7,no\n",
        "t.csv:3:3: Expected the c axis of grain 1 as on line 2, '0/90', found '10/80'|"},
       {"more than three planes in a grain", std::string(kHeader) + kGrain1 + "1,0,90,60,63.7,no\n",
@@ -74,13 +74,13 @@ TEST(TableReader, EveryRejectedRowGetsOneLine) {
        "t.csv:3:5: Expected a plunge from -90 to 90 in 'c_plunge', found '91'\n"
        "t.csv:4:1: Expected a grain number from 1 to 999999 in 'grain', found 'x'\n"
        "t.csv:5:7: Expected a pole apart from its c axis '0/0', found '0/0' along it\n"
-       "t.csv:6:11: Expected yes, no, 1, 0, M or N in 'twinned', found '5'|"},
+       "t.csv:6:11: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found '5'|"},
       {"header row without separators", "grain c_trend c_plunge\n",
        "t.csv:1:1: Expected a header row of column names separated by commas, semicolons or tabs, found "
        "'grain c_trend c_plunge'|"},
       {"no header row", "# only a comment\n\n", "t.csv:3:1: Expected a header row of column names, found the end of the file|"},
       {"column named twice", "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,Grain\n",
-       "t.csv:1:55: Expected the column 'grain' once, found it again as 'Grain'|"},
+       "t.csv:1:55: Expected one column for 'grain', found 'grain' and 'Grain'|"},
       {"one rotation column alone", std::string("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,rotation_1\n"),
        "t.csv:1:1: Expected columns named 'rotation_2' and 'rotation_3' in the header row, found 'grain', 'c_trend', "
        "'c_plunge', 'pole_trend', 'pole_plunge', 'twinned' and 'rotation_1'|"},
@@ -175,7 +175,7 @@ TEST(TableReader, ColumnsCountCharactersNotBytes) {
   // "é" takes two bytes; the column of the bad field counts it once.
   EXPECT_EQ(rejection("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,remarque\n"
                       "1,0,90,0,63.7,\"élevé\",x\n"),
-            "t.csv:2:15: Expected yes, no, 1, 0, M or N in 'twinned', found 'élevé'|");
+            "t.csv:2:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found 'élevé'|");
 }
 
 }  // namespace
