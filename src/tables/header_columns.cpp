@@ -62,7 +62,7 @@ int nearest_free(const Row& header, const std::vector<bool>& taken, const Column
   for (std::size_t f = 0; f < header.fields.size(); ++f) {
     if (taken[f] || header.fields[f].text.empty()) continue;
     const std::string folded = folded_name(header.fields[f].text);
-    std::size_t d = edit_distance(folded, spec.name);
+    std::size_t d = edit_distance(folded, folded_name(spec.name));
     for (const std::string_view other : spec.others) d = std::min(d, edit_distance(folded, other));
     if (best < 0 || d < best_distance) {
       best = static_cast<int>(f);
@@ -169,9 +169,14 @@ HeaderColumns find_columns(std::string_view file, const Row& header, std::span<c
       }
     }
     if (field < 0) {
+      // The nearest header to the one the user typed.
+      const ColumnSpec typed{text, {}, true};
+      std::string nearest;
+      if (const int f = nearest_free(header, taken, typed); f >= 0) {
+        nearest = "; the nearest is " + in_quotes(header.fields[static_cast<std::size_t>(f)].text);
+      }
       throw refuse(1, "Expected the header " + in_quotes(text) + " that " + in_quotes("--columns") + " gives " +
-                          in_quotes(specs[s].name) + ", found " + headers_found(header) +
-                          suggestion(header, taken, specs, {specs[s].name}));
+                          in_quotes(specs[s].name) + ", found " + headers_found(header) + nearest);
     }
     const Field& f = header.fields[static_cast<std::size_t>(field)];
     if (taken[static_cast<std::size_t>(field)]) {
