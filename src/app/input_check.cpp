@@ -105,6 +105,7 @@ TableCheck check_table(const tables::TableRead& table, const std::string& table_
   const std::vector<tables::Diagnostic> found =
       tables::located(table_name, rows, table.places, tables::plane_warnings(rows, kept_flags), true);
   for (const tables::Diagnostic& d : found) check.warnings.push_back(d.text());
+  if (rows.empty()) check.warnings.push_back(tables::no_plane_warning(table_name, table.header_line).text());
   check.grains = static_cast<int>(grains.size());
   check.planes = static_cast<int>(rows.size());
   return check;

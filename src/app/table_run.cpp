@@ -107,6 +107,13 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     for (const std::string& w : check.warnings) err << w << '\n';
     err.flush();
     const core::TwinDataSet data = twin_data_from_table(table, set.nsel, set.list);
+    // Without a plane there is nothing to invert: a tensor would be made up.
+    if (data.size() == 0) {
+      err << cl.data_table << ':' << table.header_line
+          << ":1: Expected twin planes to invert, found none kept (the table has " << table.rows.size()
+          << (table.rows.size() == 1 ? " row)" : " rows)") << '\n';
+      return 1;
+    }
     const core::InversionResult result = core::invert(data, settings);
 
     outputs::RunRecord record;

@@ -55,6 +55,7 @@ int to_data(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   const DataFile data = data_file(table.rows, title, "TWIN PLANES OF THE TABLE " + name + ", MADE BY TAVRIN-CONVERT");
   if (!data.problems.empty()) throw InputError(located(o.input, table.rows, table.places, data.problems, false));
   show(err, located(o.input, table.rows, table.places, plane_warnings(table.rows), true));
+  if (table.rows.empty()) show(err, {no_plane_warning(o.input, table.header_line)});
   if (title_line(title) != title) {
     err << o.input << ':' << (table.title_line > 0 ? table.title_line : 1) << ":1: warning: Title "
         << in_quotes(title) << " is cut to its first " << kDataTitleWidth << " bytes in the DATA file\n";

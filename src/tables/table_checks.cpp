@@ -93,6 +93,11 @@ std::vector<RowProblem> plane_warnings(std::span<const TwinRow> rows, const std:
   return out;
 }
 
+Diagnostic no_plane_warning(std::string_view file, int header_line) {
+  return {std::string(file), header_line, 1, "No twin plane is kept: the inversion needs twinned and untwinned planes",
+          true};
+}
+
 std::vector<Diagnostic> located(std::string_view file, std::span<const TwinRow> rows,
                                 std::span<const RowPlaces> places, const std::vector<RowProblem>& problems,
                                 bool warning) {

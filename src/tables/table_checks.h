@@ -22,6 +22,9 @@ std::vector<RowProblem> plane_warnings(std::span<const TwinRow> rows, const std:
 // Only the planes whose identifier an earlier plane has, in data_order.
 std::vector<RowProblem> repeated_identifiers(std::span<const TwinRow> rows);
 
+// The warning of a table without a row, at its header row.
+Diagnostic no_plane_warning(std::string_view file, int header_line);
+
 // The problems as diagnostics of file, at the places of their rows, in line order.
 std::vector<Diagnostic> located(std::string_view file, std::span<const TwinRow> rows,
                                 std::span<const RowPlaces> places, const std::vector<RowProblem>& problems,

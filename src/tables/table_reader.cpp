@@ -236,6 +236,7 @@ TableRead parse_table(std::string_view file, std::string_view text, const TableO
   out.separator = d.separator;
   out.title = d.title;
   out.title_line = d.title_line;
+  out.header_line = d.header.line;
 
   const std::vector<ColumnSpec>& specs = table_specs();
   HeaderColumns columns = find_columns(file, d.header, specs, options.columns);

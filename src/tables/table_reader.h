@@ -37,6 +37,7 @@ struct TableRead {
   Separator separator = Separator::Comma;
   std::string title;   // the "# title:" comment's text; empty when none
   int title_line = 0;
+  int header_line = 1;  // the line of the header row
 };
 
 // Reads the table held in text; file names it in diagnostics. Throws InputError with
