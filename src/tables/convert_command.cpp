@@ -104,7 +104,8 @@ int from_ebsd(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   const CrystalFrame crystal = *o.crystal_frame;
   const MapFrame map = map_frame(o.map_x, o.map_y);
   const std::vector<TwinRow> rows = ebsd_rows(ebsd.grains, crystal, map);
-  // Each grain's three rows stand on its line: the grain's column, the first plane's.
+  // A grain file has one line per grain and no pole columns: a warning stands at the
+  // start of its grain's line.
   const std::vector<RowPlaces> places(rows.size());
   show(err, located(o.input, rows, places, plane_warnings(rows), true));
 

@@ -149,7 +149,7 @@ std::string convert_help_text() {
   return R"(Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP] [--columns MAP] [--title TEXT]
        tavrin-convert to-table DATA TABLE [--planes pole|attitude] [--title TEXT]
        tavrin-convert ebsd GRAINS TABLE --crystal-frame FRAME [--map-x T/P] [--map-y T/P]
-                           [--separator SEP] [--columns MAP] [--planes pole|attitude] [--title TEXT])
+                           [--separator SEP] [--columns MAP] [--planes pole|attitude] [--title TEXT]
 
 Converts calcite e-twin measurements between a table (one row per twin plane, decimal
 degrees; docs/data-format.md) and the fixed-column DATA file of tavrin, and makes a

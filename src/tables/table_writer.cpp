@@ -9,7 +9,12 @@ namespace tavrin::tables {
 
 std::string table_text(std::span<const TwinRow> rows, const std::vector<std::string>& comments, PlaneForm form) {
   std::string t;
-  for (const std::string& c : comments) t += "# " + c + "\n";
+  for (std::string c : comments) {
+    for (char& ch : c) {
+      if (ch == '\n' || ch == '\r') ch = ' ';  // a comment stays one line, whatever a title held
+    }
+    t += "# " + c + "\n";
+  }
   const auto& columns = form == PlaneForm::Pole ? kTableColumns : kAttitudeTableColumns;
   for (std::size_t k = 0; k < columns.size(); ++k) {
     t += (k > 0 ? "," : "") + std::string(columns[k]);

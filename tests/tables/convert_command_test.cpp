@@ -209,6 +209,12 @@ TEST(ConvertCommand, ColumnMapTitleAndWarnings) {
   EXPECT_EQ(titled.status, 0) << titled.err;
   EXPECT_EQ(read_file(dir.file("run2/DATA")).substr(0, 13), "Mont Ventoux\n");
 
+  // A title that holds line ends stays one title line, and one comment line in a table.
+  ASSERT_EQ(convert({"to-table", dir.file("run2/DATA"), dir.file("back.csv"), "--title", "Two\nlines,7,0"}).status, 0);
+  EXPECT_NE(read_file(dir.file("back.csv")).find("\n# title: Two lines,7,0\ngrain,"), std::string::npos);
+  ASSERT_EQ(convert({"to-data", dir.file("back.csv"), dir.file("run3"), "--title", "Two\r\nlines"}).status, 0);
+  EXPECT_EQ(read_file(dir.file("run3/DATA")).substr(0, 16), "Two  lines\nGRAIN");
+
   // EBSD grains that are all untwinned: the run's warning about its kept planes.
   write_file(dir.file("g.csv"), "grain,phi1,Phi,phi2,e1,e2,e3\n11,0,0,0,0,0,0\n");
   const ConvertRun ebsd = convert({"ebsd", dir.file("g.csv"), dir.file("e.csv"), "--crystal-frame", "x-a"});
