@@ -204,7 +204,6 @@ struct PlaneAt {
   int line;
 };
 
-
 // Hears every record DATA's reader accepts and checks its line.
 class DataScan final : public DataWatcher {
  public:
