@@ -67,6 +67,15 @@ TEST(TableRun, EverySheetOfTheSamePlanesGivesTheSameTensor) {
     EXPECT_EQ(r.err, "") << sheet;
     EXPECT_EQ(r.out, poles.out) << sheet;
   }
+  // Headers no rule knows, named with --columns.
+  std::string own = read_file(kSheets / "european.csv");
+  own.replace(own.find("Grain;C trend;C plunge;Pole trend;Pole plunge;Twinned"), 53, "Korn;C Az;C Pl;P Az;P Pl;Zwilling");
+  write_file(dir / "own.csv", own);
+  const RunResult mapped =
+      run_table(dir, "own.csv", "--columns 'grain=Korn,c_trend=C Az,c_plunge=C Pl,pole_trend=P Az,pole_plunge=P Pl,twinned=Zwilling'");
+  EXPECT_EQ(mapped.status, 0) << mapped.err;
+  EXPECT_EQ(mapped.err, "");
+  EXPECT_EQ(mapped.out, poles.out);
   fs::remove_all(dir);
 }
 

@@ -221,6 +221,13 @@ TEST(ConvertCommand, ColumnMapTitleAndWarnings) {
   EXPECT_EQ(ebsd.status, 0) << ebsd.err;
   EXPECT_EQ(ebsd.err, dir.file("g.csv") + ":2:1: warning: No twinned plane among the 3 planes kept: the inversion "
                                           "needs twinned and untwinned planes\n");
+
+  // A grain file's own headers through the same column map.
+  write_file(dir.file("h.csv"), "id;Euler 1;Euler 2;Euler 3;e1;e2;e3\n11;0;0;0;1;0;0\n");
+  const ConvertRun mapped = convert({"ebsd", dir.file("h.csv"), dir.file("h-out.csv"), "--crystal-frame", "x-a",
+                                     "--columns", "grain=id,phi1=Euler 1,phi=Euler 2,phi2=Euler 3"});
+  EXPECT_EQ(mapped.status, 0) << mapped.err;
+  EXPECT_EQ(mapped.err, "");
 }
 
 // A table written by attitude reads back as the same planes.
