@@ -13,7 +13,7 @@ allowed() {
     console) echo "console core platform records" ;;
     analyses) echo "analyses core" ;;
     outputs) echo "outputs records" ;;
-    tables) echo "tables classic cli records" ;;
+    tables) echo "tables classic cli core records" ;;
     synth) echo "synth classic cli core records" ;;
     app) echo "app analyses classic cli console core outputs platform records tables" ;;
     *) echo "" ;;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <stdexcept>
 #include <string_view>
 
 #include "cli/command_words.h"
+#include "tables/table_columns.h"
 
 namespace tavrin::app {
 
@@ -17,7 +19,7 @@ constexpr cli::OptionForm kOptions[] = {
     {"--quiet", "-q"},          {"--help", "-h"},          {"--version", "-V"},      {"--check", ""},
     {"--json", "", true},       {"--plot", "", true},      {"--crss", "", true},     {"--bootstrap", "", true},
     {"--bootstrap-seed", "", true}, {"--ipct-scan", "", true}, {"--restarts", "", true}, {"--jobs", "", true},
-    {"--tensors", "", true},    {"--data-csv", "", true},
+    {"--tensors", "", true},    {"--data-csv", "", true},   {"--columns", "", true},  {"--title", "", true},
 };
 
 // A whole decimal integer within lo..hi, or nothing.
@@ -143,6 +145,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (name == "--data-csv") {
       if (value->empty()) return misuse("Option '--data-csv' needs a file name");
       cl.data_table = *value;
+    } else if (name == "--columns") {
+      try {
+        cl.columns = tables::parse_column_map(*value, tables::kTableReadColumns);
+      } catch (const std::invalid_argument& e) {
+        return misuse(e.what());
+      }
+    } else if (name == "--title") {
+      if (value->find_first_not_of(" \t") == std::string::npos) return misuse("Option '--title' needs a text");
+      cl.title = *value;
     } else {
       return misuse("Unknown option " + quoted(given.typed));
     }
@@ -154,12 +165,25 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return misuse("Option '--bootstrap' resamples a one-tensor fit and cannot go with '--tensors " +
                   std::string(cl.tensors == 0 ? "auto" : "2") + "'");
   }
+  if (cl.data_table.empty() && (!cl.columns.empty() || cl.title)) {
+    return misuse(std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
+                  " is for a table of planes: it needs '--data-csv TABLE'");
+  }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
-                      cl.bootstrap_seed || cl.jobs > 0 || !cl.data_table.empty();
+                      cl.bootstrap_seed || cl.jobs > 0;
   if (help) {
     cl.action = CommandLine::Action::Help;
   } else if (version) {
     cl.action = CommandLine::Action::Version;
+  } else if (check && !cl.data_table.empty()) {
+    // A table in place of DATA: PARAMETERS, when given, is checked with it.
+    if (extras) return misuse("Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title");
+    if (names.size() > 1) {
+      return misuse("Option '--check --data-csv TABLE' takes PARAMETERS or nothing, found " +
+                    std::to_string(names.size()) + " names");
+    }
+    cl.action = CommandLine::Action::Check;
+    if (!names.empty()) cl.files[0] = names[0];
   } else if (check) {
     if (extras) return misuse("Option '--check' inverts nothing: it takes no option but -q");
     if (names.size() != 2) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tables/header_columns.h"
+
 namespace tavrin::app {
 
 // An inclusive range of ipct values scanned in steps.
@@ -20,7 +22,8 @@ struct CommandLine {
   enum class Action { Dialogue, Batch, Check, Help, Version, Misuse };
   Action action = Action::Dialogue;
   bool quiet = false;
-  std::array<std::string, 3> files;  // PARAMETERS, DATA, OUTPUT (Check: the first two)
+  std::array<std::string, 3> files;  // PARAMETERS, DATA, OUTPUT (Check: the first two; with a
+                                     // table, PARAMETERS alone, possibly empty)
   std::string problem;               // what is wrong with a misused command line
 
   // Outputs beside the report.
@@ -36,6 +39,8 @@ struct CommandLine {
   std::int32_t jobs = 0;     // threads; 0: every core
   std::int32_t tensors = 1;  // 1, 2, or 0 for "auto"
   std::string data_table;    // a table of planes read instead of DATA
+  tables::ColumnMap columns;         // the table's headers for columns (--columns)
+  std::optional<std::string> title;  // the sample's name, over the table's own (--title)
 
   // Whether the run computes more than the classic report.
   bool wants_analysis() const {

@@ -6,7 +6,10 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/command_line.h"
 #include "classic/data_check.h"
+#include "classic/run_settings.h"
+#include "tables/table_reader.h"
 
 namespace tavrin::app {
 
@@ -19,5 +22,23 @@ int run_check(const std::string& parameters, const std::string& data, bool quiet
 // Before a run: the warnings of its two inputs on err, when both are plain files (a pipe
 // the run reads itself, once, is not checked). An error is left for the run to report.
 void warn_before_run(const classic::CheckedFile& parameters, const classic::CheckedFile& data, std::ostream& err);
+
+// The checks of a run on a table, as a DATA run's: the table's own warnings (columns
+// left out), PARAMETERS' as --check gives them, and the checks over the planes (a pole
+// off the e-plane angle, identifiers built twice, a kept set without a twin state) at
+// the table's own lines and columns, naming each plane's grain.
+struct TableCheck {
+  std::vector<std::string> warnings;  // shown: PARAMETERS' first, then the table's, each in line order
+  std::string error;                  // PARAMETERS' error, when it cannot be read; empty when none
+  int grains = 0, planes = 0, kept = 0, kept_twinned = 0;
+};
+
+// parameters: checked when given (and then its selection chooses the kept planes), else
+// selection, when given, chooses them; else every plane is kept.
+TableCheck check_table(const tables::TableRead& table, const std::string& table_name,
+                       const classic::CheckedFile* parameters, const classic::RunSettings* selection);
+
+// tavrin --check --data-csv TABLE [PARAMETERS]: as run_check, for a table.
+int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err);
 
 }  // namespace tavrin::app

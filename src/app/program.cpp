@@ -44,6 +44,7 @@ constexpr std::string_view kHelp =
     "       tavrin [options] PARAMETERS DATA OUTPUT        run on the three files without questions\n"
     "       tavrin [options] --data-csv TABLE PARAMETERS   run on a table of planes (no report)\n"
     "       tavrin --check PARAMETERS DATA                 check the two files without inverting\n"
+    "       tavrin --check --data-csv TABLE [PARAMETERS]   check a table (and PARAMETERS)\n"
     "       tavrin -h | -V\n"
     "\n"
     "Finds the reduced stress tensor (sigma 1, 2, 3 and the ratio R) that best explains\n"
@@ -69,6 +70,10 @@ constexpr std::string_view kHelp =
     "  --jobs N              threads for replicates, scans, restarts and the search\n"
     "                        (default: every core); results do not depend on it\n"
     "  --tensors 1|2|auto    separate a second deformation event (not with --bootstrap)\n"
+    "  --columns MAP         the table's header for any column, NAME=HEADER pairs\n"
+    "                        separated by commas: --columns \"grain=Sample,c_trend=Caz\"\n"
+    "  --title TEXT          the sample's name for a table run (default: the table's\n"
+    "                        '# title:' comment, else its file name)\n"
     "  --check               read and check PARAMETERS and DATA, print warnings\n"
     "                        as FILE:LINE:COLUMN: warning: ..., and invert nothing\n"
     "                        (standard output: one line on what was read)\n"
@@ -82,9 +87,10 @@ constexpr std::string_view kHelp =
     "With the three files the banner does not wait and messages do not pause, and the\n"
     "standard output ends with a summary of the result.\n"
     "\n"
-    "Every run checks PARAMETERS and DATA as --check does before it starts, and writes\n"
-    "the warnings on the error stream (with -q too), never in the report; they do not\n"
-    "change the exit status. A pipe is read once, into a copy that the run reads.\n"
+    "Every run checks PARAMETERS and DATA (or the table) as --check does before it\n"
+    "starts, and writes the warnings on the error stream (with -q too), never in the\n"
+    "report; they do not change the exit status. A pipe is read once, into a copy that\n"
+    "the run reads.\n"
     "\n"
     "Exit status:\n"
     "  0  the run is complete (--check: no warning)\n"
@@ -257,6 +263,7 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
       io.out << "Tavrin 1.4 (2022-07-24)\n";
       return cli::standard_output_written(io.out, io.err) == 0 ? kExitComplete : kExitFailed;
     case CommandLine::Action::Check:
+      if (!cl.data_table.empty()) return run_table_check(cl, io.out, io.err);
       return run_check(cl.files[0], cl.files[1], cl.quiet, io.out, io.err);
     case CommandLine::Action::Misuse:
       io.err << cl.problem << "; " << kUsage << '\n';

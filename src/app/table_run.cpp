@@ -12,6 +12,7 @@
 
 #include "analyses/jobs.h"
 #include "app/analyses_run.h"
+#include "app/input_check.h"
 #include "app/input_copies.h"
 #include "app/result_files.h"
 #include "app/run_record_builder.h"
@@ -44,6 +45,11 @@ core::TwinDataSet twin_data_from_table(const std::string& path, std::int32_t nse
                                        const std::vector<std::int32_t>& list) {
   const tables::TableRead table = tables::read_table(path);
   for (const tables::Diagnostic& w : table.warnings) std::cerr << w.text() << '\n';
+  return twin_data_from_table(table, nsel, list);
+}
+
+core::TwinDataSet twin_data_from_table(const tables::TableRead& table, std::int32_t nsel,
+                                       const std::vector<std::int32_t>& list) {
   const std::vector<tables::TwinPlane> planes = tables::twin_planes(table.rows);
 
   // The row of each line, for the plane's group and grain.
@@ -93,13 +99,27 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     core::InversionSettings settings = classic::inversion_settings(set, search_record);
     settings.jobs = analyses::resolve_jobs(cl.jobs);
 
-    const core::TwinDataSet data = twin_data_from_table(cl.data_table, set.nsel, set.list);
+    // The table read once; its warnings and the checks every run makes, before the run.
+    const tables::TableRead table = tables::read_table(cl.data_table, {std::nullopt, cl.columns});
+    const classic::CheckedFile parameters{cl.files[0], cl.files[0]};
+    const TableCheck check =
+        check_table(table, cl.data_table, is_plain_file(cl.files[0]) ? &parameters : nullptr, &set);
+    for (const std::string& w : check.warnings) err << w << '\n';
+    err.flush();
+    const core::TwinDataSet data = twin_data_from_table(table, set.nsel, set.list);
+    // Without a plane there is nothing to invert: a tensor would be made up.
+    if (data.size() == 0) {
+      err << cl.data_table << ':' << table.header_line
+          << ":1: Expected twin planes to invert, found none kept (the table has " << table.rows.size()
+          << (table.rows.size() == 1 ? " row)" : " rows)") << '\n';
+      return 1;
+    }
     const core::InversionResult result = core::invert(data, settings);
 
     outputs::RunRecord record;
     record.program = "tavrin";
     record.version = "1.4";
-    record.title = "Table " + cl.data_table;
+    record.title = tables::sample_title(cl.title, table.title, cl.data_table);
     // Only a plain file is read again for its digest: a pipe has given its bytes already.
     const auto digest = [](const std::string& path) {
       return is_plain_file(path) ? outputs::sha256_file_hex(path).value_or("") : std::string();

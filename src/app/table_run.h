@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "core/twin_data.h"
+#include "tables/table_reader.h"
 
 namespace tavrin::app {
 
@@ -16,6 +17,9 @@ namespace tavrin::app {
 // their first row (group and grain together), the selection of the run applied.
 // Throws tables::InputError or tables::FileError.
 core::TwinDataSet twin_data_from_table(const std::string& path, std::int32_t nsel,
+                                       const std::vector<std::int32_t>& list);
+// The same from a table read already (its warnings left to the caller).
+core::TwinDataSet twin_data_from_table(const tables::TableRead& table, std::int32_t nsel,
                                        const std::vector<std::int32_t>& list);
 
 // The whole run; returns the exit status. Warnings and errors go to err, the summary to out.

@@ -27,6 +27,7 @@
 #include "classic/classic_run.h"
 #include "classic/data_reading.h"
 #include "classic/run_settings.h"
+#include "core/plane_checks.h"
 #include "core/random_stream.h"
 #include "core/search.h"
 #include "records/input_line.h"
@@ -187,22 +188,13 @@ constexpr int kMeasurementWidth = 30;
 constexpr int kSideColumn = 15;
 constexpr int kTwinColumn = 30;
 
-// The e-twin plane of calcite makes about 26 degrees with the c axis; the report marks a
-// plane further than 3 degrees from it.
-constexpr float kExpectedAngle = 26.0f;
-constexpr float kAngleTolerance = 3.0f;
+// Planes off the e-plane angle (core/plane_checks.h) listed by identifier in the warning.
 constexpr std::size_t kFarListed = 20;
 
 // ---- DATA --------------------------------------------------------------------------
 
 struct PlaneAt {
   std::int32_t identifier;
-  int line;
-};
-
-struct FarPlane {
-  std::int32_t identifier;
-  float angle;
   int line;
 };
 
@@ -272,31 +264,25 @@ class DataScan final : public DataWatcher {
              "comma in a record of fixed columns: DATA is not comma-separated, each field has its columns (" +
                  count_text(comma_lines_, "record", "records") + " with commas)");
     }
-    if (!far_.empty()) {
+    const core::PlaneFindings found = core::check_planes(checked_);
+    const std::vector<std::size_t>& far = found.off_angle;
+    if (!far.empty()) {
       std::string list;
-      for (std::size_t k = 0; k < far_.size() && k < kFarListed; ++k) {
+      for (std::size_t k = 0; k < far.size() && k < kFarListed; ++k) {
         char angle[16];
-        std::snprintf(angle, sizeof angle, "%.1f", static_cast<double>(far_[k].angle));
-        list += (k == 0 ? "" : ", ") + std::to_string(far_[k].identifier) + " (" + angle + ")";
+        std::snprintf(angle, sizeof angle, "%.1f", checked_[far[k]].c_pole_angle_deg);
+        list += (k == 0 ? "" : ", ") + std::to_string(checked_[far[k]].identifier) + " (" + angle + ")";
       }
-      if (far_.size() > kFarListed) list += " and " + std::to_string(far_.size() - kFarListed) + " more";
-      w_.add(far_[0].line, 3,
-             count_text(static_cast<int>(far_.size()), "twin plane has its", "twin planes have their") +
+      if (far.size() > kFarListed) list += " and " + std::to_string(far.size() - kFarListed) + " more";
+      w_.add(planes_[far[0]].line, 3,
+             count_text(static_cast<int>(far.size()), "twin plane has its", "twin planes have their") +
                  " pole outside 26 +- 3 degrees from the c axis (TROP IMPORTANT in the report): " + list);
     }
     // Identifiers built twice, at each later plane.
-    std::vector<PlaneAt> sorted = planes_;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PlaneAt& a, const PlaneAt& b) { return a.identifier < b.identifier; });
-    std::size_t first = 0;
-    for (std::size_t k = 1; k < sorted.size(); ++k) {
-      if (sorted[k].identifier != sorted[first].identifier) {
-        first = k;
-        continue;
-      }
-      w_.add(sorted[k].line, 23,
-             "identifier " + std::to_string(sorted[k].identifier) + " is built again (first at line " +
-                 std::to_string(sorted[first].line) + "): the report and the selection cannot tell the planes apart");
+    for (const auto& [later, first] : found.repeated) {
+      w_.add(planes_[later].line, 23,
+             "identifier " + std::to_string(planes_[later].identifier) + " is built again (first at line " +
+                 std::to_string(planes_[first].line) + "): the report and the selection cannot tell the planes apart");
     }
     if (end_line_ > 0) {
       int unread = 0;
@@ -313,12 +299,15 @@ class DataScan final : public DataWatcher {
   void check_kept(int kept, int twinned) {
     if (end_line_ == 0) return;
     const std::string need = ": the inversion needs twinned and untwinned planes";
-    if (kept == 0) {
-      w_.add(end_line_, 3, "no twin plane is kept" + need);
-    } else if (twinned == 0) {
-      w_.add(end_line_, 3, "no twinned plane among the " + count_text(kept, "plane", "planes") + " kept" + need);
-    } else if (twinned == kept) {
-      w_.add(end_line_, 3, "no untwinned plane among the " + count_text(kept, "plane", "planes") + " kept" + need);
+    switch (core::kept_set(kept, twinned)) {
+      case core::KeptSet::Empty: w_.add(end_line_, 3, "no twin plane is kept" + need); break;
+      case core::KeptSet::NoTwinned:
+        w_.add(end_line_, 3, "no twinned plane among the " + count_text(kept, "plane", "planes") + " kept" + need);
+        break;
+      case core::KeptSet::NoUntwinned:
+        w_.add(end_line_, 3, "no untwinned plane among the " + count_text(kept, "plane", "planes") + " kept" + need);
+        break;
+      case core::KeptSet::Sound: break;
     }
   }
 
@@ -394,7 +383,7 @@ class DataScan final : public DataWatcher {
                    "): the c-axis record of grain " + std::to_string(r.iden) + " may be missing");
       }
     }
-    if (r.kept && std::fabs(r.angle - kExpectedAngle) > kAngleTolerance) far_.push_back({r.identifier, r.angle, r.line});
+    checked_.push_back({r.identifier, static_cast<double>(r.angle), r.twin != 'N', r.kept});
     planes_.push_back({r.identifier, r.line});
   }
 
@@ -420,7 +409,7 @@ class DataScan final : public DataWatcher {
   bool mismatch_noted_ = false;
   int c_axes_ = 0;
   std::vector<PlaneAt> planes_;
-  std::vector<FarPlane> far_;
+  std::vector<core::CheckedPlane> checked_;  // the same planes, for the checks every run makes
   int end_line_ = 0;
   std::int32_t end_azimuth_ = 0;
 };
@@ -662,6 +651,33 @@ InputCheck check_inputs(const CheckedFile& parameters, const CheckedFile& data) 
   result.planes = static_cast<int>(scan.planes().size());
   result.kept = kept;
   result.kept_twinned = kept_twinned;
+  return result;
+}
+
+ParametersCheck check_parameters_only(const CheckedFile& parameters, const std::vector<std::int32_t>& identifiers) {
+  ParametersCheck result;
+  std::istringstream no_input;
+  NullBuffer discard;
+  std::ostream no_output(&discard);
+  records::Units u(no_input, no_output, no_output);
+  if (!u.open(kParametersUnit, parameters.path, "old")) {
+    result.error = "Could not open PARAMETERS file '" + parameters.name + "'";
+    return result;
+  }
+  int list_end = 0;
+  try {
+    result.settings = read_run_settings(u, false);
+    list_end = u.line(kParametersUnit);
+    if (core::is_search_mode(result.settings->mode) && result.settings->mode != 1) read_search_record(u, false);
+  } catch (const records::RecordError& e) {
+    const std::string& name = e.unit() == kParametersUnit ? parameters.name : e.file();
+    result.error = records::RecordError(e.message(), e.unit(), name, e.line(), e.detail()).diagnostic();
+  }
+  u.close_all();
+  std::vector<PlaneAt> planes;
+  for (const std::int32_t id : identifiers) planes.push_back({id, 0});
+  check_parameters(parameters, result.settings, list_end, &planes, result.warnings);
+  std::stable_sort(result.warnings.begin(), result.warnings.end(), comes_before);
   return result;
 }
 

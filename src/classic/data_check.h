@@ -5,9 +5,12 @@
 // the search. Columns count from 1, as the run sees them (tabs expanded).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "classic/run_settings.h"
 #include "records/diagnostic.h"
 
 namespace tavrin::classic {
@@ -34,5 +37,15 @@ struct InputCheck {
 // Reads both files through the run's own readers (the report they write goes to a
 // scratch folder, removed afterwards) and checks every record they accept.
 InputCheck check_inputs(const CheckedFile& parameters, const CheckedFile& data);
+
+// PARAMETERS alone, for a run whose planes come from elsewhere (a table): read as such a
+// run reads it (the settings, the selection, and the search record of modes 2 to 6), and
+// checked as check_inputs checks it, the selection against the identifiers given.
+struct ParametersCheck {
+  std::vector<CheckWarning> warnings;  // in line order
+  std::string error;                   // the diagnostic the run would stop with; empty when none
+  std::optional<RunSettings> settings;  // when read
+};
+ParametersCheck check_parameters_only(const CheckedFile& parameters, const std::vector<std::int32_t>& identifiers);
 
 }  // namespace tavrin::classic

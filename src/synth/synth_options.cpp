@@ -283,7 +283,7 @@ Marking and realism
                          gets the odd search seed 2 x (S mod 500) + 1
 
 Search settings written to PARAMETERS
-  --ntrial N             number of random trials (default 500)
+  --ntrial N             number of random trials (default 10000)
   --ipct P               percentage of twinned planes required above the threshold
                          (default 100 for clean data, 90 with noise or flips)
   --maxit M              step limit of the optimizer (default 300)

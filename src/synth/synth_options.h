@@ -55,7 +55,7 @@ struct Options {
   std::uint64_t seed = 1;
 
   // Settings of the mode 1 search written to PARAMETERS.
-  int ntrial = 500;
+  int ntrial = 10000;
   std::optional<int> ipct;  // default: 100 for clean data, 90 otherwise
   int maxit = 300;
 

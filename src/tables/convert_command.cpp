@@ -10,6 +10,7 @@
 #include "tables/data_reader.h"
 #include "tables/data_writer.h"
 #include "tables/ebsd_rows.h"
+#include "tables/table_checks.h"
 #include "tables/table_reader.h"
 #include "tables/table_writer.h"
 #include "tables/text_files.h"
@@ -20,16 +21,6 @@ namespace {
 
 void show(std::ostream& err, const std::vector<Diagnostic>& diagnostics) {
   for (const Diagnostic& d : diagnostics) err << d.text() << '\n';
-}
-
-std::vector<Diagnostic> located(const std::string& file, std::span<const TwinRow> rows,
-                                std::span<const RowPlaces> places, const std::vector<RowProblem>& problems,
-                                bool warning) {
-  std::vector<Diagnostic> out;
-  for (const RowProblem& p : problems) {
-    out.push_back({file, rows[p.row].line, places[p.row].column(p.part), p.message, warning});
-  }
-  return out;
 }
 
 struct Counts {
@@ -58,12 +49,18 @@ std::string counted(const Counts& c) {
 }
 
 int to_data(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
-  const TableRead table = read_table(o.input, {o.separator});
+  const TableRead table = read_table(o.input, {o.separator, o.columns});
   show(err, table.warnings);
   const std::string name = std::filesystem::path(o.input).filename().string();
-  const DataFile data = data_file(table.rows, "TWIN PLANES OF THE TABLE " + name + ", MADE BY TAVRIN-CONVERT");
+  const std::string title = sample_title(o.title, table.title, o.input);
+  const DataFile data = data_file(table.rows, title, "TWIN PLANES OF THE TABLE " + name + ", MADE BY TAVRIN-CONVERT");
   if (!data.problems.empty()) throw InputError(located(o.input, table.rows, table.places, data.problems, false));
-  show(err, located(o.input, table.rows, table.places, data.warnings, true));
+  show(err, located(o.input, table.rows, table.places, plane_warnings(table.rows), true));
+  if (table.rows.empty()) show(err, {no_plane_warning(o.input, table.header_line)});
+  if (title_line(title) != title) {
+    err << o.input << ':' << (table.title_line > 0 ? table.title_line : 1) << ":1: warning: Title "
+        << in_quotes(title) << " is cut to its first " << kDataTitleWidth << " bytes in the DATA file\n";
+  }
 
   const std::filesystem::path folder(o.output);
   std::error_code ec;
@@ -93,29 +90,34 @@ int to_table(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   const DataRead data = read_data(o.input);
   show(err, data.warnings);
   std::vector<std::string> comments = {"Twin planes of the DATA file '" + o.input + "', made by tavrin-convert"};
-  const std::string title = data.titles.empty() ? std::string() : data.titles.front();
-  if (title.find_first_not_of(' ') != std::string::npos) {
-    comments.push_back("Its first title line: " + title.substr(0, title.find_last_not_of(' ') + 1));
-  }
-  write_text_files({{o.output, table_text(data.rows, comments)}});
+  std::string own = data.titles.empty() ? std::string() : data.titles.front();
+  own.erase(own.find_last_not_of(' ') + 1);
+  own.erase(0, own.find_first_not_of(' '));
+  comments.push_back("title: " + sample_title(o.title, own, o.input));
+  write_text_files({{o.output, table_text(data.rows, comments, o.planes)}});
   out << "Wrote " << o.output << ": " << counted(counts(data.rows)) << '\n';
   return 0;
 }
 
 int from_ebsd(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
-  const EbsdRead ebsd = read_ebsd(o.input, {o.separator});
+  const EbsdRead ebsd = read_ebsd(o.input, {o.separator, o.columns});
   show(err, ebsd.warnings);
   const CrystalFrame crystal = *o.crystal_frame;
   const MapFrame map = map_frame(o.map_x, o.map_y);
   const std::vector<TwinRow> rows = ebsd_rows(ebsd.grains, crystal, map);
+  // A grain file has one line per grain and no pole columns: a warning stands at the
+  // start of its grain's line.
+  const std::vector<RowPlaces> places(rows.size());
+  show(err, located(o.input, rows, places, plane_warnings(rows), true));
 
   const std::string frame = std::string(crystal_frame_name(crystal)) + " (" + std::string(crystal_frame_axes(crystal)) + ")";
   const std::string map_text = "map X " + o.map_x_text + ", Y " + o.map_y_text;
   const std::vector<std::string> comments = {
       "Twin planes of the EBSD grains in '" + o.input + "', made by tavrin-convert",
       "Crystal frame " + frame + "; calcite cell a = 4.990, c = 17.061 angstrom",
-      "Sample frame: " + map_text + " (trend/plunge); rows e1 (0 1 -1 8), e2 (-1 0 1 8), e3 (1 -1 0 8) of each grain"};
-  write_text_files({{o.output, table_text(rows, comments)}});
+      "Sample frame: " + map_text + " (trend/plunge); rows e1 (0 1 -1 8), e2 (-1 0 1 8), e3 (1 -1 0 8) of each grain",
+      "title: " + sample_title(o.title, ebsd.title, o.input)};
+  write_text_files({{o.output, table_text(rows, comments, o.planes)}});
   out << "Wrote " << o.output << ": " << counted(counts(rows)) << "; crystal frame " << frame << "; " << map_text
       << '\n';
   return 0;

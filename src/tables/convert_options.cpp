@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "tables/diagnostics.h"
+#include "tables/ebsd_reader.h"
 #include "tables/field_values.h"
+#include "tables/table_columns.h"
 
 namespace tavrin::tables {
 
@@ -20,6 +22,9 @@ constexpr cli::OptionForm kOptions[] = {
     {"--crystal-frame", "", true},
     {"--map-x", "", true},
     {"--map-y", "", true},
+    {"--columns", "", true},
+    {"--title", "", true},
+    {"--planes", "", true},
 };
 
 // The map's X and Y must be measured at right angles, within this.
@@ -53,6 +58,7 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
     return o;
   }
   std::set<std::string_view> given;
+  std::optional<std::string_view> columns_text;
   for (const cli::GivenOption& option : words.options) {
     const std::string_view word = option.name;
     const std::string_view v = option.value;
@@ -63,6 +69,19 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
     } else if (word == "--crystal-frame") {
       o.crystal_frame = crystal_frame_named(v);
       if (!o.crystal_frame) throw UsageError("Option '--crystal-frame' needs x-a or x-astar, not " + in_quotes(v));
+    } else if (word == "--columns") {
+      columns_text = v;
+    } else if (word == "--title") {
+      if (v.find_first_not_of(" \t") == std::string_view::npos) throw UsageError("Option '--title' needs a text");
+      o.title = std::string(v);
+    } else if (word == "--planes") {
+      if (v == "pole") {
+        o.planes = PlaneForm::Pole;
+      } else if (v == "attitude") {
+        o.planes = PlaneForm::Attitude;
+      } else {
+        throw UsageError("Option '--planes' needs pole or attitude, not " + in_quotes(v));
+      }
     } else if (word == "--map-x") {
       o.map_x = map_axis(word, v);
       o.map_x_text = v;
@@ -96,6 +115,20 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
   if (o.conversion == Conversion::ToTable && given.count("--separator")) {
     throw UsageError("Option '--separator' is for table and EBSD input, not for a DATA file");
   }
+  if (o.conversion == Conversion::ToTable && columns_text) {
+    throw UsageError("Option '--columns' is for table and EBSD input, not for a DATA file");
+  }
+  if (o.conversion == Conversion::ToData && given.count("--planes")) {
+    throw UsageError("Option '--planes' is for the conversions that write a table: to-table and ebsd");
+  }
+  if (columns_text) {
+    try {
+      o.columns = o.conversion == Conversion::Ebsd ? parse_column_map(*columns_text, kEbsdColumns)
+                                                   : parse_column_map(*columns_text, kTableReadColumns);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(e.what());
+    }
+  }
   if (o.conversion != Conversion::Ebsd) {
     for (std::string_view e : {"--crystal-frame", "--map-x", "--map-y"}) {
       if (given.count(e)) throw UsageError("Option " + in_quotes(e) + " is for the ebsd conversion only");
@@ -117,10 +150,10 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
 }
 
 std::string convert_help_text() {
-  return R"(Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP]
-       tavrin-convert to-table DATA TABLE
+  return R"(Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP] [--columns MAP] [--title TEXT]
+       tavrin-convert to-table DATA TABLE [--planes pole|attitude] [--title TEXT]
        tavrin-convert ebsd GRAINS TABLE --crystal-frame FRAME [--map-x T/P] [--map-y T/P]
-                           [--separator SEP]
+                           [--separator SEP] [--columns MAP] [--planes pole|attitude] [--title TEXT]
 
 Converts calcite e-twin measurements between a table (one row per twin plane, decimal
 degrees; docs/data-format.md) and the fixed-column DATA file of tavrin, and makes a
@@ -140,6 +173,13 @@ Conversions
 Options
   --separator SEP        comma, semicolon or tab between the fields of the input
                          (default: found from the header row)
+  --columns MAP          the input's header for any column, as NAME=HEADER pairs
+                         separated by commas: --columns "grain=Sample,c_trend=Caz"
+  --title TEXT           the sample's name (default: the input's "# title:" comment,
+                         else the DATA file's first title line or the input's name);
+                         to-data writes it as the DATA file's first title line
+  --planes FORM          to-table, ebsd: write each plane by its pole (pole, the
+                         default) or by its dip direction and dip (attitude)
   --crystal-frame FRAME  ebsd, required: the crystal frame of the Euler angles,
                          x-a (X along a, Y along b*) or x-astar (X along a*, Y along b);
                          they differ by 30 degrees about c

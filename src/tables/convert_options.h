@@ -9,6 +9,8 @@
 #include "tables/calcite_crystal.h"
 #include "tables/delimited_text.h"
 #include "tables/directions.h"
+#include "tables/header_columns.h"
+#include "tables/table_writer.h"
 
 namespace tavrin::tables {
 
@@ -23,6 +25,9 @@ struct ConvertOptions {
   std::string input;
   std::string output;  // a folder for to-data, a table file otherwise
   std::optional<Separator> separator;
+  ColumnMap columns;                 // to-data and ebsd: the user's names for columns
+  std::optional<std::string> title;  // the sample's name, over the input's own
+  PlaneForm planes = PlaneForm::Pole;  // to-table and ebsd
   // ebsd only.
   std::optional<CrystalFrame> crystal_frame;
   TrendPlunge map_x{90.0, 0.0};

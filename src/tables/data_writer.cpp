@@ -7,6 +7,7 @@
 
 #include "classic/classic_files.h"
 #include "tables/data_records.h"
+#include "tables/table_checks.h"
 #include "tables/twin_planes.h"
 
 namespace tavrin::tables {
@@ -70,7 +71,20 @@ std::string title_rounding(double deg) {
 
 }  // namespace
 
-DataFile data_file(std::span<const TwinRow> rows, std::string_view heading) {
+std::string title_line(std::string_view text) {
+  std::size_t end = text.size();
+  if (end > kDataTitleWidth) {
+    end = kDataTitleWidth;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
+  }
+  std::string line(text.substr(0, end));
+  for (char& c : line) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';  // one title, one line
+  }
+  return line;
+}
+
+DataFile data_file(std::span<const TwinRow> rows, std::string_view heading, std::string_view note) {
   DataFile f;
   const std::vector<std::size_t> order = data_order(rows);
 
@@ -90,18 +104,7 @@ DataFile data_file(std::span<const TwinRow> rows, std::string_view heading) {
   if (!f.problems.empty()) return f;
 
   // The identifiers the program will build, to warn of two planes it cannot tell apart.
-  const std::vector<TwinPlane> planes = twin_planes(rows);
-  std::map<std::int32_t, std::size_t> first_with;
-  for (std::size_t n = 0; n < planes.size(); ++n) {
-    const auto [at, fresh] = first_with.emplace(planes[n].identifier, n);
-    if (!fresh) {
-      const TwinRow& first = rows[order[at->second]];
-      f.warnings.push_back({order[n], RowPart::Grain,
-                            "Plane identifier " + std::to_string(planes[n].identifier) + " is also that of grain " +
-                                std::to_string(first.grain) + " on line " + std::to_string(first.line) +
-                                "; the report will not tell them apart"});
-    }
-  }
+  f.warnings = repeated_identifiers(rows);
 
   std::string body;
   std::set<std::pair<std::int32_t, std::int32_t>> grains;
@@ -146,8 +149,9 @@ DataFile data_file(std::span<const TwinRow> rows, std::string_view heading) {
   f.grains = static_cast<int>(grains.size());
   f.groups = last_group + 1;
 
-  f.text = std::string(heading) + '\n' + title_counts(f) + '\n' + title_rounding(f.largest_shift_deg) + '\n';
-  for (int k = 3; k < kDataTitleLines; ++k) f.text += '\n';
+  f.text = title_line(heading) + '\n' + title_counts(f) + '\n' + title_rounding(f.largest_shift_deg) + '\n' +
+           title_line(note) + '\n';
+  for (int k = 4; k < kDataTitleLines; ++k) f.text += '\n';
   f.text += body;
   return f;
 }

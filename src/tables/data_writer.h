@@ -35,8 +35,15 @@ struct DataFile {
   bool shift_of_pole = false;
 };
 
-// rows: accepted by check_rows. heading: the first title line.
-DataFile data_file(std::span<const TwinRow> rows, std::string_view heading);
+// The widest title line a DATA file holds, in bytes.
+inline constexpr std::size_t kDataTitleWidth = 80;
+
+// text cut to kDataTitleWidth bytes, at the start of a UTF-8 character.
+std::string title_line(std::string_view text);
+
+// rows: accepted by check_rows. heading: the first title line (the sample's name); note:
+// the fourth (where the rows came from). Both are cut with title_line.
+DataFile data_file(std::span<const TwinRow> rows, std::string_view heading, std::string_view note = "");
 
 // A PARAMETERS file for a first run: search mode 1 with 10000 trials, 90 % of the
 // twinned planes above the threshold, every plane kept.

@@ -57,6 +57,28 @@ bool is_comment_or_blank(std::string_view line) {
   return true;
 }
 
+// The sample's name on a comment line "# title: TEXT" (the word in any case), without
+// the blanks around it; nothing on any other line or when TEXT is empty.
+std::optional<std::string> title_of(std::string_view line) {
+  std::size_t k = line.find(kCommentMark);
+  if (k == std::string_view::npos) return std::nullopt;
+  std::string_view rest = line.substr(k + 1);
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  constexpr std::string_view kWord = "title";
+  if (rest.size() < kWord.size()) return std::nullopt;
+  for (std::size_t j = 0; j < kWord.size(); ++j) {
+    if ((rest[j] | 0x20) != kWord[j]) return std::nullopt;
+  }
+  rest.remove_prefix(kWord.size());
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  if (rest.empty() || rest.front() != ':') return std::nullopt;
+  rest.remove_prefix(1);
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+  if (rest.empty()) return std::nullopt;
+  return std::string(rest);
+}
+
 // Cuts one line into fields; a diagnostic when a quote is left open or text follows a
 // closing quote.
 std::optional<Diagnostic> cut(std::string_view file, const Line& line, char separator, Row& row) {
@@ -189,6 +211,14 @@ DelimitedText split_delimited(std::string_view file, std::string_view text, std:
   const std::vector<Line> lines = lines_of(text);
 
   DelimitedText out;
+  for (const Line& l : lines) {
+    if (!is_comment_or_blank(l.text)) continue;
+    if (auto t = title_of(l.text)) {
+      out.title = std::move(*t);
+      out.title_line = l.number;
+      break;
+    }
+  }
   std::size_t k = 0;
   while (k < lines.size() && is_comment_or_blank(lines[k].text)) ++k;
   if (k == lines.size()) {

@@ -2,7 +2,8 @@
 // then data rows, fields separated by commas, semicolons or tabs (named, or detected
 // from the header row). A UTF-8 byte-order mark is skipped; lines may end in LF, CRLF
 // or CR. Blank lines, lines of empty fields and lines whose first character other than
-// a blank is '#' are left out. A field may be quoted ("a, b"; "" inside stands for ").
+// a blank is '#' are left out; the first comment "# title: TEXT" names the sample.
+// A field may be quoted ("a, b"; "" inside stands for ").
 #pragma once
 
 #include <optional>
@@ -41,6 +42,8 @@ struct DelimitedText {
   // Rows that could not be cut (a quote left open): one diagnostic each; the rows are
   // not in rows.
   std::vector<Diagnostic> errors;
+  std::string title;   // the text of the first "# title:" comment; empty when none
+  int title_line = 0;  // its line; 0 when none
 };
 
 // A row with fewer fields than the header row, or with more that are not empty (a

@@ -23,15 +23,17 @@ struct Refusal {
   std::string message;
 };
 
-EbsdGrain read_grain(const Row& row, const std::vector<int>& index, Separator sep) {
+EbsdGrain read_grain(const Row& row, const HeaderColumns& columns, Separator sep) {
+  const std::vector<int>& index = columns.index;
   auto field = [&](int c) -> const Field& { return row.fields[index[c]]; };
+  auto header = [&](int c) { return in_quotes(columns.headers[c]); };
   auto angle = [&](int c, double lo, double hi) {
     const Field& f = field(c);
     const auto v = decimal_value(f.text, sep);
-    if (!v) throw Refusal{f.column, "Expected a number in " + in_quotes(kSpecs[c].name) + ", found " + in_quotes(f.text)};
+    if (!v) throw Refusal{f.column, "Expected a number in " + header(c) + ", found " + in_quotes(f.text)};
     if (*v < lo || *v > hi) {
       throw Refusal{f.column, "Expected an angle from " + number_text(lo) + " to " + number_text(hi) + " in " +
-                                  in_quotes(kSpecs[c].name) + ", found " + in_quotes(f.text)};
+                                  header(c) + ", found " + in_quotes(f.text)};
     }
     return *v;
   };
@@ -41,7 +43,7 @@ EbsdGrain read_grain(const Row& row, const std::vector<int>& index, Separator se
   const auto id = whole_value(grain.text);
   if (!id || *id < 1 || *id > kMaxGrain) {
     throw Refusal{grain.column, "Expected a grain number from 1 to " + std::to_string(kMaxGrain) +
-                                    " in 'grain', found " + in_quotes(grain.text)};
+                                    " in " + header(kGrain) + ", found " + in_quotes(grain.text)};
   }
   g.grain = static_cast<std::int32_t>(*id);
   g.angles = {angle(kPhi1, -360.0, 360.0), angle(kPhi, 0.0, 180.0), angle(kPhi2, -360.0, 360.0)};
@@ -49,7 +51,7 @@ EbsdGrain read_grain(const Row& row, const std::vector<int>& index, Separator se
     const Field& f = field(kE1 + e);
     const auto t = twin_state(f.text);
     if (!t) {
-      throw Refusal{f.column, "Expected " + std::string(kTwinStateWords) + " in " + in_quotes(kSpecs[kE1 + e].name) +
+      throw Refusal{f.column, "Expected a twin state (" + std::string(kTwinStateWords) + ") in " + header(kE1 + e) +
                                   ", found " + in_quotes(f.text)};
     }
     g.twinned[e] = *t;
@@ -61,9 +63,10 @@ EbsdGrain read_grain(const Row& row, const std::vector<int>& index, Separator se
 
 EbsdRead parse_ebsd(std::string_view file, std::string_view text, const TableOptions& options) {
   DelimitedText d = split_delimited(file, text, options.separator);
-  HeaderColumns columns = find_columns(file, d.header, kSpecs);
+  HeaderColumns columns = find_columns(file, d.header, kSpecs, options.columns);
   EbsdRead out;
   out.separator = d.separator;
+  out.title = d.title;
   out.warnings = std::move(columns.warnings);
 
   std::vector<Diagnostic> errors = std::move(d.errors);
@@ -74,7 +77,7 @@ EbsdRead parse_ebsd(std::string_view file, std::string_view text, const TableOpt
       continue;
     }
     try {
-      EbsdGrain g = read_grain(row, columns.index, d.separator);
+      EbsdGrain g = read_grain(row, columns, d.separator);
       const auto [at, fresh] = first_line.emplace(g.grain, row.line);
       if (!fresh) {
         throw Refusal{row.fields[columns.index[kGrain]].column,

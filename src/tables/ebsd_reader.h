@@ -26,7 +26,11 @@ struct EbsdRead {
   std::vector<EbsdGrain> grains;
   std::vector<Diagnostic> warnings;
   Separator separator = Separator::Comma;
+  std::string title;  // the "# title:" comment's text; empty when none
 };
+
+// The columns of a grain file, as '--columns' names them.
+inline constexpr std::array<std::string_view, 7> kEbsdColumns = {"grain", "phi1", "phi", "phi2", "e1", "e2", "e3"};
 
 // Throws InputError with one diagnostic per rejected row.
 EbsdRead parse_ebsd(std::string_view file, std::string_view text, const TableOptions& options = {});

@@ -51,8 +51,12 @@ std::optional<std::int64_t> whole_value(std::string_view text) {
 
 std::optional<bool> twin_state(std::string_view text) {
   const std::string w = lower(text);
-  if (w == "yes" || w == "1" || w == "m") return true;
-  if (w == "no" || w == "0" || w == "n") return false;
+  for (const std::string_view yes : {"yes", "y", "twinned", "t", "true", "1", "m"}) {
+    if (w == yes) return true;
+  }
+  for (const std::string_view no : {"no", "n", "untwinned", "u", "false", "0"}) {
+    if (w == no) return false;
+  }
   return std::nullopt;
 }
 

@@ -19,10 +19,12 @@ std::optional<double> decimal_value(std::string_view text, Separator separator);
 // A whole number with an optional sign ("12", "+3", "-1").
 std::optional<std::int64_t> whole_value(std::string_view text);
 
-// yes/no, 1/0 or M/N, in any case: true for twinned.
+// A twin state in the words people use, in any case: yes/no, Y/N, twinned/untwinned,
+// T/U, true/false, 1/0, and M/N as the DATA file writes them (N is no in both). True for
+// twinned. ("x" beside empty fields is a column's convention, read by the table reader.)
 std::optional<bool> twin_state(std::string_view text);
 
 // The words twin_state accepts, for messages.
-inline constexpr std::string_view kTwinStateWords = "yes, no, 1, 0, M or N";
+inline constexpr std::string_view kTwinStateWords = "yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N";
 
 }  // namespace tavrin::tables

@@ -1,6 +1,7 @@
 // The columns of a twin-plane table, one row per twin plane: the names the header row
 // gives them, in the order the tools write them. grain to twinned are required;
-// group, and the three rotation angles together, may be left out.
+// group, and the three rotation angles together, may be left out. A plane may be given
+// by its attitude instead of its pole: dip direction (or strike, right-hand rule) and dip.
 #pragma once
 
 #include <array>
@@ -19,8 +20,24 @@ inline constexpr std::string_view kRotation1Column = "rotation_1";
 inline constexpr std::string_view kRotation2Column = "rotation_2";
 inline constexpr std::string_view kRotation3Column = "rotation_3";
 
+inline constexpr std::string_view kDipDirectionColumn = "plane_dip_direction";
+inline constexpr std::string_view kDipColumn = "plane_dip";
+inline constexpr std::string_view kStrikeColumn = "plane_strike";
+
 inline constexpr std::array<std::string_view, 10> kTableColumns = {
     kGrainColumn,   kCTrendColumn, kCPlungeColumn,   kPoleTrendColumn, kPolePlungeColumn,
     kTwinnedColumn, kGroupColumn,  kRotation1Column, kRotation2Column, kRotation3Column};
+
+// Every column a table may hold, as a reader and '--columns' know them.
+inline constexpr std::array<std::string_view, 13> kTableReadColumns = {
+    kGrainColumn,     kCTrendColumn,    kCPlungeColumn,      kPoleTrendColumn, kPolePlungeColumn,
+    kTwinnedColumn,   kGroupColumn,     kRotation1Column,    kRotation2Column, kRotation3Column,
+    kDipDirectionColumn, kDipColumn, kStrikeColumn};
+
+// The columns of a table that gives its planes by their attitude: dip direction and dip
+// in place of the pole.
+inline constexpr std::array<std::string_view, 10> kAttitudeTableColumns = {
+    kGrainColumn,   kCTrendColumn, kCPlungeColumn,   kDipDirectionColumn, kDipColumn,
+    kTwinnedColumn, kGroupColumn,  kRotation1Column, kRotation2Column,    kRotation3Column};
 
 }  // namespace tavrin::tables

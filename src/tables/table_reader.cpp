@@ -1,9 +1,11 @@
 #include "tables/table_reader.h"
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
 
 #include "tables/field_values.h"
-#include "tables/header_columns.h"
+#include "tables/plane_attitude.h"
 #include "tables/table_columns.h"
 #include "tables/text_files.h"
 
@@ -11,19 +13,73 @@ namespace tavrin::tables {
 
 namespace {
 
-enum Column { kGrain, kCTrend, kCPlunge, kPoleTrend, kPolePlunge, kTwinned, kGroup, kRot1, kRot2, kRot3, kColumnCount };
+// In the order of kTableReadColumns.
+enum Column {
+  kGrain, kCTrend, kCPlunge, kPoleTrend, kPolePlunge, kTwinned, kGroup, kRot1, kRot2, kRot3,
+  kDipDirection, kDip, kStrike, kColumnCount
+};
 
 constexpr std::int64_t kMaxGrain = 999999;
 constexpr double kFullTurnDeg = 360.0;
 constexpr double kQuarterTurnDeg = 90.0;
+// A row that gives both its pole and its attitude: the two may differ by this much.
+constexpr double kPoleAgreementDeg = 1.0;
 
-std::vector<ColumnSpec> table_specs(bool rotation_required) {
-  std::vector<ColumnSpec> specs;
-  for (std::size_t k = 0; k < kTableColumns.size(); ++k) {
-    const bool required = k <= kTwinned || (k >= kRot1 && rotation_required);
-    specs.push_back({kTableColumns[k], {}, required});
+// The other names of each column, folded (header_columns.h). "c axis", "caxis" and "c"
+// name the c axis; "pole", "twin pole" and "e pole" the pole; "azimuth" is a trend.
+std::vector<std::string_view> other_names(Column c) {
+  switch (c) {
+    case kCTrend:
+      return {"c_azimuth", "c_axis_trend", "c_axis_azimuth", "caxis_trend", "caxis_azimuth"};
+    case kCPlunge: return {"c_axis_plunge", "caxis_plunge"};
+    case kPoleTrend:
+      return {"pole_azimuth", "twin_pole_trend", "twin_pole_azimuth", "e_pole_trend", "e_pole_azimuth"};
+    case kPolePlunge: return {"twin_pole_plunge", "e_pole_plunge"};
+    case kTwinned: return {"state", "twin"};
+    case kDipDirection: return {"dip_direction", "dipdir"};
+    case kDip: return {"dip"};
+    case kStrike: return {"strike"};
+    default: return {};
   }
+}
+
+// Every column optional here: which ones a table needs depends on the others it has.
+const std::vector<ColumnSpec>& table_specs() {
+  static const std::vector<ColumnSpec> specs = [] {
+    std::vector<ColumnSpec> s;
+    for (std::size_t k = 0; k < kTableReadColumns.size(); ++k) {
+      s.push_back({kTableReadColumns[k], other_names(static_cast<Column>(k)), false});
+    }
+    return s;
+  }();
   return specs;
+}
+
+// The columns a header row lacks, by the forms a table may take: the pole, or dip
+// direction or strike with dip; the three rotation angles together.
+std::vector<std::string_view> missing_of(const HeaderColumns& h) {
+  const auto has = [&h](Column c) { return h.index[c] >= 0; };
+  std::vector<std::string_view> missing;
+  for (const Column c : {kGrain, kCTrend, kCPlunge}) {
+    if (!has(c)) missing.push_back(kTableReadColumns[c]);
+  }
+  const bool attitude = has(kDipDirection) || has(kStrike) || has(kDip);
+  if (has(kPoleTrend) || has(kPolePlunge) || !attitude) {
+    for (const Column c : {kPoleTrend, kPolePlunge}) {
+      if (!has(c)) missing.push_back(kTableReadColumns[c]);
+    }
+  }
+  if (attitude) {
+    if (!has(kDipDirection) && !has(kStrike)) missing.push_back(kDipDirectionColumn);
+    if (!has(kDip)) missing.push_back(kDipColumn);
+  }
+  if (!has(kTwinned)) missing.push_back(kTwinnedColumn);
+  if (has(kRot1) || has(kRot2) || has(kRot3)) {
+    for (const Column c : {kRot1, kRot2, kRot3}) {
+      if (!has(c)) missing.push_back(kTableReadColumns[c]);
+    }
+  }
+  return missing;
 }
 
 // A field that does not hold what its column needs: the message, at the field.
@@ -32,19 +88,24 @@ struct Refusal {
   std::string message;
 };
 
+bool is_x(const std::string& text) { return text == "x" || text == "X"; }
+
 class RowReader {
  public:
-  RowReader(const Row& row, const std::vector<int>& index, Separator sep) : row_(row), index_(index), sep_(sep) {}
+  RowReader(const Row& row, const HeaderColumns& h, Separator sep, bool x_column)
+      : row_(row), h_(h), sep_(sep), x_column_(x_column) {}
 
-  const Field* field(int c) const { return index_[c] < 0 ? nullptr : &row_.fields[index_[c]]; }
+  const Field* field(int c) const { return h_.index[c] < 0 ? nullptr : &row_.fields[h_.index[c]]; }
+  bool filled(int c) const { return field(c) != nullptr && !field(c)->text.empty(); }
+  std::string header(int c) const { return in_quotes(h_.headers[c]); }
 
   double number(int c, double lo, double hi, std::string_view what) const {
     const Field& f = *field(c);
     const auto v = decimal_value(f.text, sep_);
-    if (!v) throw Refusal{f.column, "Expected a number in " + in_quotes(kTableColumns[c]) + ", found " + in_quotes(f.text)};
+    if (!v) throw Refusal{f.column, "Expected a number in " + header(c) + ", found " + in_quotes(f.text)};
     if (*v < lo || *v > hi) {
       throw Refusal{f.column, "Expected " + std::string(what) + " from " + number_text(lo) + " to " + number_text(hi) +
-                                  " in " + in_quotes(kTableColumns[c]) + ", found " + in_quotes(f.text)};
+                                  " in " + header(c) + ", found " + in_quotes(f.text)};
     }
     return *v;
   }
@@ -54,36 +115,83 @@ class RowReader {
     const auto v = whole_value(f.text);
     if (!v || *v < lo || *v > hi) {
       throw Refusal{f.column, "Expected " + std::string(what) + " from " + std::to_string(lo) + " to " +
-                                  std::to_string(hi) + " in " + in_quotes(kTableColumns[c]) + ", found " + in_quotes(f.text)};
+                                  std::to_string(hi) + " in " + header(c) + ", found " + in_quotes(f.text)};
     }
     return static_cast<std::int32_t>(*v);
   }
 
   bool twinned() const {
     const Field& f = *field(kTwinned);
+    if (x_column_) return is_x(f.text);
     const auto v = twin_state(f.text);
     if (!v) {
-      throw Refusal{f.column, "Expected " + std::string(kTwinStateWords) + " in " + in_quotes(kTableColumns[kTwinned]) +
-                                  ", found " + in_quotes(f.text)};
+      throw Refusal{f.column, "Expected a twin state (" + std::string(kTwinStateWords) +
+                                  ", or x beside empty fields alone) in " + header(kTwinned) + ", found " +
+                                  in_quotes(f.text)};
     }
     return *v;
   }
 
+  // The pole of the row: from the pole columns, the attitude columns, or both when both
+  // are filled and agree.
+  TrendPlunge pole(int& column) const {
+    const bool pole_columns = field(kPoleTrend) != nullptr;
+    const bool attitude_columns = field(kDip) != nullptr;
+    const bool use_pole = pole_columns && (!attitude_columns || filled(kPoleTrend) || filled(kPolePlunge));
+    const bool use_attitude =
+        attitude_columns && (!pole_columns || filled(kDip) || filled(kDipDirection) || filled(kStrike));
+    std::optional<TrendPlunge> given, derived;
+    if (use_pole) {
+      given = TrendPlunge{number(kPoleTrend, 0.0, kFullTurnDeg, "a trend"),
+                          number(kPolePlunge, -kQuarterTurnDeg, kQuarterTurnDeg, "a plunge")};
+      column = field(kPoleTrend)->column;
+    }
+    if (use_attitude) {
+      const int direction = field(kDipDirection) != nullptr ? kDipDirection : kStrike;
+      const double d = number(direction, 0.0, kFullTurnDeg, direction == kStrike ? "a strike" : "a dip direction");
+      const PlaneAttitude a{direction == kStrike ? dip_direction_of_strike(d) : d,
+                            number(kDip, 0.0, kQuarterTurnDeg, "a dip")};
+      derived = pole_of_attitude(a);
+      if (!given) column = field(direction)->column;
+      if (given) {
+        const double apart = line_angle_deg(line_vector(given->trend_deg, given->plunge_deg),
+                                            line_vector(derived->trend_deg, derived->plunge_deg));
+        if (apart > kPoleAgreementDeg) {
+          char degrees[32];
+          std::snprintf(degrees, sizeof degrees, "%.1f", apart);
+          throw Refusal{field(direction)->column,
+                        "Expected the attitude " + in_quotes(field(direction)->text + "/" + field(kDip)->text) +
+                            " in " + header(direction) + " and " + header(kDip) + " to give the pole " +
+                            in_quotes(field(kPoleTrend)->text + "/" + field(kPolePlunge)->text) + " within 1 degree, found its pole " +
+                            in_quotes(direction_text(derived->trend_deg, derived->plunge_deg)) + ", " + degrees +
+                            " degrees away"};
+        }
+      }
+    }
+    if (given) return *given;
+    if (derived) return *derived;
+    // Neither filled: the pole's own field says what is missing.
+    const int c = pole_columns ? kPoleTrend : (field(kDipDirection) != nullptr ? kDipDirection : kStrike);
+    number(c, 0.0, kFullTurnDeg, "a trend");
+    return {};
+  }
+
  private:
   const Row& row_;
-  const std::vector<int>& index_;
+  const HeaderColumns& h_;
   Separator sep_;
+  bool x_column_;
 };
 
-TwinRow read_row(const Row& row, const std::vector<int>& index, Separator sep) {
-  const RowReader r(row, index, sep);
+TwinRow read_row(const RowReader& r, const Row& row, int& pole_column) {
   TwinRow t;
   t.line = row.line;
   t.grain = r.whole(kGrain, 1, kMaxGrain, "a grain number");
   t.c_trend_deg = r.number(kCTrend, 0.0, kFullTurnDeg, "a trend");
   t.c_plunge_deg = r.number(kCPlunge, -kQuarterTurnDeg, kQuarterTurnDeg, "a plunge");
-  t.pole_trend_deg = r.number(kPoleTrend, 0.0, kFullTurnDeg, "a trend");
-  t.pole_plunge_deg = r.number(kPolePlunge, -kQuarterTurnDeg, kQuarterTurnDeg, "a plunge");
+  const TrendPlunge pole = r.pole(pole_column);
+  t.pole_trend_deg = pole.trend_deg;
+  t.pole_plunge_deg = pole.plunge_deg;
   t.twinned = r.twinned();
   const Field* group = r.field(kGroup);
   if (group != nullptr && !group->text.empty()) t.group = r.whole(kGroup, 0, kMaxGroup, "a group number");
@@ -104,18 +212,45 @@ TwinRow read_row(const Row& row, const std::vector<int>& index, Separator sep) {
   return t;
 }
 
+// Whether the twin-state column marks twinned planes with x and leaves the others empty:
+// it holds x at least once and nothing but x and empty fields.
+bool x_column(const DelimitedText& d, int index) {
+  bool any_x = false;
+  for (const Row& row : d.rows) {
+    if (static_cast<std::size_t>(index) >= row.fields.size()) continue;
+    const std::string& text = row.fields[static_cast<std::size_t>(index)].text;
+    if (is_x(text)) {
+      any_x = true;
+    } else if (!text.empty()) {
+      return false;
+    }
+  }
+  return any_x;
+}
+
 }  // namespace
 
 TableRead parse_table(std::string_view file, std::string_view text, const TableOptions& options) {
   DelimitedText d = split_delimited(file, text, options.separator);
   TableRead out;
   out.separator = d.separator;
+  out.title = d.title;
+  out.title_line = d.title_line;
+  out.header_line = d.header.line;
 
-  // The rotation angles go together: one of them in the header asks for all three.
-  HeaderColumns columns = find_columns(file, d.header, table_specs(false));
-  const bool any_rotation = columns.index[kRot1] >= 0 || columns.index[kRot2] >= 0 || columns.index[kRot3] >= 0;
-  if (any_rotation) columns = find_columns(file, d.header, table_specs(true));
+  const std::vector<ColumnSpec>& specs = table_specs();
+  HeaderColumns columns = find_columns(file, d.header, specs, options.columns);
+  if (columns.index[kDipDirection] >= 0 && columns.index[kStrike] >= 0) {
+    const Field& strike = d.header.fields[static_cast<std::size_t>(columns.index[kStrike])];
+    throw InputError({{std::string(file), d.header.line, strike.column,
+                       "Expected a dip direction or a strike, found both " + in_quotes(columns.headers[kDipDirection]) +
+                           " and " + in_quotes(strike.text)}});
+  }
+  if (const std::vector<std::string_view> missing = missing_of(columns); !missing.empty()) {
+    throw missing_columns(file, d.header, specs, columns, missing);
+  }
   out.warnings = std::move(columns.warnings);
+  const bool marks_with_x = x_column(d, columns.index[kTwinned]);
 
   std::vector<Diagnostic> errors = std::move(d.errors);
   auto column = [&](const Row& row, int c) { return columns.index[c] >= 0 ? row.fields[columns.index[c]].column : 1; };
@@ -125,8 +260,9 @@ TableRead parse_table(std::string_view file, std::string_view text, const TableO
       continue;
     }
     try {
-      out.rows.push_back(read_row(row, columns.index, d.separator));
-      out.places.push_back({column(row, kGrain), column(row, kCTrend), column(row, kPoleTrend), column(row, kRot1)});
+      int pole_column = 1;
+      out.rows.push_back(read_row(RowReader(row, columns, d.separator, marks_with_x), row, pole_column));
+      out.places.push_back({column(row, kGrain), column(row, kCTrend), pole_column, column(row, kRot1)});
     } catch (const Refusal& r) {
       errors.push_back({std::string(file), row.line, r.column, r.message});
     }
@@ -140,6 +276,12 @@ TableRead parse_table(std::string_view file, std::string_view text, const TableO
 
 TableRead read_table(const std::string& path, const TableOptions& options) {
   return parse_table(path, read_text_file(path), options);
+}
+
+std::string sample_title(const std::optional<std::string>& given, std::string_view own, const std::string& path) {
+  if (given) return *given;
+  if (!own.empty()) return std::string(own);
+  return std::filesystem::path(path).stem().string();
 }
 
 }  // namespace tavrin::tables

@@ -87,6 +87,20 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--check", "p", "d", "o"}, "Option '--check' needs the two files PARAMETERS DATA, found 3 names"},
       {{"--check", "--json", "r.json", "p", "d"}, "Option '--check' inverts nothing: it takes no option but -q"},
       {{"--json", "r.json"}, "The options given need the three files PARAMETERS DATA OUTPUT"},
+      // Tables: a column map and a title go with a table, and a table can be checked.
+      {{"--columns", "grain=Sample grain,c_trend=Caz", "--title", "Site 4", "--data-csv", "t.csv", "p"}, ""},
+      {{"--check", "--data-csv", "t.csv", "p"}, ""},
+      {{"--check", "--data-csv", "t.csv"}, ""},
+      {{"--check", "--data-csv", "t.csv", "p", "d"},
+       "Option '--check --data-csv TABLE' takes PARAMETERS or nothing, found 2 names"},
+      {{"--check", "--data-csv", "t.csv", "--plot", "f.png"},
+       "Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title"},
+      {{"--columns", "grain=Sample", "p", "d", "o"},
+       "Option '--columns' is for a table of planes: it needs '--data-csv TABLE'"},
+      {{"--title", "Site 4", "p", "d", "o"}, "Option '--title' is for a table of planes: it needs '--data-csv TABLE'"},
+      {{"--title", " ", "--data-csv", "t.csv", "p"}, "Option '--title' needs a text"},
+      {{"--columns", "grain", "--data-csv", "t.csv", "p"},
+       "Option '--columns' needs NAME=HEADER pairs separated by commas, found 'grain'"},
   };
   for (const Case& k : cases) {
     const CommandLine cl = parse_command_line(k.args);
@@ -101,6 +115,9 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
   EXPECT_EQ(cl.ipct_scan->step, 5);
   EXPECT_EQ(*cl.crss_mpa, 7.5);
   EXPECT_EQ(cl.tensors, 2);
+
+  const CommandLine table = parse_command_line({"--columns=grain=Sample grain, c_trend = Caz", "--data-csv", "t.csv", "p"});
+  EXPECT_EQ(table.columns, (tables::ColumnMap{{"grain", "Sample grain"}, {"c_trend", "Caz"}}));
 }
 
 // One run of the program on string streams, in a folder of its own holding the small

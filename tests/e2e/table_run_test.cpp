@@ -9,9 +9,10 @@ namespace {
 
 const fs::path kExamples = fs::path(TAVRIN_SOURCE_DIR) / "examples";
 
-RunResult run_table(const fs::path& dir, const std::string& table, const std::string& options = "") {
+RunResult run_table(const fs::path& dir, const std::string& table, const std::string& options = "",
+                    const std::string& parameters = "PARAMETERS") {
   const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) + "' " + options +
-                          " --data-csv '" + table + "' PARAMETERS </dev/null >stdout.txt 2>stderr.txt";
+                          " --data-csv '" + table + "' " + parameters + " </dev/null >stdout.txt 2>stderr.txt";
   const int raw = std::system(cmd.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -43,6 +44,107 @@ TEST(TableRun, RejectedRowsAreNamedAndNothingIsWritten) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("t.csv:3:", 0), 0u) << r.err;
   EXPECT_FALSE(fs::exists(dir / "r.json"));
+  fs::remove_all(dir);
+}
+
+const fs::path kSheets = fs::path(TAVRIN_TEST_DATA) / "e2e" / "fixtures" / "spreadsheets";
+
+// The same 150 planes as four sheets: the pole form tavrin-convert writes; a European
+// export (byte-order mark, CRLF, semicolons, decimal commas, Y/N, the header 'Grain;C
+// trend;C plunge;Pole trend;Pole plunge;Twinned'); dip direction and dip; tab-separated
+// strike and dip with units in the headers and x for twinned. Each runs as it is, without
+// a warning, to the same tensor.
+TEST(TableRun, EverySheetOfTheSamePlanesGivesTheSameTensor) {
+  const fs::path dir = scratch_dir("table-run-sheets");
+  fs::copy_file(kSheets / "PARAMETERS", dir / "PARAMETERS");
+  const RunResult poles = run_table(dir, (kSheets / "poles.csv").string());
+  ASSERT_EQ(poles.status, 0) << poles.err;
+  EXPECT_EQ(poles.err, "");
+  EXPECT_NE(poles.out.find("  planes               150 kept: 56 twinned, 94 untwinned\n"), std::string::npos) << poles.out;
+  for (const char* sheet : {"european.csv", "dip-direction.csv", "strike.csv"}) {
+    const RunResult r = run_table(dir, (kSheets / sheet).string());
+    EXPECT_EQ(r.status, 0) << sheet << r.err;
+    EXPECT_EQ(r.err, "") << sheet;
+    EXPECT_EQ(r.out, poles.out) << sheet;
+  }
+  // Headers no rule knows, named with --columns.
+  std::string own = read_file(kSheets / "european.csv");
+  own.replace(own.find("Grain;C trend;C plunge;Pole trend;Pole plunge;Twinned"), 53, "Korn;C Az;C Pl;P Az;P Pl;Zwilling");
+  write_file(dir / "own.csv", own);
+  const RunResult mapped =
+      run_table(dir, "own.csv", "--columns 'grain=Korn,c_trend=C Az,c_plunge=C Pl,pole_trend=P Az,pole_plunge=P Pl,twinned=Zwilling'");
+  EXPECT_EQ(mapped.status, 0) << mapped.err;
+  EXPECT_EQ(mapped.err, "");
+  EXPECT_EQ(mapped.out, poles.out);
+  fs::remove_all(dir);
+}
+
+// The sample's name in the JSON (and the figure's headline): --title, else the table's
+// "# title:" comment, else the file's name.
+TEST(TableRun, TheSampleIsNamed) {
+  const fs::path dir = scratch_dir("table-run-title");
+  fs::copy_file(kSheets / "PARAMETERS", dir / "PARAMETERS");
+  struct Case {
+    const char* sheet;
+    std::string options;
+    std::string title;
+  } cases[] = {
+      {"poles.csv", "", "Horizontal compression, 50 grains"},
+      {"european.csv", "", "european"},
+      {"poles.csv", "--title 'Mont Ventoux, site 4'", "Mont Ventoux, site 4"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run_table(dir, (kSheets / c.sheet).string(), "-q --json r.json " + c.options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(dir / "r.json").find("\"title\": \"" + c.title + "\","), std::string::npos) << c.sheet;
+  }
+  fs::remove_all(dir);
+}
+
+// A pole 89.4 degrees from its c axis: the run and --check warn at its own line, with
+// its grain, and --check's status says so.
+TEST(TableRun, APoleOffItsCAxisIsWarnedAtItsLine) {
+  const fs::path dir = scratch_dir("table-run-off-axis");
+  write_file(dir / "PARAMETERS", "1 10000 90 12345 300 0 0\n0 0\n");
+  write_file(dir / "t.csv",
+             "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n"
+             "1,0,90,0,63.7,yes\n"
+             "1,0,90,120,0.6,no\n"
+             "2,10,40,10,66,no\n");
+  const std::string warning =
+      "t.csv:3:8: warning: Pole '120/0.6' of grain 1 lies 89.4 degrees from its c axis '0/90', outside 26 +- 3: an e "
+      "plane's pole lies about 26 degrees from it\n";
+  const RunResult run = run_table(dir, "t.csv");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, warning);
+
+  const RunResult check = run_table(dir, "t.csv", "--check");
+  EXPECT_EQ(check.status, 3);
+  EXPECT_EQ(check.err, warning);
+  EXPECT_EQ(check.out, "Checked 'PARAMETERS' and 't.csv': 2 grains, 3 twin planes, 3 kept (1 twinned); 1 warning\n");
+
+  // Without PARAMETERS every plane is kept; with the sheet as it should be, no warning.
+  const RunResult alone = run_table(dir, (kSheets / "european.csv").string(), "--check", "");
+  EXPECT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(alone.out, "Checked '" + (kSheets / "european.csv").string() +
+                           "': 50 grains, 150 twin planes, 150 kept (56 twinned); no warning\n");
+
+  // A table without a row: a warning at its header, and no tensor made up from nothing.
+  write_file(dir / "empty.csv", "# title: nothing yet\ngrain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n");
+  const RunResult empty_check = run_table(dir, "empty.csv", "--check");
+  EXPECT_EQ(empty_check.status, 3);
+  EXPECT_EQ(empty_check.err,
+            "empty.csv:2:1: warning: No twin plane is kept: the inversion needs twinned and untwinned planes\n");
+  const RunResult empty_run = run_table(dir, "empty.csv", "--json r.json");
+  EXPECT_EQ(empty_run.status, 1);
+  EXPECT_EQ(empty_run.err, empty_check.err + "empty.csv:2:1: Expected twin planes to invert, found none kept (the "
+                                             "table has 0 rows)\n");
+  EXPECT_FALSE(fs::exists(dir / "r.json"));
+
+  write_file(dir / "bad.csv", "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n1,0,95,0,63.7,yes\n");
+  const RunResult bad = run_table(dir, "bad.csv", "--check");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "bad.csv:2:5: Expected a plunge from -90 to 90 in 'c_plunge', found '95'\n");
   fs::remove_all(dir);
 }
 

@@ -47,6 +47,17 @@ TEST(ConvertCommand, MisuseIsOneSentenceAndStatus2) {
        "Option '--map-y' needs a trend from 0 to 360 and a plunge from -90 to 90, not '10/95'|"},
       {{"ebsd", "g.csv", "t.csv", "--crystal-frame", "x-a", "--map-x", "90/0", "--map-y", "10/0"},
        "Map Y '10/0' is not perpendicular to map X '90/0': they make 80.0 degrees|"},
+      {{"to-table", "DATA", "t.csv", "--columns", "grain=Sample"},
+       "Option '--columns' is for table and EBSD input, not for a DATA file|"},
+      {{"to-data", "t.csv", "out", "--planes", "attitude"},
+       "Option '--planes' is for the conversions that write a table: to-table and ebsd|"},
+      {{"to-table", "DATA", "t.csv", "--planes", "strike"}, "Option '--planes' needs pole or attitude, not 'strike'|"},
+      {{"to-data", "t.csv", "out", "--columns", "pole=P"},
+       "Option '--columns' names a column 'pole' that is not one of grain, c_trend, c_plunge, pole_trend, pole_plunge, "
+       "twinned, group, rotation_1, rotation_2, rotation_3, plane_dip_direction, plane_dip, plane_strike|"},
+      {{"ebsd", "g.csv", "t.csv", "--crystal-frame", "x-a", "--columns", "c_trend=Caz"},
+       "Option '--columns' names a column 'c_trend' that is not one of grain, phi1, phi, phi2, e1, e2, e3|"},
+      {{"to-data", "t.csv", "out", "--title", ""}, "Option '--title' needs a text|"},
   };
   for (const Case& c : cases) {
     const ConvertRun r = convert(c.args);
@@ -63,7 +74,7 @@ TEST(ConvertCommand, MisuseIsOneSentenceAndStatus2) {
 
   const ConvertRun help = convert({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP] [--columns MAP] [--title TEXT]\n", 0), 0u);
 }
 
 // Whatever is wrong, the output is not made, and a DATA file already there is kept.
@@ -80,7 +91,7 @@ TEST(ConvertCommand, RejectedInputWritesNothing) {
   } cases[] = {
       {"bad rows", "to-data", std::string(kHeader) + "1,0,90,0,63.7,yes\n1,0,90,0,6x,no\n2,0,90,0,63.7,maybe\n",
        "FILE:3:10: Expected a number in 'pole_plunge', found '6x'\n"
-       "FILE:4:15: Expected yes, no, 1, 0, M or N in 'twinned', found 'maybe'\n"},
+       "FILE:4:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found 'maybe'\n"},
       {"more than 500 planes for a DATA file", "to-data", many,
        "FILE:502:1: Expected at most 500 twin planes for a DATA file, found 501\n"},
       {"grain above 999 for a DATA file", "to-data", std::string(kHeader) + "1000,0,90,0,63.7,yes\n",
@@ -130,10 +141,11 @@ TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
                              "Rounding to whole degrees moved a pole or c axis by at most 0.35 degrees (the pole of grain "
                              "3, line 3)\n");
   EXPECT_EQ(read_file(dir.file("run/DATA")),
-            "TWIN PLANES OF THE TABLE t.csv, MADE BY TAVRIN-CONVERT\n"
+            "t\n"
             "GRAINS 2  PLANES 3  TWINNED 1  GROUPS 1\n"
             "WHOLE DEGREES: ROUNDING MOVED A POLE OR C AXIS BY AT MOST 0.35 DEG\n"
-            "\n\n\n\n\n\n\n"
+            "TWIN PLANES OF THE TABLE t.csv, MADE BY TAVRIN-CONVERT\n"
+            "\n\n\n\n\n\n"
             "0       0    0    0\n"
             "    0   90         0    3\n"
             "  270   64         0    3    M\n"
@@ -150,7 +162,7 @@ TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
   EXPECT_EQ(to_table.out, "Wrote " + dir.file("back.csv") + ": 2 grains, 3 planes, 1 twinned\n");
   EXPECT_EQ(read_file(dir.file("back.csv")),
             "# Twin planes of the DATA file '" + dir.file("run/DATA") + "', made by tavrin-convert\n" +
-                "# Its first title line: TWIN PLANES OF THE TABLE t.csv, MADE BY TAVRIN-CONVERT\n"
+                "# title: t\n"
                 "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group,rotation_1,rotation_2,rotation_3\n"
                 "3,0,90,0,64,yes,0,,,\n"
                 "3,0,90,120,64,no,0,,,\n"
@@ -169,10 +181,72 @@ TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
                 "angstrom\n"
                 "# Sample frame: map X 0/0, Y 270/0 (trend/plunge); rows e1 (0 1 -1 8), e2 (-1 0 1 8), e3 (1 -1 0 8) "
                 "of each grain\n"
+                "# title: g\n"
                 "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group,rotation_1,rotation_2,rotation_3\n"
                 "11,0,90,120,63.7339,yes,0,,,\n"
                 "11,0,90,0,63.7339,no,0,,,\n"
                 "11,0,90,240,63.7339,no,0,,,\n");
+}
+
+// The spreadsheet's own headers through a column map, the sample's name into the DATA
+// title, and the warnings a run would give, here before anything is written.
+TEST(ConvertCommand, ColumnMapTitleAndWarnings) {
+  ScratchDir dir;
+  write_file(dir.file("s.csv"),
+             "# title: Site 4, from the spreadsheet\n"
+             "Sample;Caz;Cpl;Paz;Ppl;T/U\n"
+             "3;0;90;0;63,7;T\n3;0;90;120;0,6;U\n");
+  const ConvertRun r = convert({"to-data", dir.file("s.csv"), dir.file("run"), "--columns",
+                                "grain=Sample,c_trend=Caz,c_plunge=Cpl,pole_trend=Paz,pole_plunge=Ppl,twinned=T/U"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, dir.file("s.csv") + ":4:8: warning: Pole '120/0.6' of grain 3 lies 89.4 degrees from its c axis "
+                                       "'0/90', outside 26 +- 3: an e plane's pole lies about 26 degrees from it\n");
+  EXPECT_EQ(read_file(dir.file("run/DATA")).substr(0, 38), "Site 4, from the spreadsheet\nGRAINS 1 ");
+
+  const ConvertRun titled =
+      convert({"to-data", dir.file("s.csv"), dir.file("run2"), "--title", "Mont Ventoux", "--columns",
+               "grain=Sample,c_trend=Caz,c_plunge=Cpl,pole_trend=Paz,pole_plunge=Ppl,twinned=T/U"});
+  EXPECT_EQ(titled.status, 0) << titled.err;
+  EXPECT_EQ(read_file(dir.file("run2/DATA")).substr(0, 13), "Mont Ventoux\n");
+
+  // A title that holds line ends stays one title line, and one comment line in a table.
+  ASSERT_EQ(convert({"to-table", dir.file("run2/DATA"), dir.file("back.csv"), "--title", "Two\nlines,7,0"}).status, 0);
+  EXPECT_NE(read_file(dir.file("back.csv")).find("\n# title: Two lines,7,0\ngrain,"), std::string::npos);
+  ASSERT_EQ(convert({"to-data", dir.file("back.csv"), dir.file("run3"), "--title", "Two\r\nlines"}).status, 0);
+  EXPECT_EQ(read_file(dir.file("run3/DATA")).substr(0, 16), "Two  lines\nGRAIN");
+
+  // EBSD grains that are all untwinned: the run's warning about its kept planes.
+  write_file(dir.file("g.csv"), "grain,phi1,Phi,phi2,e1,e2,e3\n11,0,0,0,0,0,0\n");
+  const ConvertRun ebsd = convert({"ebsd", dir.file("g.csv"), dir.file("e.csv"), "--crystal-frame", "x-a"});
+  EXPECT_EQ(ebsd.status, 0) << ebsd.err;
+  EXPECT_EQ(ebsd.err, dir.file("g.csv") + ":2:1: warning: No twinned plane among the 3 planes kept: the inversion "
+                                          "needs twinned and untwinned planes\n");
+
+  // A grain file's own headers through the same column map.
+  write_file(dir.file("h.csv"), "id;Euler 1;Euler 2;Euler 3;e1;e2;e3\n11;0;0;0;1;0;0\n");
+  const ConvertRun mapped = convert({"ebsd", dir.file("h.csv"), dir.file("h-out.csv"), "--crystal-frame", "x-a",
+                                     "--columns", "grain=id,phi1=Euler 1,phi=Euler 2,phi2=Euler 3"});
+  EXPECT_EQ(mapped.status, 0) << mapped.err;
+  EXPECT_EQ(mapped.err, "");
+}
+
+// A table written by attitude reads back as the same planes.
+TEST(ConvertCommand, TablesByAttitudeReadBackAsTheirPoles) {
+  ScratchDir dir;
+  write_file(dir.file("t.csv"), std::string(kHeader) + "3,0,90,0,63.7,yes\n3,0,90,120.4,-63.7,no\n5,10,20,30,40,no\n");
+  ASSERT_EQ(convert({"to-data", dir.file("t.csv"), dir.file("run")}).status, 0);
+  const ConvertRun r = convert({"to-table", dir.file("run/DATA"), dir.file("a.csv"), "--planes", "attitude"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string table = read_file(dir.file("a.csv"));
+  EXPECT_NE(table.find("grain,c_trend,c_plunge,plane_dip_direction,plane_dip,twinned,group,rotation_1,rotation_2,"
+                       "rotation_3\n3,0,90,180,26,yes,0,,,\n3,0,90,120,26,no,0,,,\n5,10,20,210,50,no,0,,,\n"),
+            std::string::npos)
+      << table;
+  ASSERT_EQ(convert({"to-table", dir.file("run/DATA"), dir.file("p.csv")}).status, 0);
+  const ConvertRun back = convert({"to-data", dir.file("a.csv"), dir.file("again")});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(read_file(dir.file("again/DATA")).substr(read_file(dir.file("again/DATA")).find("\n0 ")),
+            read_file(dir.file("run/DATA")).substr(read_file(dir.file("run/DATA")).find("\n0 ")));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ std::string ebsd_truth() {
 std::string table_example() {
   const DataRead d = read_data(source_file("examples/vertical-sigma1/DATA"));
   return table_text(d.rows, {"Twin planes of the DATA file 'examples/vertical-sigma1/DATA', made by tavrin-convert",
-                             "Its first title line: " + d.titles.front()});
+                             "title: " + d.titles.front()});
 }
 
 TEST(ConvertExamples, ShippedFilesAreWhatTheirMakersGive) {

@@ -36,9 +36,17 @@ TEST(TableFieldValues, WholeNumbersAndTwinStates) {
   for (const char* bad : {"", "+", "+-1", "1.0", "1e2", "12a", "99999999999999999999"}) {
     EXPECT_EQ(whole_value(bad), std::nullopt) << "'" << bad << "'";
   }
-  for (const char* yes : {"yes", "YES", "Yes", "1", "M", "m"}) EXPECT_EQ(twin_state(yes), true) << yes;
-  for (const char* no : {"no", "No", "0", "N", "n"}) EXPECT_EQ(twin_state(no), false) << no;
-  for (const char* bad : {"", "y", "true", "2", "twinned", "N "}) EXPECT_EQ(twin_state(bad), std::nullopt) << bad;
+  // The words people use; N is no both beside Y and beside M.
+  for (const char* yes : {"yes", "YES", "Yes", "y", "Y", "twinned", "Twinned", "T", "t", "true", "TRUE", "1", "M", "m"}) {
+    EXPECT_EQ(twin_state(yes), true) << yes;
+  }
+  for (const char* no : {"no", "No", "n", "N", "untwinned", "UNTWINNED", "U", "u", "false", "False", "0"}) {
+    EXPECT_EQ(twin_state(no), false) << no;
+  }
+  // x is a column's convention (beside empty fields), not a word; nothing else is guessed.
+  for (const char* bad : {"", "x", "2", "twin", "untwin", "yess", "N ", "oui", "-1"}) {
+    EXPECT_EQ(twin_state(bad), std::nullopt) << bad;
+  }
 }
 
 }  // namespace

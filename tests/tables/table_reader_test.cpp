@@ -55,10 +55,10 @@ TEST(TableReader, EveryRejectedRowGetsOneLine) {
        "t.csv:2:1: Expected a grain number from 1 to 999999 in 'grain', found '0'|"},
       {"grain with a decimal", std::string(kHeader) + "1.5,0,90,0,63.7,yes\n",
        "t.csv:2:1: Expected a grain number from 1 to 999999 in 'grain', found '1.5'|"},
-      {"twin state", std::string(kHeader) + "1,0,90,0,63.7,twinned\n",
-       "t.csv:2:15: Expected yes, no, 1, 0, M or N in 'twinned', found 'twinned'|"},
+      {"twin state", std::string(kHeader) + "1,0,90,0,63.7,perhaps\n",
+       "t.csv:2:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found 'perhaps'|"},
       {"empty twin state", std::string(kHeader) + "1,0,90,0,63.7,\n",
-       "t.csv:2:15: Expected yes, no, 1, 0, M or N in 'twinned', found ''|"},
+       "t.csv:2:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found ''|"},
       {"c axis differs between the rows of a grain", std::string(kHeader) + "1,0,90,0,63.7,yes\n1,10,80,120,63.7,no\n",
        "t.csv:3:3: Expected the c axis of grain 1 as on line 2, '0/90', found '10/80'|"},
       {"more than three planes in a grain", std::string(kHeader) + kGrain1 + "1,0,90,60,63.7,no\n",
@@ -74,13 +74,13 @@ TEST(TableReader, EveryRejectedRowGetsOneLine) {
        "t.csv:3:5: Expected a plunge from -90 to 90 in 'c_plunge', found '91'\n"
        "t.csv:4:1: Expected a grain number from 1 to 999999 in 'grain', found 'x'\n"
        "t.csv:5:7: Expected a pole apart from its c axis '0/0', found '0/0' along it\n"
-       "t.csv:6:11: Expected yes, no, 1, 0, M or N in 'twinned', found '5'|"},
+       "t.csv:6:11: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found '5'|"},
       {"header row without separators", "grain c_trend c_plunge\n",
        "t.csv:1:1: Expected a header row of column names separated by commas, semicolons or tabs, found "
        "'grain c_trend c_plunge'|"},
       {"no header row", "# only a comment\n\n", "t.csv:3:1: Expected a header row of column names, found the end of the file|"},
       {"column named twice", "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,Grain\n",
-       "t.csv:1:55: Expected the column 'grain' once, found it again as 'Grain'|"},
+       "t.csv:1:55: Expected one column for 'grain', found 'grain' and 'Grain'|"},
       {"one rotation column alone", std::string("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,rotation_1\n"),
        "t.csv:1:1: Expected columns named 'rotation_2' and 'rotation_3' in the header row, found 'grain', 'c_trend', "
        "'c_plunge', 'pole_trend', 'pole_plunge', 'twinned' and 'rotation_1'|"},
@@ -191,7 +191,117 @@ TEST(TableReader, ColumnsCountCharactersNotBytes) {
   // "é" takes two bytes; the column of the bad field counts it once.
   EXPECT_EQ(rejection("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,remarque\n"
                       "1,0,90,0,63.7,\"élevé\",x\n"),
-            "t.csv:2:15: Expected yes, no, 1, 0, M or N in 'twinned', found 'élevé'|");
+            "t.csv:2:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside empty fields alone) in 'twinned', found 'élevé'|");
+}
+
+}  // namespace
+}  // namespace tavrin::tables
+
+namespace tavrin::tables {
+namespace {
+
+// A plane given by its attitude reads as the pole it has; a row that gives both must
+// have them agree.
+TEST(TableReader, PlanesByTheirAttitude) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string outcome;  // the pole read, or the diagnostics
+  } cases[] = {
+      {"dip direction and dip", "grain,c_trend,c_plunge,dip direction,dip,twinned\n1,0,90,120,30,yes\n", "300/60"},
+      {"strike and dip, right-hand rule", "grain,c_trend,c_plunge,Strike,Dip,twinned\n1,0,90,30,30,yes\n", "300/60"},
+      {"dipdir", "grain,c_trend,c_plunge,DipDir,plane_dip,twinned\n1,0,90,120,30,yes\n", "300/60"},
+      {"both, agreeing within 1 degree: the pole kept",
+       "grain,c_trend,c_plunge,pole_trend,pole_plunge,dip direction,dip,twinned\n1,0,90,300.5,60,120,30,yes\n",
+       "300.5/60"},
+      {"both columns, only the attitude filled",
+       "grain,c_trend,c_plunge,pole_trend,pole_plunge,dip direction,dip,twinned\n1,0,90,,,120,30,yes\n", "300/60"},
+      {"both columns, only the pole filled",
+       "grain,c_trend,c_plunge,pole_trend,pole_plunge,dip direction,dip,twinned\n1,0,90,300,60,,,yes\n", "300/60"},
+      {"both, disagreeing",
+       "grain,c_trend,c_plunge,pole_trend,pole_plunge,dip direction,dip,twinned\n1,0,90,300,58.5,120,30,yes\n",
+       "t.csv:2:17: Expected the attitude '120/30' in 'dip direction' and 'dip' to give the pole '300/58.5' within 1 "
+       "degree, found its pole '300/60', 1.5 degrees away"},
+      {"dip out of range", "grain,c_trend,c_plunge,dip direction,dip,twinned\n1,0,90,120,95,yes\n",
+       "t.csv:2:12: Expected a dip from 0 to 90 in 'dip', found '95'"},
+      {"strike out of range", "grain,c_trend,c_plunge,strike,dip,twinned\n1,0,90,361,30,yes\n",
+       "t.csv:2:8: Expected a strike from 0 to 360 in 'strike', found '361'"},
+      {"half an attitude", "grain,c_trend,c_plunge,pole_trend,pole_plunge,dip direction,dip,twinned\n1,0,90,,,120,,yes\n",
+       "t.csv:2:14: Expected a number in 'dip', found ''"},
+      {"neither filled", "grain,c_trend,c_plunge,pole_trend,pole_plunge,dip direction,dip,twinned\n1,0,90,,,,,yes\n",
+       "t.csv:2:8: Expected a number in 'pole_trend', found ''"},
+      {"dip direction and strike both", "grain,c_trend,c_plunge,dip direction,strike,dip,twinned\n",
+       "t.csv:1:38: Expected a dip direction or a strike, found both 'dip direction' and 'strike'"},
+      {"a dip alone", "grain,c_trend,c_plunge,dip,twinned\n",
+       "t.csv:1:1: Expected a column named 'plane_dip_direction' in the header row, found 'grain', 'c_trend', "
+       "'c_plunge', 'dip' and 'twinned'"},
+      {"neither a pole nor an attitude", "grain,c_trend,c_plunge,twinned\n",
+       "t.csv:1:1: Expected columns named 'pole_trend' and 'pole_plunge' in the header row, found 'grain', "
+       "'c_trend', 'c_plunge' and 'twinned'"},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    try {
+      const TableRead t = parse_table("t.csv", c.text);
+      got = direction_text(t.rows.at(0).pole_trend_deg, t.rows.at(0).pole_plunge_deg);
+    } catch (const InputError& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, c.outcome) << c.name;
+  }
+}
+
+// "x" for twinned beside empty fields for untwinned, only in a column that holds
+// nothing else.
+TEST(TableReader, TwinStateColumnOfX) {
+  const std::string header = "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n";
+  struct Case {
+    const char* name;
+    std::string states;  // the twin-state field of each of three rows
+    std::string outcome;
+  } cases[] = {
+      {"x and empty", "x,,X", "yes no yes"},
+      {"words", "Y,N,untwinned", "yes no no"},
+      {"x among words", "x,no,yes",
+       "t.csv:2:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside "
+       "empty fields alone) in 'twinned', found 'x'"},
+      {"empty fields without any x", ",,",
+       "t.csv:2:15: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside "
+       "empty fields alone) in 'twinned', found ''\n"
+       "t.csv:3:17: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside "
+       "empty fields alone) in 'twinned', found ''\n"
+       "t.csv:4:17: Expected a twin state (yes/no, Y/N, twinned/untwinned, T/U, true/false, 1/0 or M/N, or x beside "
+       "empty fields alone) in 'twinned', found ''"},
+  };
+  for (const Case& c : cases) {
+    std::string states[3];
+    std::size_t k = 0;
+    for (const char ch : c.states) ch == ',' ? void(++k) : void(states[k] += ch);
+    const std::string text = header + "1,0,90,0,63.7," + states[0] + "\n1,0,90,120,63.7," + states[1] +
+                             "\n1,0,90,240,63.7," + states[2] + "\n";
+    std::string got;
+    try {
+      for (const TwinRow& r : parse_table("t.csv", text).rows) got += std::string(got.empty() ? "" : " ") + (r.twinned ? "yes" : "no");
+    } catch (const InputError& e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, c.outcome) << c.name;
+  }
+}
+
+TEST(TableReader, TitleComment) {
+  const std::string table = "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n1,0,90,0,63.7,yes\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"# title: Mont Ventoux, site 4\n" + table, "Mont Ventoux, site 4"},
+      {"#Title:Site 4  \n" + table, "Site 4"},
+      {"# from the stage\n" + table + "# TITLE : late\n", "late"},
+      {"# title: first\n# title: second\n" + table, "first"},
+      {"# titles: no\n# title:\n# subtitle: no\n" + table, ""},
+  };
+  for (const auto& [text, title] : cases) EXPECT_EQ(parse_table("t.csv", text).title, title) << text;
+  EXPECT_EQ(sample_title(std::nullopt, "", "/data/step4.csv"), "step4");
+  EXPECT_EQ(sample_title(std::nullopt, "Site 4", "/data/step4.csv"), "Site 4");
+  EXPECT_EQ(sample_title(std::string("Given"), "Site 4", "/data/step4.csv"), "Given");
 }
 
 }  // namespace
