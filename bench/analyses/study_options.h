@@ -1,5 +1,5 @@
 // Options shared by the study programs: --ntrial N, --maxit N, --sets N, --jobs N,
-// --seed N, each a whole number; anything else stops the program with status 2.
+// --seed N, --replicates N, --restarts N, each a whole number; anything else stops the program with status 2.
 #pragma once
 
 #include <cstdio>
@@ -15,6 +15,7 @@ struct StudyOptions {
   int jobs = 0;
   long seed = 1;
   int replicates = 100;
+  int restarts = 1;  // searches per inversion, the best kept
 };
 
 inline StudyOptions read_options(int argc, char** argv) {
@@ -37,6 +38,7 @@ inline StudyOptions read_options(int argc, char** argv) {
     else if (name == "--jobs") o.jobs = static_cast<int>(v);
     else if (name == "--seed") o.seed = v;
     else if (name == "--replicates") o.replicates = static_cast<int>(v);
+    else if (name == "--restarts" && v >= 1) o.restarts = static_cast<int>(v);
     else {
       std::fprintf(stderr, "Unknown option '%s'\n", name.c_str());
       std::exit(2);

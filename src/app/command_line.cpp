@@ -54,6 +54,12 @@ std::optional<IpctScan> scan_range(std::string_view text, std::string& problem) 
 
 }  // namespace
 
+std::optional<IpctScan> CommandLine::scan_range() const {
+  if (ipct_scan) return ipct_scan;
+  if (ipct_auto) return kDefaultIpctScan;
+  return std::nullopt;
+}
+
 std::optional<std::string> figure_format(const std::string& path) {
   const auto dot = path.find_last_of('.');
   const auto slash = path.find_last_of('/');
@@ -95,7 +101,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       value = a.substr(eq + 1);
     }
     static const char* const kValued[] = {"--json",     "--plot",     "--crss", "--bootstrap", "--bootstrap-seed",
-                                          "--ipct-scan", "--restarts", "--jobs", "--tensors",   "--data-csv"};
+                                          "--ipct-scan", "--restarts", "--jobs", "--tensors",   "--data-csv", "--ipct"};
     const bool valued = std::find_if(std::begin(kValued), std::end(kValued),
                                      [&name](const char* v) { return name == v; }) != std::end(kValued);
     if (valued && !value) {
@@ -106,6 +112,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 
     if (name == "-q" || name == "--quiet") {
       cl.quiet = true;
+    } else if (name == "-v" || name == "--verbose") {
+      cl.verbose = true;
     } else if (name == "-h" || name == "--help") {
       help = true;
     } else if (name == "-V" || name == "--version") {
@@ -134,6 +142,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       std::string problem;
       cl.ipct_scan = scan_range(*value, problem);
       if (!cl.ipct_scan) return misuse(problem);
+    } else if (name == "--ipct") {
+      if (*value != "auto") return misuse("Option '--ipct' needs 'auto' (a fixed ipct is read from PARAMETERS), found " + quoted(*value));
+      cl.ipct_auto = true;
     } else if (name == "--restarts") {
       const auto n = whole(*value, 1, 10000);
       if (!n) return misuse("Option '--restarts' needs a whole number from 1 to 10000, found " + quoted(*value));
@@ -158,14 +169,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
   }
 
-  // The replicates re-invert one tensor: their cones would be drawn about a first tensor
-  // they do not describe.
-  if (cl.bootstrap > 0 && cl.tensors != 1) {
-    return misuse("Option '--bootstrap' resamples a one-tensor fit and cannot go with '--tensors " +
-                  std::string(cl.tensors == 0 ? "auto" : "2") + "'");
-  }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
-                      cl.bootstrap_seed || cl.jobs > 0 || !cl.data_table.empty();
+                      cl.bootstrap_seed || cl.jobs > 0 || !cl.data_table.empty() || cl.verbose;
   if (help) {
     cl.action = CommandLine::Action::Help;
   } else if (version) {
