@@ -12,8 +12,8 @@ namespace tavrin::analyses {
 
 const char* const kIpctCriterion =
     "The recommended ipct is the one whose tensor contradicts the fewest planes (twinned planes below "
-    "the threshold plus untwinned planes above it), the highest such ipct on a tie, among the rows whose "
-    "sigma 1 and sigma 3 agree within 10 deg with a neighbouring row";
+    "the threshold plus untwinned planes above it); of equal counts, a row whose sigma 1 and sigma 3 agree "
+    "within 10 deg with a neighbouring row's, then the highest ipct";
 
 std::optional<std::string> IpctRange::problem() const {
   const std::string found = "'" + std::to_string(low) + ":" + std::to_string(high) + ":" + std::to_string(step) + "'";
@@ -69,20 +69,17 @@ void mark_agreeing_rows(std::vector<ScanRow>& rows) {
 }
 
 std::size_t recommend_ipct(const std::vector<ScanRow>& rows) {
-  bool any_agrees = false;
-  for (const ScanRow& r : rows) any_agrees = any_agrees || r.agrees_with_neighbour;
-  std::optional<std::size_t> best;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (any_agrees && !rows[i].agrees_with_neighbour) continue;
-    if (!best) {
-      best = i;
-      continue;
-    }
-    const bool fewer = rows[i].contradicted() < rows[*best].contradicted();
-    const bool tie_higher = rows[i].contradicted() == rows[*best].contradicted() && rows[i].ipct > rows[*best].ipct;
-    if (fewer || tie_higher) best = i;
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const ScanRow& r = rows[i];
+    const ScanRow& b = rows[best];
+    const bool fewer = r.contradicted() < b.contradicted();
+    const bool tie = r.contradicted() == b.contradicted();
+    const bool agrees_where_best_does_not = r.agrees_with_neighbour && !b.agrees_with_neighbour;
+    const bool as_agreeing_and_higher = r.agrees_with_neighbour == b.agrees_with_neighbour && r.ipct > b.ipct;
+    if (fewer || (tie && (agrees_where_best_does_not || as_agreeing_and_higher))) best = i;
   }
-  return best.value_or(0);
+  return best;
 }
 
 void count_contradicted(const core::TwinDataSet& data, const std::vector<float>& shear, float threshold, ScanRow& row) {

@@ -20,8 +20,10 @@
 // Neighbouring rows: a row whose tensor agrees with the row of the next lower or higher
 // ipct (sigma 1 and sigma 3 each within kNeighbourAgreementDeg) is one the data hold
 // over a range of ipct; a row that agrees with neither may be a search that ended in
-// another basin. The fewest count is taken among the rows that agree with a neighbour,
-// and among all rows only when none does.
+// another basin. Of rows of equal count, one that agrees with a neighbour is preferred
+// (then the highest ipct). Passing over every lone row, whatever its count, was measured
+// and did worse on small samples, where neighbouring rows differ for good reason
+// (docs/confidence.md).
 #pragma once
 
 #include <cstdint>

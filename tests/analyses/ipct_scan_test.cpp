@@ -68,9 +68,9 @@ TEST(IpctRecommendation, FewestContradictedPlanesHighestOnATie) {
   for (const Case& c : cases) EXPECT_EQ(c.rows[analyses::recommend_ipct(c.rows)].ipct, c.ipct) << c.name;
 }
 
-// A row alone in its basin (its tensor far from both neighbours') is passed over while
-// some rows agree with a neighbour; with none agreeing the plain count decides.
-TEST(IpctRecommendation, ReadsNeighbouringRowsThatAgree) {
+// Agreement with a neighbouring row decides between rows of equal count; it never
+// outweighs a smaller count.
+TEST(IpctRecommendation, NeighbouringRowsThatAgreeBreakTies) {
   const core::StressParameters near{{0.10f, 0.50f, 0.30f, 0.5f}};
   const core::StressParameters near_too{{0.12f, 0.52f, 0.31f, 0.5f}};
   const core::StressParameters far{{1.40f, 1.20f, 2.00f, 0.5f}};
@@ -84,18 +84,18 @@ TEST(IpctRecommendation, ReadsNeighbouringRowsThatAgree) {
     std::vector<bool> agrees;
     int ipct;
   } cases[] = {
-      {"a lone row of fewest count is passed over",
+      {"of equal counts the agreeing row, though lower",
+       {with(row(80, 9, 2), near), with(row(85, 2, 2), near_too), with(row(90, 1, 3), far), with(row(95, 4, 6), near)},
+       {true, true, false, false},
+       85},
+      {"a lone row of fewer planes still wins",
        {with(row(80, 9, 2), near), with(row(85, 1, 1), far), with(row(90, 5, 3), near_too), with(row(95, 4, 6), near)},
        {false, false, true, true},
-       90},
-      {"agreeing rows keep the plain criterion",
-       {with(row(80, 9, 2), near), with(row(85, 3, 1), near_too), with(row(90, 5, 3), near)},
+       85},
+      {"agreeing rows of equal count: the highest",
+       {with(row(80, 9, 2), near), with(row(85, 3, 1), near_too), with(row(90, 2, 2), near)},
        {true, true, true},
-       85},
-      {"no row agrees: the plain count",
-       {with(row(80, 9, 2), near), with(row(85, 3, 1), far), with(row(90, 5, 3), near)},
-       {false, false, false},
-       85},
+       90},
   };
   for (Case& c : cases) {
     analyses::mark_agreeing_rows(c.rows);
