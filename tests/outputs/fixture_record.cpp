@@ -313,6 +313,7 @@ RunRecord fixture_with_everything() {
   for (std::size_t i = 0; i < r.planes.size(); ++i) r.planes[i].second = second.stress[i];
   r.second_uncertainty = make_uncertainty(b);
   r.second_uncertainty->cones[0] = Cones{18, 34};
+  r.second_uncertainty->replicate_axes = {};  // the fixture's replicates are drawn about the first tensor
   return r;
 }
 
