@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("\nSigma 1 error in degrees, median (90th percentile) over %d samples per row; ipct scan %d:%d:%d, "
-              "best of %d searches per row, ntrial %d, maxit %d; %.0f s.\n",
-              o.sets, kRange.low, kRange.high, kRange.step, o.restarts, o.ntrial, o.maxit, seconds);
+              "best of %d searches per row, ntrial %d, maxit %d; %.0f s on %s.\n",
+              o.sets, kRange.low, kRange.high, kRange.step, o.restarts, o.ntrial, o.maxit, seconds,
+              studies::machine_and_day().c_str());
   return 0;
 }

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace tavrin::studies {
 
@@ -45,6 +48,24 @@ inline StudyOptions read_options(int argc, char** argv) {
     }
   }
   return o;
+}
+
+// Where and when a study ran, for the line under its table: "2 cores of AMD EPYC on
+// 2026-12-17" (the processor's name as the system gives it, the day in UTC).
+inline std::string machine_and_day() {
+  std::string model = "an unnamed processor";
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);) {
+    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
+      model = line.substr(line.find(':') + 1);
+      model.erase(0, model.find_first_not_of(' '));
+      break;
+    }
+  }
+  char day[16] = "unknown day";
+  const std::time_t now = std::time(nullptr);
+  if (const std::tm* utc = std::gmtime(&now)) std::strftime(day, sizeof day, "%Y-%m-%d", utc);
+  return std::to_string(std::thread::hardware_concurrency()) + " cores of " + model + " on " + day;
 }
 
 }  // namespace tavrin::studies
