@@ -120,8 +120,9 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
   out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank) +
                                (u ? "   68% " + range(u->threshold_68, 4) + ", 95% " + range(u->threshold_95, 4) : ""));
   if (record.settings.ipct_chosen) {
-    out += line("ipct", std::to_string(*record.settings.ipct_chosen) +
-                            ", recommended by the ipct scan (--ipct auto); the report is at ipct " +
+    // A run on a table writes no report: only PARAMETERS' value is there to name.
+    out += line("ipct", std::to_string(*record.settings.ipct_chosen) + ", recommended by the ipct scan (--ipct auto); " +
+                            (places.report.empty() ? "PARAMETERS gives " : "the report is at ipct ") +
                             std::to_string(record.settings.ipct));
   }
   if (u) {

@@ -135,6 +135,12 @@ const Case kCases[] = {
          "  ipct                 85, recommended by the ipct scan (--ipct auto); the report is at ipct 66\n"
          "  restarts             3 of 5 searches within 1% of the best misfit; the best is restart 0 (the run's own seed 7)\n"
          "  report               out/OUTPUT\n"},
+    {"ipct chosen by the scan on a run without a report",
+     [](RunRecord& r) { r.settings.ipct_chosen = 85; },
+     {"", {}, {}},
+     kAxes + "  R                    0.756\n" + kCounts +
+         "  threshold            0.1250 at rank 2\n"
+         "  ipct                 85, recommended by the ipct scan (--ipct auto); PARAMETERS gives 66\n"},
     {"poorly constrained: wide sigma 3 cone and R interval",
      [](RunRecord& r) {
        r.uncertainty = small_bootstrap();
