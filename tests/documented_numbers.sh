@@ -78,5 +78,11 @@ quotes docs/two-events.md "R comes out 0.777, its 95% interval 0.07 to 0.72"
 quotes docs/two-events.md 'sigma 1 at 298/02 and 119/87'
 quotes docs/two-events.md 'sigma 3 has a 95% cone of 39°'
 
+# report.md: its excerpts come from the groups-mode2 reference set.
+ref=tests/e2e/reference/groups-mode2
+"$tavrin" -q "$ref/PARAMETERS" "$ref/DATA" "$work/report.txt" 2> /dev/null || failed=1
+prints "$work/report.txt" '^ +SEUIL=    0\.2049$'
+quotes docs/report.md 'SEUIL=    0.2049'
+
 [ "$failed" -eq 0 ] && echo "Every quoted number is made again by its command"
 exit "$failed"
