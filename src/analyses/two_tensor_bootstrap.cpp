@@ -44,7 +44,8 @@ bool swapped_pairing(const core::PrincipalAxes& first, const core::PrincipalAxes
   return paired_angles(first, b) + paired_angles(second, a) < paired_angles(first, a) + paired_angles(second, b);
 }
 
-std::array<BootstrapResult, 2> bootstrap_two_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
+std::array<BootstrapResult, 2> bootstrap_two_tensors(const core::TwinDataSet& data,
+                                                     const core::InversionSettings& settings,
                                                      const TensorsResult& estimate, const BootstrapSettings& b) {
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   if (b.replicates < 1) {

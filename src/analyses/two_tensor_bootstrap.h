@@ -24,7 +24,8 @@ bool swapped_pairing(const core::PrincipalAxes& first, const core::PrincipalAxes
 // The spread of each of the two tensors of `estimate` (two tensors; its model is kept).
 // settings.seed is replaced per replicate; jobs in bootstrap. Throws core::InvalidInput
 // when settings are wrong, replicates < 1 or estimate does not hold two tensors.
-std::array<BootstrapResult, 2> bootstrap_two_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
+std::array<BootstrapResult, 2> bootstrap_two_tensors(const core::TwinDataSet& data,
+                                                     const core::InversionSettings& settings,
                                                      const TensorsResult& estimate, const BootstrapSettings& bootstrap);
 
 }  // namespace tavrin::analyses

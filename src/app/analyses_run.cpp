@@ -146,7 +146,8 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
       // Each tensor's cones come from replicates separated again; with one tensor found,
       // the one-tensor bootstrap of the result.
       if (t.tensors.size() == 2) {
-        const std::array<analyses::BootstrapResult, 2> b = analyses::bootstrap_two_tensors(data, chosen, t, *resampling);
+        const std::array<analyses::BootstrapResult, 2> b =
+            analyses::bootstrap_two_tensors(data, chosen, t, *resampling);
         record.uncertainty = uncertainty(b[0], resampling->seed);
         record.second_uncertainty = uncertainty(b[1], resampling->seed);
       } else {

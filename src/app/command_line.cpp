@@ -143,7 +143,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       cl.ipct_scan = scan_range(*value, problem);
       if (!cl.ipct_scan) return misuse(problem);
     } else if (name == "--ipct") {
-      if (*value != "auto") return misuse("Option '--ipct' needs 'auto' (a fixed ipct is read from PARAMETERS), found " + quoted(*value));
+      if (*value != "auto") {
+        return misuse("Option '--ipct' needs 'auto' (a fixed ipct is read from PARAMETERS), found " + quoted(*value));
+      }
       cl.ipct_auto = true;
     } else if (name == "--restarts") {
       const auto n = whole(*value, 1, 10000);

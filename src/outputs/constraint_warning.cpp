@@ -15,12 +15,15 @@ std::optional<std::string> poor_constraint_warning(const Uncertainty& u, const s
     const double cone = u.cones[static_cast<std::size_t>(k)].half_angle_95;
     // A cone that is not a number (no replicate succeeded) constrains nothing either.
     if (!(cone <= kPoorAxisCone95Deg)) {
-      wide.push_back(std::string(names[k]) + " 95% cone '" + (std::isnan(cone) ? std::string("none") : std::to_string(std::lround(cone)) + " deg") + "'");
+      const std::string size = std::isnan(cone) ? std::string("none") : std::to_string(std::lround(cone)) + " deg";
+      wide.push_back(std::string(names[k]) + " 95% cone '" + size + "'");
     }
   }
   const double width = u.ratio_95.high - u.ratio_95.low;
   if (!(width <= kPoorRatioInterval95)) {
-    wide.push_back("R 95% interval '" + (std::isnan(width) ? std::string("none") : fixed_text(u.ratio_95.low, 2) + " to " + fixed_text(u.ratio_95.high, 2)) + "'");
+    const std::string interval = std::isnan(width) ? std::string("none")
+                                                   : fixed_text(u.ratio_95.low, 2) + " to " + fixed_text(u.ratio_95.high, 2);
+    wide.push_back("R 95% interval '" + interval + "'");
   }
   if (wide.empty()) return std::nullopt;
   std::string text = "The data constrain " + tensor + " poorly: ";

@@ -43,7 +43,9 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   // The result in one line, in the words of the figure's legends.
   const bool two = record.second_tensor.has_value();
   std::string name = two ? "First tensor" : "Optimized tensor";
-  if (record.settings.ipct_chosen) name += " at ipct " + std::to_string(*record.settings.ipct_chosen) + " (--ipct auto)";
+  if (record.settings.ipct_chosen) {
+    name += " at ipct " + std::to_string(*record.settings.ipct_chosen) + " (--ipct auto)";
+  }
   const std::string result =
       name + "   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
       "   \xcf\x83_3 " + direction_text(s.sigma3) + "   R " + fixed_text(s.ratio, 3) + "   misfit " +
@@ -83,8 +85,9 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   std::vector<std::string> scan;
   if (record.ipct_scan) {
     const IpctScan& sc = *record.ipct_scan;
-    scan.push_back("ipct scan, " + std::string(sc.restarts > 1 ? "best of " + std::to_string(sc.restarts) + " searches per row" : "one search per row") +
-                   "; ipct: \xcf\x84_c, twinned below + untwinned above = contradicted, misfit  ");
+    const std::string searches =
+        sc.restarts > 1 ? "best of " + std::to_string(sc.restarts) + " searches per row" : "one search per row";
+    scan.push_back("ipct scan, " + searches + "; ipct: \xcf\x84_c, twinned below + untwinned above = contradicted, misfit  ");
     for (const IpctScanRow& r : sc.rows) {
       const bool recommended = sc.recommended && *sc.recommended == r.ipct;
       scan.push_back(std::to_string(r.ipct) + ": " + fixed_text(r.solution.threshold, 3) + " " +

@@ -34,7 +34,8 @@ int marks_in(const std::vector<std::pair<double, double>>& marks, const Box& b, 
 }
 
 // The first of the candidate boxes that holds the fewest marks.
-std::size_t emptiest(const std::vector<std::pair<double, double>>& marks, const std::vector<Box>& candidates, double radius) {
+std::size_t emptiest(const std::vector<std::pair<double, double>>& marks, const std::vector<Box>& candidates,
+                     double radius) {
   std::size_t best = 0;
   int fewest = -1;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
