@@ -28,8 +28,12 @@ setup:
 configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
 
+# ctest lists the tests that skipped themselves (a root user, a processor without the
+# wide vectors) after its pass line; the line is repeated last so that the run ends with it.
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@{ ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); echo $$? > $(BUILD)/ctest.status; } | tee $(BUILD)/ctest.log
+	@grep -E '^[0-9]+% tests passed' $(BUILD)/ctest.log || true
+	@exit $$(cat $(BUILD)/ctest.status)
 
 # The demo builds only the programs it runs, not the tests and benchmarks.
 DEMO_TARGETS = tavrin

@@ -26,13 +26,15 @@ runs() {
 }
 
 load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo unknown)
+machine=$(sed -n 's/^model name[[:space:]]*: *//p' /proc/cpuinfo 2>/dev/null | head -n 1)
+day=$(date -u +%Y-%m-%d)
 "$build/bench/analyses/analyses_bench" --benchmark_format=csv 2>/dev/null > "$tmp/bench.csv"
 start=$(date +%s.%N)
 runs
 end=$(date +%s.%N)
 program=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
 
-awk -F, -v program="$program" -v cores="$(nproc)" -v load="$load" '
+awk -F, -v program="$program" -v cores="$(nproc)" -v load="$load" -v machine="${machine:-an unnamed processor}" -v day="$day" '
   /^"BM_/ { gsub(/"/, "", $1); t[$1] = $3; c[$1] = $4 }
   END {
     printf "| what | 1 thread | 2 threads | speed-up | calling thread CPU, 1 / 2 threads |\n|---|---|---|---|---|\n"
@@ -46,6 +48,6 @@ awk -F, -v program="$program" -v cores="$(nproc)" -v load="$load" '
       c["BM_Bootstrap100/1/iterations:1/real_time"], c["BM_Bootstrap100/2/iterations:1/real_time"]
     printf "| 100 separate inversions in one process | %.2f s | | | |\n", t["BM_HundredInversions/iterations:1/real_time"]
     printf "| 100 separate runs of the program (10000 trials each) | %.2f s | | | |\n", program
-    printf "\nWall times on %d cores (load average %s when it started), measured by bench/analyses-speed.sh. The last column is the CPU time of the calling thread alone: with 2 threads it does about half the work, the other half on the second thread.\n", cores, load
+    printf "\nWall times on %d cores of %s on %s (load average %s when it started), measured by bench/analyses-speed.sh. The last column is the CPU time of the calling thread alone: with 2 threads it does about half the work, the other half on the second thread.\n", cores, machine, day, load
   }' "$tmp/bench.csv" > "$tmp/table"
 sh bench/fill-doc.sh speed cat "$tmp/table"

@@ -130,13 +130,10 @@ void BM_ShearStresses(benchmark::State& state) {
 }
 BENCHMARK(BM_ShearStresses);
 
-// The shear pass alone at one vector width (0 portable, 1 AVX2, 2 AVX-512).
+// The shear pass alone at one vector width (0 portable, 1 AVX2, 2 AVX-512); only the
+// widths this processor runs are registered.
 void BM_ShearPassAtWidth(benchmark::State& state) {
   const auto width = static_cast<tavrin::core::VectorWidth>(state.range(0));
-  if (!tavrin::core::can_run(width)) {
-    state.SkipWithError("this processor cannot run that width");
-    return;
-  }
   state.SetLabel(tavrin::core::vector_width_name(width));
   const Sample sm = make_sample();
   const tavrin::core::PlaneRows rows{sm.data.pole_row(0),  sm.data.pole_row(1),  sm.data.pole_row(2),
@@ -150,7 +147,11 @@ void BM_ShearPassAtWidth(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * sm.data.size());
 }
-BENCHMARK(BM_ShearPassAtWidth)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ShearPassAtWidth)->Apply([](benchmark::internal::Benchmark* b) {
+  for (int width : {0, 1, 2}) {
+    if (tavrin::core::can_run(static_cast<tavrin::core::VectorWidth>(width))) b->Arg(width);
+  }
+});
 
 void BM_Evaluate(benchmark::State& state) {
   const Sample sm = make_sample();

@@ -23,7 +23,7 @@ rm -f "$report"
 # Batch mode; a program without -q still runs when its questions meet an empty input.
 status=0
 rm -f "$out/result.json" "$out/figure.png"
-"$tavrin" --json "$out/result.json" --plot "$out/figure.png" --bootstrap 100 --ipct-scan 80:100:5 \
+"$tavrin" --json "$out/result.json" --plot "$out/figure.png" --bootstrap 100 --ipct auto --ipct-scan 80:100:5 \
   "$example/PARAMETERS" "$example/DATA" "$report" </dev/null >"$out/console" 2>"$out/errors" || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$report" ]; then
   cat "$out/errors" >&2
@@ -38,14 +38,13 @@ echo "Report: $out/OUTPUT (the classic French report)"
 echo "JSON:   $out/result.json (every number of the result, docs/results.md)"
 echo "Figure: $out/figure.png (stereonet, Mohr and rank diagrams, bootstrap cones)"
 echo
-# The program's own summary: the last block of its standard output.
+# The program's own summary: its standard output after the line naming the run.
 sed -n '/^Stress found/,$p' "$out/console"
-rm -f "$out/console"
 echo
 echo
 
-# The report's second solution is the optimised one: its SIGMA lines and its
-# VALEUR DE LA FONCTION line are the last of their kind.
+# The result of the summary (with --ipct auto, the recommended row of the scan; the
+# classic report stays the run at the PARAMETERS ipct) beside the truth.
 awk -v truth="$example/TRUTH" '
 function rad(d) { return d * atan2(0, -1) / 180 }
 function deg(r) { return r * 180 / atan2(0, -1) }
@@ -65,15 +64,16 @@ BEGIN {
     if (w[1] == "R") kr = w[2]
   }
 }
-/SIGMA [123]   DIRECTION/ {
-  i = substr($0, index($0, "SIGMA ") + 6, 1)
-  faz[i] = $4 + 0; fpl[i] = $6 + 0
-}
-/VALEUR DE LA FONCTION/ { fval = $5; fr = $8 }
+# "  sigma 1              069/89   cone ...": axes, R and misfit of the first block.
+/^Stress found/ { block++ }
+block == 1 && /^  sigma [123] / { split($3, ap, "/"); faz[$2] = ap[1] + 0; fpl[$2] = ap[2] + 0 }
+block == 1 && /^  R / { fr = $2 }
+block == 1 && /^  misfit / { fval = $2 }
 END {
   printf "           found (direction/plunge)   known          apart\n"
   for (i = 1; i <= 3; i++)
     printf "sigma %d    %3d/%2d                     %5.1f/%4.1f     %4.1f degrees\n", i, faz[i], fpl[i], kaz[i], kpl[i], apart(faz[i], fpl[i], kaz[i], kpl[i])
   printf "R          %-26s %s\n", fr, kr
   printf "misfit     %s\n", fval
-}' "$report"
+}' "$out/console"
+rm -f "$out/console"

@@ -8,8 +8,8 @@ prefix=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null
 doc=$prefix/share/doc/tavrin
-for f in bin/tavrin bin/tavrin-synth bin/tavrin-convert share/doc/tavrin/README.md \
-         share/doc/tavrin/docs/data-format.md share/doc/tavrin/docs/results.schema.json \
+for f in bin/tavrin bin/tavrin-synth bin/tavrin-convert share/doc/tavrin/README.md share/doc/tavrin/CITATION.cff \
+         share/doc/tavrin/docs/data-format.md share/doc/tavrin/docs/conventions.md share/doc/tavrin/docs/results.schema.json \
          share/doc/tavrin/examples/README.md share/doc/tavrin/examples/vertical-sigma1/DATA; do
   if [ ! -e "$prefix/$f" ]; then
     echo "make install left out $f" >&2

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("\n%d samples per row, %d replicates each, ntrial %d, maxit %d; %d replicates failed; %.0f s.\n", o.sets,
-              o.replicates, o.ntrial, o.maxit, failed, seconds);
+  std::printf("\n%d samples per row, %d replicates each, ntrial %d, maxit %d; %d replicates failed; %.0f s on %s.\n",
+              o.sets, o.replicates, o.ntrial, o.maxit, failed, seconds, studies::machine_and_day().c_str());
   return 0;
 }

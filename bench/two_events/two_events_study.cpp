@@ -216,7 +216,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("\n%d samples per row, ipct 90, ntrial %d, maxit %d; %.0f s.\n", o.sets, o.ntrial, o.maxit, seconds);
+  std::printf("\n%d samples per row, ipct 90, ntrial %d, maxit %d; %.0f s on %s.\n", o.sets, o.ntrial, o.maxit, seconds,
+              studies::machine_and_day().c_str());
   std::filesystem::remove_all(scratch);
   return 0;
 }

@@ -19,12 +19,6 @@ namespace {
 // search is seeded from another, so the two do not share numbers.
 constexpr std::int64_t kSearchSeedOffset = 0x5EED;
 
-struct Replicate {
-  bool ok = false;
-  core::PrincipalAxes axes{};
-  float ratio = 0.0f, threshold = 0.0f, misfit = 0.0f;
-};
-
 bool finite(const core::StressParameters& t) {
   for (float v : t.x)
     if (!std::isfinite(v)) return false;
@@ -66,9 +60,9 @@ BootstrapResult bootstrap(const core::TwinDataSet& data, const core::InversionSe
     throw core::InvalidInput("Number of bootstrap replicates must be at least 1, found '" +
                              std::to_string(b.replicates) + "'");
   }
-  std::vector<Replicate> found(static_cast<std::size_t>(b.replicates));
+  std::vector<ReplicateFit> found(static_cast<std::size_t>(b.replicates));
   core::parallel_for(b.replicates, resolve_jobs(b.jobs), [&](int r, int) {
-    Replicate& out = found[static_cast<std::size_t>(r)];
+    ReplicateFit& out = found[static_cast<std::size_t>(r)];
     try {
       const core::TwinDataSet sample = resample_grains(data, b.seed, r);
       // A replicate without a twinned plane has no threshold to find.
@@ -89,13 +83,17 @@ BootstrapResult bootstrap(const core::TwinDataSet& data, const core::InversionSe
     }
   });
 
+  return summarize_replicates(found, estimate);
+}
+
+BootstrapResult summarize_replicates(const std::vector<ReplicateFit>& found, const core::StressParameters& estimate) {
   BootstrapResult result;
-  result.replicates = b.replicates;
+  result.replicates = static_cast<int>(found.size());
   const core::PrincipalAxes centre = core::principal_axes(estimate);
   std::array<std::vector<double>, 3> angles;
   std::vector<double> ratios, thresholds;
-  for (int r = 0; r < b.replicates; ++r) {
-    const Replicate& rep = found[static_cast<std::size_t>(r)];
+  for (int r = 0; r < result.replicates; ++r) {
+    const ReplicateFit& rep = found[static_cast<std::size_t>(r)];
     if (!rep.ok) {
       ++result.failed;
       result.failed_replicates.push_back(r);

@@ -56,6 +56,16 @@ struct BootstrapResult {
   Interval threshold68, threshold95;
 };
 
+// One replicate's tensor, as the summaries of replicates read it.
+struct ReplicateFit {
+  bool ok = false;  // false: the replicate gave no tensor
+  core::PrincipalAxes axes{};
+  float ratio = 0.0f, threshold = 0.0f, misfit = 0.0f;
+};
+
+// The cones and intervals of replicates (in replicate order) about estimate's axes.
+BootstrapResult summarize_replicates(const std::vector<ReplicateFit>& found, const core::StressParameters& estimate);
+
 // The grains of data drawn with replacement by stream (base, index): the planes of each
 // drawn grain in draw order, grains numbered again from 1 in that order.
 core::TwinDataSet resample_grains(const core::TwinDataSet& data, std::int64_t base, std::int64_t index);

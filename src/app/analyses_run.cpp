@@ -3,6 +3,7 @@
 #include "analyses/bootstrap.h"
 #include "analyses/ipct_scan.h"
 #include "analyses/restarts.h"
+#include "analyses/two_tensor_bootstrap.h"
 #include "analyses/two_tensors.h"
 #include "app/run_record_builder.h"
 
@@ -64,33 +65,75 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
                   const CommandLine& cl, outputs::RunRecord& record) {
   if (!cl.wants_analysis()) return;
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
+  // The settings of the result: the run's own, or with --ipct auto at the chosen ipct.
+  core::InversionSettings chosen = settings;
   core::Solution estimate = own;
 
-  if (cl.restarts > 1) {
-    const analyses::RestartsResult r = analyses::run_restarts(data, settings, cl.restarts, cl.jobs);
-    outputs::Restarts block;
-    block.count = static_cast<int>(r.solutions.size());
-    block.close = r.close;
-    block.best_index = r.best_index;
-    block.best_seed = r.seeds[static_cast<std::size_t>(r.best_index)];
-    for (const core::Solution& s : r.solutions) block.misfits.push_back(s.misfit);
-    record.restarts = block;
+  std::optional<analyses::BootstrapSettings> resampling;
+  if (cl.bootstrap > 0) {
+    resampling = analyses::BootstrapSettings{cl.bootstrap, cl.bootstrap_seed.value_or(settings.seed), cl.jobs};
+  }
+
+  // The scan comes first: with --ipct auto its recommended row sets the ipct of
+  // everything after it.
+  std::optional<analyses::BootstrapResult> chosen_spread;
+  if (const auto scan_range = cl.scan_range()) {
+    const analyses::IpctRange range{scan_range->low, scan_range->high, scan_range->step};
+    const analyses::IpctScan scan =
+        analyses::scan_ipct(data, settings, range, cl.jobs, resampling ? &*resampling : nullptr, cl.restarts);
+    outputs::IpctScan block;
+    for (const analyses::ScanRow& row : scan.rows) {
+      outputs::IpctScanRow r;
+      r.ipct = row.ipct;
+      r.solution = record_solution(row.optimized);
+      if (row.spread) r.cones = std::array<outputs::Cones, 3>{cones(row.spread->cones[0]), cones(row.spread->cones[1]),
+                                                               cones(row.spread->cones[2])};
+      r.twinned_below = row.twinned_below;
+      r.untwinned_above = row.untwinned_above;
+      r.agrees_with_neighbour = row.agrees_with_neighbour;
+      block.rows.push_back(r);
+    }
+    if (!scan.rows.empty()) block.recommended = scan.recommended_ipct();
+    block.criterion = analyses::kIpctCriterion;
+    block.restarts = scan.restarts;
+    if (cl.ipct_auto && !scan.rows.empty()) {
+      block.is_result = true;
+      chosen.ipct = scan.recommended_ipct();
+      record.settings.ipct_chosen = chosen.ipct;
+      chosen_spread = scan.rows[scan.recommended].spread;
+    }
+    record.ipct_scan = block;
+  }
+
+  if (cl.restarts > 1 || record.settings.ipct_chosen) {
+    // Under --ipct auto the same searches as the chosen row's (the same seeds, the same
+    // rule for the best), so the result is that row's tensor.
+    const analyses::RestartsResult r = analyses::run_restarts(data, chosen, cl.restarts, cl.jobs);
+    if (cl.restarts > 1) {
+      outputs::Restarts block;
+      block.count = static_cast<int>(r.solutions.size());
+      block.close = r.close;
+      block.best_index = r.best_index;
+      block.best_seed = r.seeds[static_cast<std::size_t>(r.best_index)];
+      for (const core::Solution& s : r.solutions) block.misfits.push_back(s.misfit);
+      record.restarts = block;
+    }
     record.search = record_solution(r.best.search);
     record.optimized = record_solution(r.best.optimized);
     record.planes = record_planes(data, r.best.optimized);
     estimate = r.best.optimized;
   }
 
-  std::optional<analyses::BootstrapSettings> resampling;
-  if (cl.bootstrap > 0) {
-    resampling = analyses::BootstrapSettings{cl.bootstrap, cl.bootstrap_seed.value_or(settings.seed), cl.jobs};
-    const analyses::BootstrapResult b = analyses::bootstrap(data, settings, estimate.tensor, *resampling);
+  if (resampling && cl.tensors == 1) {
+    // The chosen row's replicates already are the bootstrap of the result.
+    const analyses::BootstrapResult b =
+        chosen_spread ? *chosen_spread : analyses::bootstrap(data, chosen, estimate.tensor, *resampling);
     record.uncertainty = uncertainty(b, resampling->seed);
   }
 
   if (cl.tensors != 1) {
     const auto count = cl.tensors == 2 ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
-    const analyses::TensorsResult t = analyses::separate_tensors(data, settings, count, cl.jobs);
+    const analyses::TensorsResult t = analyses::separate_tensors(data, chosen, count, cl.jobs);
     if (t.verdict) record.tensor_count = tensor_count(*t.verdict);
     if (t.tensors.size() == 2) {
       record.optimized = record_solution(t.tensors[0].solution);
@@ -99,24 +142,20 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
       const std::vector<outputs::PlaneRow> second = rows_under(data, t.tensors[1]);
       for (std::size_t i = 0; i < record.planes.size(); ++i) record.planes[i].second = second[i].stress;
     }
-  }
-
-  if (cl.ipct_scan) {
-    const analyses::IpctRange range{cl.ipct_scan->low, cl.ipct_scan->high, cl.ipct_scan->step};
-    const analyses::IpctScan scan =
-        analyses::scan_ipct(data, settings, range, cl.jobs, resampling ? &*resampling : nullptr);
-    outputs::IpctScan block;
-    for (const analyses::ScanRow& row : scan.rows) {
-      outputs::IpctScanRow r;
-      r.ipct = row.ipct;
-      r.solution = record_solution(row.optimized);
-      if (row.spread) r.cones = std::array<outputs::Cones, 3>{cones(row.spread->cones[0]), cones(row.spread->cones[1]),
-                                                               cones(row.spread->cones[2])};
-      block.rows.push_back(r);
+    if (resampling) {
+      // Each tensor's cones come from replicates separated again; with one tensor found,
+      // the one-tensor bootstrap of the result.
+      if (t.tensors.size() == 2) {
+        const std::array<analyses::BootstrapResult, 2> b =
+            analyses::bootstrap_two_tensors(data, chosen, t, *resampling);
+        record.uncertainty = uncertainty(b[0], resampling->seed);
+        record.second_uncertainty = uncertainty(b[1], resampling->seed);
+      } else {
+        const analyses::BootstrapResult b =
+            chosen_spread ? *chosen_spread : analyses::bootstrap(data, chosen, estimate.tensor, *resampling);
+        record.uncertainty = uncertainty(b, resampling->seed);
+      }
     }
-    if (!scan.rows.empty()) block.recommended = scan.recommended_ipct();
-    block.criterion = analyses::kIpctCriterion;
-    record.ipct_scan = block;
   }
 }
 

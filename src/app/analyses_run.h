@@ -1,6 +1,8 @@
 // The analyses the command line asks for, run on the data of a run and written into its
-// record: restarts (the best becomes the record's result), a bootstrap over grains
-// (cones and intervals about that result) and an ipct scan (with its recommendation).
+// record: an ipct scan (with its recommendation; under --ipct auto the recommended row
+// becomes the record's result and sets the ipct of what follows), restarts (the best
+// becomes the record's result), a bootstrap over grains (cones and intervals about that
+// result) and the separation of two tensors.
 #pragma once
 
 #include "app/command_line.h"

@@ -16,10 +16,11 @@ namespace {
 std::string quoted(std::string_view s) { return records::in_quotes(s); }
 
 constexpr cli::OptionForm kOptions[] = {
-    {"--quiet", "-q"},          {"--help", "-h"},          {"--version", "-V"},      {"--check", ""},
-    {"--json", "", true},       {"--plot", "", true},      {"--crss", "", true},     {"--bootstrap", "", true},
-    {"--bootstrap-seed", "", true}, {"--ipct-scan", "", true}, {"--restarts", "", true}, {"--jobs", "", true},
-    {"--tensors", "", true},    {"--data-csv", "", true},   {"--columns", "", true},  {"--title", "", true},
+    {"--quiet", "-q"},          {"--verbose", "-v"},       {"--help", "-h"},          {"--version", "-V"},
+    {"--check", ""},            {"--json", "", true},      {"--plot", "", true},      {"--crss", "", true},
+    {"--bootstrap", "", true},  {"--bootstrap-seed", "", true}, {"--ipct-scan", "", true}, {"--ipct", "", true},
+    {"--restarts", "", true},   {"--jobs", "", true},      {"--tensors", "", true},   {"--data-csv", "", true},
+    {"--columns", "", true},    {"--title", "", true},
 };
 
 // A whole decimal integer within lo..hi, or nothing.
@@ -65,6 +66,12 @@ std::optional<IpctScan> scan_range(std::string_view text, std::string& problem) 
 
 }  // namespace
 
+std::optional<IpctScan> CommandLine::scan_range() const {
+  if (ipct_scan) return ipct_scan;
+  if (ipct_auto) return kDefaultIpctScan;
+  return std::nullopt;
+}
+
 std::optional<std::string> figure_format(const std::string& path) {
   const auto dot = path.find_last_of('.');
   const auto slash = path.find_last_of('/');
@@ -98,6 +105,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     const std::string* const value = &given.value;
     if (name == "-q" || name == "--quiet") {
       cl.quiet = true;
+    } else if (name == "-v" || name == "--verbose") {
+      cl.verbose = true;
     } else if (name == "-h" || name == "--help") {
       help = true;
     } else if (name == "-V" || name == "--version") {
@@ -126,6 +135,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       std::string problem;
       cl.ipct_scan = scan_range(*value, problem);
       if (!cl.ipct_scan) return misuse(problem);
+    } else if (name == "--ipct") {
+      if (*value != "auto") {
+        return misuse("Option '--ipct' needs 'auto' (a fixed ipct is read from PARAMETERS), found " + quoted(*value));
+      }
+      cl.ipct_auto = true;
     } else if (name == "--restarts") {
       const auto n = whole(*value, 1, 10000);
       if (!n) return misuse("Option '--restarts' needs a whole number from 1 to 10000, found " + quoted(*value));
@@ -159,18 +173,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
   }
 
-  // The replicates re-invert one tensor: their cones would be drawn about a first tensor
-  // they do not describe.
-  if (cl.bootstrap > 0 && cl.tensors != 1) {
-    return misuse("Option '--bootstrap' resamples a one-tensor fit and cannot go with '--tensors " +
-                  std::string(cl.tensors == 0 ? "auto" : "2") + "'");
-  }
   if (cl.data_table.empty() && (!cl.columns.empty() || cl.title)) {
     return misuse(std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
                   " is for a table of planes: it needs '--data-csv TABLE'");
   }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
-                      cl.bootstrap_seed || cl.jobs > 0;
+                      cl.bootstrap_seed || cl.jobs > 0 || cl.verbose;
   if (help) {
     cl.action = CommandLine::Action::Help;
   } else if (version) {

@@ -18,10 +18,14 @@ struct IpctScan {
   std::int32_t low = 0, high = 0, step = 0;
 };
 
+// The range --ipct auto scans when --ipct-scan does not give one.
+inline constexpr IpctScan kDefaultIpctScan{60, 100, 5};
+
 struct CommandLine {
   enum class Action { Dialogue, Batch, Check, Help, Version, Misuse };
   Action action = Action::Dialogue;
   bool quiet = false;
+  bool verbose = false;  // batch: the console's banner and run information too
   std::array<std::string, 3> files;  // PARAMETERS, DATA, OUTPUT (Check: the first two; with a
                                      // table, PARAMETERS alone, possibly empty)
   std::string problem;               // what is wrong with a misused command line
@@ -35,6 +39,7 @@ struct CommandLine {
   std::int32_t bootstrap = 0;  // replicates; 0: none
   std::optional<std::int64_t> bootstrap_seed;
   std::optional<IpctScan> ipct_scan;
+  bool ipct_auto = false;  // --ipct auto: the recommended row of the scan is the result
   std::int32_t restarts = 1;
   std::int32_t jobs = 0;     // threads; 0: every core
   std::int32_t tensors = 1;  // 1, 2, or 0 for "auto"
@@ -44,8 +49,10 @@ struct CommandLine {
 
   // Whether the run computes more than the classic report.
   bool wants_analysis() const {
-    return bootstrap > 0 || ipct_scan.has_value() || restarts > 1 || tensors != 1;
+    return bootstrap > 0 || ipct_scan.has_value() || ipct_auto || restarts > 1 || tensors != 1;
   }
+  // The scan's range: as --ipct-scan gave it, or with --ipct auto alone kDefaultIpctScan.
+  std::optional<IpctScan> scan_range() const;
 };
 
 // args: the arguments after the program name.

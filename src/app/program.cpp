@@ -60,16 +60,21 @@ constexpr std::string_view kHelp =
     "Options:\n"
     "  -q, --quiet           write nothing on the standard output; errors and warnings\n"
     "                        still reach the error stream\n"
+    "  -v, --verbose         with the three files: the banner, the files opened and the\n"
+    "                        run information before the summary\n"
     "  --json FILE           write every number of the result as JSON (docs/results.md)\n"
     "  --plot FILE           write the figure page: .pdf, .svg or .png\n"
     "  --crss MPA            critical resolved shear stress of twinning: gives sigma 1 - sigma 3\n"
     "  --bootstrap N         N replicates over grains: cones of the axes, intervals of R\n"
     "  --bootstrap-seed S    seed of the replicates (default: the run's seed)\n"
     "  --ipct-scan LO:HI:STEP  invert at each ipct and recommend one\n"
+    "  --ipct auto           the scan's recommended row is the result (the range of\n"
+    "                        --ipct-scan, else 60:100:5); the report keeps PARAMETERS' ipct\n"
     "  --restarts K          K searches from derived seeds; the best is kept\n"
     "  --jobs N              threads for replicates, scans, restarts and the search\n"
     "                        (default: every core); results do not depend on it\n"
-    "  --tensors 1|2|auto    separate a second deformation event (not with --bootstrap)\n"
+    "  --tensors 1|2|auto    separate a second deformation event; with --bootstrap each\n"
+    "                        tensor gets its cones\n"
     "  --columns MAP         the table's header for any column, NAME=HEADER pairs\n"
     "                        separated by commas: --columns \"grain=Sample,c_trend=Caz\"\n"
     "  --title TEXT          the sample's name for a table run (default: the table's\n"
@@ -84,8 +89,9 @@ constexpr std::string_view kHelp =
     "A value follows its option as --json FILE or --json=FILE; an option is given at\n"
     "most once.\n"
     "\n"
-    "With the three files the banner does not wait and messages do not pause, and the\n"
-    "standard output ends with a summary of the result.\n"
+    "With the three files the standard output is one line naming the program and the\n"
+    "files, then a summary of the result; with --verbose the banner and the console's\n"
+    "messages come first (the banner does not wait and messages do not pause).\n"
     "\n"
     "Every run checks PARAMETERS and DATA (or the table) as --check does before it\n"
     "starts, and writes the warnings on the error stream (with -q too), never in the\n"
@@ -129,7 +135,10 @@ int run(const CommandLine& cl, const ProgramIo& io) {
   std::ostream silent(&discard);
   std::ostream& out = cl.quiet ? silent : io.out;
   const bool batch = cl.action == CommandLine::Action::Batch;
-  rec::Units units(io.in, out, io.err);
+  // A batch run's standard output is its summary; the console's banner, frames and run
+  // information come with --verbose. The dialogue keeps its whole transcript.
+  std::ostream& console_out = batch && !cl.verbose ? silent : out;
+  rec::Units units(io.in, console_out, io.err);
   console::Console c(units, io.platform);
   // The inputs as read: a pipe given on the command line is read from its copy, and
   // messages name it as given.
@@ -214,7 +223,12 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     }
     console::write_run_tail(c);
     units.commit_all();
-    if (record) out << '\n' << outputs::summary_text(*record, result_places(cl, cl.files[2]));
+    if (record) {
+      if (cl.verbose) out << '\n';
+      out << "tavrin 1.4 on PARAMETERS '" << cl.files[0] << "', DATA '" << cl.files[1] << "', OUTPUT '" << cl.files[2]
+          << "'\n"
+          << outputs::summary_text(*record, result_places(cl, cl.files[2]));
+    }
     out.flush();
     if (!out) {
       io.err << "Cannot write the summary on the standard output\n";

@@ -139,7 +139,10 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       err << *problem << '\n';
       return 1;
     }
-    if (!cl.quiet) out << outputs::summary_text(record, result_places(cl, ""));
+    if (!cl.quiet) {
+      out << "tavrin 1.4 on PARAMETERS '" << cl.files[0] << "', TABLE '" << cl.data_table << "'\n"
+          << outputs::summary_text(record, result_places(cl, ""));
+    }
     out.flush();
     return 0;
   } catch (const records::RecordError& e) {

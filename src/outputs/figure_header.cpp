@@ -35,20 +35,25 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   const Font title_font{13, true};
   const Font result_font{9.5, true};
   const Font small{8.5};
-  double y = 34;
+  double y = 30;
   drawing::set_colour(cr, kInk);
   drawing::text(cr, kLeft, y, drawing::fitted(cr, record.title.empty() ? "(no title)" : record.title, title_font, kWidth),
                 title_font);
 
   // The result in one line, in the words of the figure's legends.
+  const bool two = record.second_tensor.has_value();
+  std::string name = two ? "First tensor" : "Optimized tensor";
+  if (record.settings.ipct_chosen) {
+    name += " at ipct " + std::to_string(*record.settings.ipct_chosen) + " (--ipct auto)";
+  }
   const std::string result =
-      "Optimized tensor   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
+      name + "   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
       "   \xcf\x83_3 " + direction_text(s.sigma3) + "   R " + fixed_text(s.ratio, 3) + "   misfit " +
       fixed_text(s.misfit, 4) + "   threshold \xcf\x84_c " + fixed_text(s.threshold, 4) + " at rank " +
       std::to_string(s.threshold_rank) + " of " + std::to_string(c.kept);
-  drawing::label(cr, kLeft, y += 17, result, result_font);
+  drawing::label(cr, kLeft, y += 16, result, result_font);
 
-  // What the later stages add: differential stress, bootstrap, ipct scan, second tensor.
+  // What the later stages add: differential stress, bootstrap, restarts, second tensor.
   std::vector<std::string> more;
   if (auto d = differential_stress(record)) {
     char crss[32];
@@ -68,9 +73,6 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
     more.push_back("R 95% " + fixed_text(u.ratio_95.low, 2) + " to " + fixed_text(u.ratio_95.high, 2) + " over " +
                    std::to_string(u.replicates - u.failed) + " bootstrap replicates");
   }
-  if (record.ipct_scan && record.ipct_scan->recommended) {
-    more.push_back("ipct scan recommends " + std::to_string(*record.ipct_scan->recommended));
-  }
   if (record.restarts) {
     more.push_back(std::to_string(record.restarts->close) + " of " + std::to_string(record.restarts->count) +
                    " restarts within 1% of the best misfit");
@@ -79,18 +81,40 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
     more.push_back("second tensor R " + fixed_text(record.second_tensor->ratio, 3) + ", misfit " +
                    fixed_text(record.second_tensor->misfit, 4));
   }
-  // Joined on as few lines as hold them, two at most; a piece that fits on neither is left
-  // out (the JSON document and the summary have it).
-  const Font more_font{9};
-  std::vector<std::string> lines;
-  for (const std::string& m : more) {
-    if (!lines.empty() && drawing::label_width(cr, lines.back() + kSeparator + m, more_font) <= kWidth) {
-      lines.back() += kSeparator + m;
-    } else if (lines.size() < 2) {
-      lines.push_back(m);
+  // The scan's evidence: each row's tau_c, its contradicted planes and its misfit.
+  std::vector<std::string> scan;
+  if (record.ipct_scan) {
+    const IpctScan& sc = *record.ipct_scan;
+    const std::string searches =
+        sc.restarts > 1 ? "best of " + std::to_string(sc.restarts) + " searches per row" : "one search per row";
+    scan.push_back("ipct scan, " + searches + "; ipct: \xcf\x84_c, twinned below + untwinned above = contradicted, misfit  ");
+    for (const IpctScanRow& r : sc.rows) {
+      const bool recommended = sc.recommended && *sc.recommended == r.ipct;
+      scan.push_back(std::to_string(r.ipct) + ": " + fixed_text(r.solution.threshold, 3) + " " +
+                     std::to_string(r.twinned_below) + "+" + std::to_string(r.untwinned_above) + "=" +
+                     std::to_string(r.contradicted()) + " " + fixed_text(r.solution.misfit, 3) +
+                     (recommended ? (sc.is_result ? " recommended, the result" : " recommended") : ""));
     }
   }
-  for (const std::string& line : lines) drawing::label(cr, kLeft, y += 12.5, line, more_font);
+  // Joined on as few lines as hold them: two at most (one beside a scan, whose rows take
+  // two); a piece that fits on none is left out (the JSON document and the summary have it).
+  const auto join = [&](const std::vector<std::string>& pieces, Font font, std::size_t most, const char* separator) {
+    std::vector<std::string> lines;
+    for (const std::string& m : pieces) {
+      if (!lines.empty() && drawing::label_width(cr, lines.back() + separator + m, font) <= kWidth) {
+        lines.back() += separator + m;
+      } else if (lines.size() < most) {
+        lines.push_back(m);
+      }
+    }
+    return lines;
+  };
+  const Font more_font{9};
+  for (const std::string& line : join(more, more_font, scan.empty() ? 2 : 1, kSeparator)) {
+    drawing::label(cr, kLeft, y += 12, line, more_font);
+  }
+  const Font scan_font{8};
+  for (const std::string& line : join(scan, scan_font, 2, "  ")) drawing::label(cr, kLeft, y += 10.5, line, scan_font);
 
   // Settings, counts and provenance, in grey.
   drawing::set_colour(cr, {0.3, 0.3, 0.3});
@@ -98,16 +122,18 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   const std::string settings = "Search: mode " + std::to_string(st.mode) + ", " + std::to_string(st.ntrial) +
                                " trials, iseed " + std::to_string(st.iseed) + ", best misfit " +
                                fixed_text(record.search.misfit, 4) + ";  optimizer: maxit " + std::to_string(st.maxit) +
-                               ";  ipct " + std::to_string(st.ipct) + ";  selection " + selection_text(st.selection) +
+                               ";  ipct " + std::to_string(st.ipct) +
+                               (st.ipct_chosen ? " (PARAMETERS; the result at " + std::to_string(*st.ipct_chosen) + ")" : "") +
+                               ";  selection " + selection_text(st.selection) +
                                ";  " + std::to_string(c.kept) + " planes: " + std::to_string(c.twinned) +
                                " twinned, " + std::to_string(c.untwinned) + " untwinned";
-  drawing::text(cr, kLeft, y += 12.5, drawing::fitted(cr, settings, small, kWidth), small);
+  drawing::text(cr, kLeft, y += 12, drawing::fitted(cr, settings, small, kWidth), small);
 
   std::string files = record.program + " " + record.version;
   for (const InputFile& f : record.inputs) {
     files += "   " + f.role + " " + f.path + " (sha256 " + f.sha256.substr(0, 12) + "\xe2\x80\xa6)";
   }
-  drawing::text(cr, kLeft, y += 12, drawing::fitted(cr, files, small, kWidth), small);
+  drawing::text(cr, kLeft, y += 11, drawing::fitted(cr, files, small, kWidth), small);
 
   drawing::set_colour(cr, kInk);
   cairo().set_line_width(cr, 0.6);

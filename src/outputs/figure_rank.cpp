@@ -1,14 +1,54 @@
 // The rank diagram: every plane's resolved shear stress against its rank (1 = highest) under
 // the optimized tensor, filled when twinned and open when not. A good tensor puts the twinned
 // planes left of the threshold rank and the untwinned ones right of it.
+//
+// Below the curve two lanes repeat each plane as a thin tick at its rank, twinned planes in
+// the upper lane and untwinned ones in the lower: with hundreds of planes the curve's marks
+// overlap into one band, and the lanes still show where each kind lies. The marks shrink
+// with the number of planes. The labels of tau_c and of the threshold rank go where the
+// fewest marks are.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "outputs/figure_drawing.h"
 #include "outputs/figure_panels.h"
 #include "outputs/value_text.h"
 
 namespace tavrin::outputs::panels {
+namespace {
+
+constexpr double kLaneHeight = 12;  // points, each of the two lanes
+
+struct Box {
+  double left, top, right, bottom;
+};
+
+// The marks of the curve that fall in the box (grown by the marks' radius).
+int marks_in(const std::vector<std::pair<double, double>>& marks, const Box& b, double radius) {
+  int n = 0;
+  for (const auto& [x, y] : marks) {
+    if (x >= b.left - radius && x <= b.right + radius && y >= b.top - radius && y <= b.bottom + radius) ++n;
+  }
+  return n;
+}
+
+// The first of the candidate boxes that holds the fewest marks.
+std::size_t emptiest(const std::vector<std::pair<double, double>>& marks, const std::vector<Box>& candidates,
+                     double radius) {
+  std::size_t best = 0;
+  int fewest = -1;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const int n = marks_in(marks, candidates[i], radius);
+    if (fewest < 0 || n < fewest) {
+      fewest = n;
+      best = i;
+    }
+  }
+  return best;
+}
+
+}  // namespace
 
 void draw_rank_diagram(cairo_t* cr, const RunRecord& record) {
   using drawing::Align;
@@ -23,7 +63,14 @@ void draw_rank_diagram(cairo_t* cr, const RunRecord& record) {
       if (step * 10 >= n) break;
     }
   }
-  const drawing::PlotArea a{476, 404, 330, 146, 0.5, static_cast<double>(n) + 0.5, -0.5, 0.5};
+  // The frame holds the curve (tau from -0.5 to 0.5) over the two lanes, which take the
+  // values below -0.5 on the same scale.
+  constexpr double kTop = 404, kHeight = 146, kCurveHeight = kHeight - 2 * kLaneHeight - 4;
+  const double below = (kHeight - kCurveHeight) / kCurveHeight;  // of the unit range of tau
+  const drawing::PlotArea a{476, kTop, 330, kHeight, 0.5, static_cast<double>(n) + 0.5, -0.5 - below, 0.5};
+  const double curve_bottom = a.py(-0.5);
+  const double lanes_top = curve_bottom + 4;
+  const double radius = std::clamp(0.45 * a.width / n, 0.9, 2.4);
 
   drawing::set_colour(cr, kInk);
   drawing::text(cr, 436, 390, "Rank diagram", Font{10.5, true});
@@ -33,9 +80,11 @@ void draw_rank_diagram(cairo_t* cr, const RunRecord& record) {
   cairo().clip(cr);
   drawing::set_colour(cr, kGrid);
   cairo().set_line_width(cr, 0.6);
-  cairo().move_to(cr, a.left, a.py(0));
-  cairo().line_to(cr, a.left + a.width, a.py(0));
-  cairo().stroke(cr);
+  for (double y : {a.py(0), curve_bottom + 2}) {
+    cairo().move_to(cr, a.left, y);
+    cairo().line_to(cr, a.left + a.width, y);
+    cairo().stroke(cr);
+  }
 
   drawing::set_colour(cr, kInk);
   cairo().set_line_width(cr, 1.0);
@@ -49,18 +98,56 @@ void draw_rank_diagram(cairo_t* cr, const RunRecord& record) {
   cairo().stroke(cr);
   cairo().set_dash(cr, nullptr, 0, 0);
 
+  std::vector<std::pair<double, double>> marks;
+  const double tick = std::clamp(0.6 * a.width / n, 0.4, 1.2);
   for (const PlaneRow& p : record.planes) {
-    drawing::plane_mark(cr, a.px(p.stress.rank), a.py(p.stress.shear_stress), p.twinned,
-                        plane_colour(plane_state(record, p)), 2.4);
+    const double x = a.px(p.stress.rank);
+    const double y = a.py(p.stress.shear_stress);
+    const Rgb colour = plane_colour(plane_state(record, p));
+    drawing::plane_mark(cr, x, y, p.twinned, colour, radius);
+    marks.emplace_back(x, y);
+    drawing::set_colour(cr, colour);
+    cairo().set_line_width(cr, tick);
+    const double lane = lanes_top + (p.twinned ? 0 : kLaneHeight);
+    cairo().move_to(cr, x, lane + 1.5);
+    cairo().line_to(cr, x, lane + kLaneHeight - 1.5);
+    cairo().stroke(cr);
   }
   cairo().restore(cr);
 
   drawing::set_colour(cr, kInk);
-  drawing::label(cr, rank_x + 3, a.top + 10, "threshold rank " + std::to_string(s.threshold_rank), Font{8});
-  drawing::label(cr, a.left + a.width - 3, a.py(s.threshold) - 3, "\xcf\x84_c " + fixed_text(s.threshold, 3), Font{8},
-                 Align::kRight);
+  const Font small{8};
+  const Font lane_font{6.5};
+  drawing::text(cr, a.left - 5, lanes_top + 8, "twinned", lane_font, Align::kRight);
+  drawing::text(cr, a.left - 5, lanes_top + kLaneHeight + 8, "untwinned", lane_font, Align::kRight);
+
+  // tau_c: at either end of its line, above or below it.
+  const std::string tau = "\xcf\x84_c " + fixed_text(s.threshold, 3);
+  const double tw = drawing::label_width(cr, tau, small);
+  const double ty = a.py(s.threshold);
+  const double right = a.left + a.width - 3, left = a.left + 3;
+  const std::vector<Box> tau_places = {{right - tw, ty - 11, right, ty - 2},
+                                       {left, ty + 2, left + tw, ty + 11},
+                                       {right - tw, ty + 2, right, ty + 11},
+                                       {left, ty - 11, left + tw, ty - 2}};
+  const Box& tb = tau_places[emptiest(marks, tau_places, radius)];
+  drawing::label(cr, tb.left, tb.bottom - 1.5, tau, small);
+
+  // The threshold rank: beside its line, at the top or just above the lanes.
+  const std::string rank = "threshold rank " + std::to_string(s.threshold_rank);
+  const double rw = drawing::label_width(cr, rank, small);
+  const std::vector<Box> rank_places = {{rank_x + 3, a.top + 2, rank_x + 3 + rw, a.top + 11},
+                                        {rank_x - 3 - rw, a.top + 2, rank_x - 3, a.top + 11},
+                                        {rank_x + 3, curve_bottom - 11, rank_x + 3 + rw, curve_bottom - 2},
+                                        {rank_x - 3 - rw, curve_bottom - 11, rank_x - 3, curve_bottom - 2}};
+  std::vector<std::pair<double, double>> marks_and_tau = marks;
+  for (double x = tb.left; x <= tb.right; x += 2) marks_and_tau.emplace_back(x, (tb.top + tb.bottom) / 2);
+  const Box& rb = rank_places[emptiest(marks_and_tau, rank_places, radius)];
+  drawing::label(cr, rb.left, rb.bottom - 1.5, rank, small);
+
   drawing::plot_frame(cr, a, step, 0.25, 0, 2, "rank under the optimized tensor (1 = highest shear stress)",
                       "resolved shear stress \xcf\x84");
+  // The lanes' own scale is no stress: the frame's ticks stop at -0.5.
 }
 
 }  // namespace tavrin::outputs::panels

@@ -44,9 +44,9 @@ void draw_net_frame(cairo_t* cr) {
   drawing::text(cr, kNetCentreX, kNetCentreY - kNetRadius - 11, "N", Font{11, true}, Align::kCentre);
 }
 
-void draw_cloud(cairo_t* cr, const Uncertainty& u) {
+void draw_cloud(cairo_t* cr, const Uncertainty& u, const Rgb* colours) {
   for (int k = 0; k < 3; ++k) {
-    drawing::set_colour(cr, drawing::lighter(kSigmaColours[k], 0.45));
+    drawing::set_colour(cr, drawing::lighter(colours[k], 0.45));
     for (const Direction& d : u.replicate_axes[k]) {
       const PagePoint p = on_page(project(d));
       cairo().arc(cr, p.x, p.y, 1.3, 0, 2 * std::numbers::pi);
@@ -55,13 +55,13 @@ void draw_cloud(cairo_t* cr, const Uncertainty& u) {
   }
 }
 
-void draw_cones(cairo_t* cr, const Solution& s, const Uncertainty& u) {
+void draw_cones(cairo_t* cr, const Solution& s, const Uncertainty& u, const Rgb* colours) {
   const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
   for (int k = 0; k < 3; ++k) {
     for (int level = 0; level < 2; ++level) {
       const double half_angle = level == 0 ? u.cones[k].half_angle_68 : u.cones[k].half_angle_95;
       if (!(half_angle > 0)) continue;
-      drawing::set_colour(cr, kSigmaColours[k]);
+      drawing::set_colour(cr, colours[k]);
       cairo().set_line_width(cr, 1.1);
       const double dash[] = {3.0, 2.0};
       cairo().set_dash(cr, dash, level == 0 ? 2 : 0, 0);
@@ -175,16 +175,20 @@ void draw_stereonet(cairo_t* cr, const RunRecord& record) {
   drawing::text(cr, 24, kPanelTitleBaseline, "Stereonet: lower hemisphere, equal area", Font{10.5, true});
 
   draw_net_frame(cr);
-  if (record.uncertainty) draw_cloud(cr, *record.uncertainty);
+  // A second tensor's replicates and cones in its own colour (their sizes are in the
+  // summary and the JSON; the legend gives the first tensor's).
+  const Rgb second[3] = {kSecondTensorColour, kSecondTensorColour, kSecondTensorColour};
+  if (record.uncertainty) draw_cloud(cr, *record.uncertainty, kSigmaColours);
+  if (record.second_tensor && record.second_uncertainty) draw_cloud(cr, *record.second_uncertainty, second);
   for (const PlaneRow& p : record.planes) {
     const PagePoint at = on_page(project(p.pole));
     drawing::plane_mark(cr, at.x, at.y, p.twinned, plane_colour(plane_state(record, p)));
   }
-  if (record.uncertainty) draw_cones(cr, record.optimized, *record.uncertainty);
-  if (record.second_tensor) {
-    const Rgb second[3] = {kSecondTensorColour, kSecondTensorColour, kSecondTensorColour};
-    draw_axes(cr, *record.second_tensor, second);
+  if (record.uncertainty) draw_cones(cr, record.optimized, *record.uncertainty, kSigmaColours);
+  if (record.second_tensor && record.second_uncertainty) {
+    draw_cones(cr, *record.second_tensor, *record.second_uncertainty, second);
   }
+  if (record.second_tensor) draw_axes(cr, *record.second_tensor, second);
   draw_axes(cr, record.optimized, kSigmaColours);
   draw_legend(cr, record);
 }

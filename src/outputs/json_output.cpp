@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "outputs/constraint_warning.h"
 #include "outputs/differential_stress.h"
 #include "records/whole_files.h"
 #include "outputs/plane_counts.h"
@@ -55,16 +56,23 @@ const char* selection_kind(Selection::Kind kind) {
 }
 
 json settings(const Settings& s) {
-  return {{"mode", s.mode},   {"ntrial", s.ntrial}, {"ipct", s.ipct},
-          {"iseed", s.iseed}, {"maxit", s.maxit},
-          {"selection", {{"kind", selection_kind(s.selection.kind)}, {"identifiers", s.selection.identifiers}}}};
+  json out = {{"mode", s.mode},   {"ntrial", s.ntrial}, {"ipct", s.ipct},
+              {"iseed", s.iseed}, {"maxit", s.maxit},
+              {"selection", {{"kind", selection_kind(s.selection.kind)}, {"identifiers", s.selection.identifiers}}}};
+  if (s.ipct_chosen) {
+    // --ipct auto: the result's ipct was chosen by the scan; PARAMETERS' value stays beside it.
+    out["ipct"] = "auto";
+    out["ipct_chosen"] = *s.ipct_chosen;
+    out["ipct_parameters"] = s.ipct;
+  }
+  return out;
 }
 
 json cones(const Cones& c) {
   return {{"half_angle_68", number(c.half_angle_68)}, {"half_angle_95", number(c.half_angle_95)}};
 }
 
-json uncertainty(const Uncertainty& u) {
+json uncertainty(const Uncertainty& u, const std::string& tensor) {
   json axes = json::array();
   for (int k = 0; k < 3; ++k) {
     json replicates = json::array();
@@ -80,13 +88,19 @@ json uncertainty(const Uncertainty& u) {
           {"sigma2", axes[1]},
           {"sigma3", axes[2]},
           {"R", {{"interval_68", interval(u.ratio_68)}, {"interval_95", interval(u.ratio_95)}}},
-          {"threshold", {{"interval_68", interval(u.threshold_68)}, {"interval_95", interval(u.threshold_95)}}}};
+          {"threshold", {{"interval_68", interval(u.threshold_68)}, {"interval_95", interval(u.threshold_95)}}},
+          {"warning", poor_constraint_warning(u, tensor) ? json(*poor_constraint_warning(u, tensor)) : json(nullptr)}};
 }
 
 json ipct_scan(const IpctScan& scan) {
   json rows = json::array();
   for (const IpctScanRow& r : scan.rows) {
-    json row = {{"ipct", r.ipct}, {"solution", solution(r.solution)}};
+    json row = {{"ipct", r.ipct},
+                {"solution", solution(r.solution)},
+                {"twinned_below", r.twinned_below},
+                {"untwinned_above", r.untwinned_above},
+                {"contradicted", r.contradicted()},
+                {"agrees_with_neighbour", r.agrees_with_neighbour}};
     if (r.cones) {
       row["cones"] = {{"sigma1", cones((*r.cones)[0])}, {"sigma2", cones((*r.cones)[1])}, {"sigma3", cones((*r.cones)[2])}};
     }
@@ -94,7 +108,9 @@ json ipct_scan(const IpctScan& scan) {
   }
   return {{"rows", rows},
           {"recommended", scan.recommended ? json(*scan.recommended) : json(nullptr)},
-          {"criterion", scan.criterion}};
+          {"criterion", scan.criterion},
+          {"restarts_per_row", scan.restarts},
+          {"is_result", scan.is_result}};
 }
 
 json restarts(const Restarts& r) {
@@ -148,10 +164,12 @@ std::string json_text(const RunRecord& record) {
                 {"untwinned_above_threshold", c.untwinned_above_threshold}}},
               {"planes", planes}};
   if (auto d = differential_stress(record)) doc["differential_stress"] = differential(*d);
-  if (record.uncertainty) doc["uncertainty"] = uncertainty(*record.uncertainty);
+  const bool two = record.second_tensor.has_value();
+  if (record.uncertainty) doc["uncertainty"] = uncertainty(*record.uncertainty, two ? "the first tensor" : "the tensor");
   if (record.ipct_scan) doc["ipct_scan"] = ipct_scan(*record.ipct_scan);
   if (record.restarts) doc["restarts"] = restarts(*record.restarts);
   if (record.second_tensor) doc["second_tensor"] = solution(*record.second_tensor);
+  if (record.second_uncertainty) doc["second_uncertainty"] = uncertainty(*record.second_uncertainty, "the second tensor");
   if (record.tensor_count) doc["tensor_count"] = tensor_count(*record.tensor_count);
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -51,6 +51,9 @@ struct Settings {
   int iseed = 0;   // seed of the random search
   int maxit = 0;   // step limit of the optimizer
   Selection selection;
+  // With --ipct auto: the ipct the scan recommended, at which the result was found (ipct
+  // above stays the one PARAMETERS gave, at which the classic report was written).
+  std::optional<int> ipct_chosen;
 };
 
 // One tensor with its fit to the data.
@@ -62,7 +65,10 @@ struct Solution {
   Direction sigma2;
   Direction sigma3;
   float ratio = 0;       // R, in [0, 1]
-  float misfit = 0;      // summed excess of the untwinned planes above the threshold; 0 is a perfect fit
+  // Summed excess of the untwinned planes above the threshold, reduced units. It is 0
+  // whenever no untwinned plane lies above the threshold, whatever the twinned planes
+  // below it (up to 100 - ipct per cent of them): 0 is not a perfect fit.
+  float misfit = 0;
   float threshold = 0;   // tau_c, reduced units; 0 when the walk never met enough twinned planes
   int threshold_rank = 0;  // rank of the threshold plane (the number of planes when the walk never stopped)
 };
@@ -114,16 +120,24 @@ struct Uncertainty {
 };
 
 // One inversion of a scan over ipct.
+// The row's tau_c is solution.threshold; the counts are the planes its tensor and tau_c
+// contradict, the figure the recommendation rests on.
 struct IpctScanRow {
   int ipct = 100;
   Solution solution;
   std::optional<std::array<Cones, 3>> cones;  // with a bootstrap at this ipct
+  int twinned_below = 0;    // twinned planes with resolved shear stress below tau_c
+  int untwinned_above = 0;  // untwinned planes above tau_c
+  bool agrees_with_neighbour = false;  // sigma 1 and sigma 3 within 10 deg of a neighbouring row's
+  int contradicted() const { return twinned_below + untwinned_above; }
 };
 
 struct IpctScan {
   std::vector<IpctScanRow> rows;    // in increasing ipct
   std::optional<int> recommended;   // the ipct the criterion chose, when it chose one
   std::string criterion;            // one sentence saying how it chose
+  int restarts = 1;                 // searches per row, the best kept
+  bool is_result = false;           // --ipct auto: the recommended row is the run's result
 };
 
 // Independent searches from seeds derived from the run's, the best kept: how many came
@@ -131,7 +145,7 @@ struct IpctScan {
 struct Restarts {
   int count = 0;          // searches made, the run's own seed first
   int close = 0;          // within 1% of the best misfit (an absolute floor of 0.0001 for a best of 0)
-  int best_index = 0;     // which one gave the result, from 0
+  int best_index = 0;     // which one gave the result, from 0 (0: the run's own seed)
   long long best_seed = 0;
   std::vector<float> misfits;  // the optimized misfit of each, in order
 };
@@ -167,6 +181,9 @@ struct RunRecord {
   std::optional<Restarts> restarts;  // the optimized solution is the best restart's
   std::optional<Solution> second_tensor;  // each plane's PlaneRow::second goes with it
   std::optional<TensorCount> tensor_count;  // with --tensors 2 or auto
+  // With a bootstrap of two tensors: the second tensor's spread (uncertainty holds the
+  // first's). Replicate tensors are paired to the two results by the nearest axes.
+  std::optional<Uncertainty> second_uncertainty;
 };
 
 }  // namespace tavrin::outputs

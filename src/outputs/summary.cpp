@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "outputs/constraint_warning.h"
 #include "outputs/differential_stress.h"
 #include "outputs/plane_counts.h"
 #include "outputs/value_text.h"
@@ -46,13 +47,22 @@ std::string axes_lines(const Solution& s, const std::optional<Uncertainty>& u) {
 }
 
 std::string scan_lines(const IpctScan& scan) {
-  std::string out = line("ipct scan", "ipct  misfit   sigma 1  sigma 2  sigma 3  R");
+  std::string out = line("ipct scan", (scan.restarts > 1 ? "best of " + std::to_string(scan.restarts) + " searches per row; "
+                                                         : std::string("one search per row; ")) +
+                                          "contradicted = twinned below tau_c + untwinned above it");
+  out += line("", "ipct  tau_c    contradicted  misfit   sigma 1  sigma 2  sigma 3  R");
   for (const IpctScanRow& r : scan.rows) {
-    char text[128];
-    std::snprintf(text, sizeof text, "%4d  %-7s  %s   %s   %s   %s", r.ipct, fixed_text(r.solution.misfit, 4).c_str(),
+    char counts[48];
+    std::snprintf(counts, sizeof counts, "%d + %d = %d", r.twinned_below, r.untwinned_above, r.contradicted());
+    char text[192];
+    std::snprintf(text, sizeof text, "%4d  %-7s  %-12s  %-7s  %s   %s   %s   %s", r.ipct,
+                  fixed_text(r.solution.threshold, 4).c_str(), counts, fixed_text(r.solution.misfit, 4).c_str(),
                   direction_text(r.solution.sigma1).c_str(), direction_text(r.solution.sigma2).c_str(),
                   direction_text(r.solution.sigma3).c_str(), fixed_text(r.solution.ratio, 3).c_str());
-    out += line("", text);
+    std::string row = text;
+    if (scan.recommended && *scan.recommended == r.ipct) row += "  recommended";
+    if (!r.agrees_with_neighbour && scan.rows.size() > 1) row += "  (no neighbour agrees)";
+    out += line("", row);
   }
   if (scan.recommended) {
     out += line("recommended ipct", std::to_string(*scan.recommended) + (scan.criterion.empty() ? "" : ": " + scan.criterion));
@@ -64,11 +74,16 @@ std::string scan_lines(const IpctScan& scan) {
 
 std::string second_tensor_lines(const RunRecord& record) {
   const Solution& s = *record.second_tensor;
-  std::string out = "Second tensor (azimuth/plunge in degrees, reduced units)\n";
-  out += axes_lines(s, std::nullopt);
-  out += line("R", fixed_text(s.ratio, 3));
+  const std::optional<Uncertainty>& u = record.second_uncertainty;
+  std::string out = "Stress found: the second tensor (azimuth/plunge in degrees, reduced units)\n";
+  out += axes_lines(s, u);
+  out += line("R", fixed_text(s.ratio, 3) + (u ? "   68% " + range(u->ratio_68, 3) + ", 95% " + range(u->ratio_95, 3) : ""));
   out += line("misfit", fixed_text(s.misfit, 4));
-  out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank));
+  out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank) +
+                               (u ? "   68% " + range(u->threshold_68, 4) + ", 95% " + range(u->threshold_95, 4) : ""));
+  if (u) {
+    if (const auto w = poor_constraint_warning(*u, "the second tensor")) out += line("warning", *w);
+  }
   int first = 0, second_only = 0, neither = 0, untwinned_above = 0;
   for (const PlaneRow& p : record.planes) {
     const bool by_second = p.second && p.second->explained;
@@ -91,7 +106,9 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
   const std::optional<Uncertainty>& u = record.uncertainty;
   const PlaneCounts c = count_planes(record);
 
-  std::string out = "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n";
+  const bool two = record.second_tensor.has_value();
+  std::string out = std::string("Stress found: the ") + (two ? "first tensor" : "optimized tensor") +
+                    " (azimuth/plunge in degrees, reduced units)\n";
   out += axes_lines(s, u);
   out += line("R", fixed_text(s.ratio, 3) + (u ? "   68% " + range(u->ratio_68, 3) + ", 95% " + range(u->ratio_95, 3) : ""));
   out += line("misfit", fixed_text(s.misfit, 4));
@@ -102,6 +119,15 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
                                std::to_string(c.untwinned_above_threshold) + " untwinned above it");
   out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank) +
                                (u ? "   68% " + range(u->threshold_68, 4) + ", 95% " + range(u->threshold_95, 4) : ""));
+  if (record.settings.ipct_chosen) {
+    // A run on a table writes no report: only PARAMETERS' value is there to name.
+    out += line("ipct", std::to_string(*record.settings.ipct_chosen) + ", recommended by the ipct scan (--ipct auto); " +
+                            (places.report.empty() ? "PARAMETERS gives " : "the report is at ipct ") +
+                            std::to_string(record.settings.ipct));
+  }
+  if (u) {
+    if (const auto w = poor_constraint_warning(*u, two ? "the first tensor" : "the tensor")) out += line("warning", *w);
+  }
   if (auto d = differential_stress(record)) {
     std::string text = d->mpa ? fixed_text(*d->mpa, 1) + " MPa" : std::string("none");
     text += " from CRSS " + crss(d->crss_mpa) + " MPa";
@@ -120,8 +146,9 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
   if (record.restarts) {
     const Restarts& r = *record.restarts;
     out += line("restarts", std::to_string(r.close) + " of " + std::to_string(r.count) +
-                                " searches within 1% of the best misfit; the best is search " +
-                                std::to_string(r.best_index + 1) + " (seed " + std::to_string(r.best_seed) + ")");
+                                " searches within 1% of the best misfit; the best is restart " +
+                                std::to_string(r.best_index) +
+                                (r.best_index == 0 ? " (the run's own seed " : " (seed ") + std::to_string(r.best_seed) + ")");
   }
   if (!places.report.empty()) out += line("report", places.report);
   if (places.json) out += line("JSON", *places.json);

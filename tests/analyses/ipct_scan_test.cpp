@@ -68,6 +68,44 @@ TEST(IpctRecommendation, FewestContradictedPlanesHighestOnATie) {
   for (const Case& c : cases) EXPECT_EQ(c.rows[analyses::recommend_ipct(c.rows)].ipct, c.ipct) << c.name;
 }
 
+// Agreement with a neighbouring row decides between rows of equal count; it never
+// outweighs a smaller count.
+TEST(IpctRecommendation, NeighbouringRowsThatAgreeBreakTies) {
+  const core::StressParameters near{{0.10f, 0.50f, 0.30f, 0.5f}};
+  const core::StressParameters near_too{{0.12f, 0.52f, 0.31f, 0.5f}};
+  const core::StressParameters far{{1.40f, 1.20f, 2.00f, 0.5f}};
+  const auto with = [](analyses::ScanRow r, const core::StressParameters& t) {
+    r.optimized.tensor = t;
+    return r;
+  };
+  struct Case {
+    std::string name;
+    std::vector<analyses::ScanRow> rows;
+    std::vector<bool> agrees;
+    int ipct;
+  } cases[] = {
+      {"of equal counts the agreeing row, though lower",
+       {with(row(80, 9, 2), near), with(row(85, 2, 2), near_too), with(row(90, 1, 3), far), with(row(95, 4, 6), near)},
+       {true, true, false, false},
+       85},
+      {"a lone row of fewer planes still wins",
+       {with(row(80, 9, 2), near), with(row(85, 1, 1), far), with(row(90, 5, 3), near_too), with(row(95, 4, 6), near)},
+       {false, false, true, true},
+       85},
+      {"agreeing rows of equal count: the highest",
+       {with(row(80, 9, 2), near), with(row(85, 3, 1), near_too), with(row(90, 2, 2), near)},
+       {true, true, true},
+       90},
+  };
+  for (Case& c : cases) {
+    analyses::mark_agreeing_rows(c.rows);
+    std::vector<bool> agrees;
+    for (const analyses::ScanRow& r : c.rows) agrees.push_back(r.agrees_with_neighbour);
+    EXPECT_EQ(agrees, c.agrees) << c.name;
+    EXPECT_EQ(c.rows[analyses::recommend_ipct(c.rows)].ipct, c.ipct) << c.name;
+  }
+}
+
 TEST(IpctScan, CountsAgainstTheThreshold) {
   // Four planes: twinned at 0.5 and 0.1, untwinned at 0.3 and 0.05; threshold 0.3.
   core::TwinDataSet data;
@@ -109,6 +147,33 @@ TEST(IpctScan, RecommendsBelowOneHundredOnContaminatedDataAndTheSameAtAnyThreadC
   EXPECT_EQ(two.recommended, one.recommended);
   for (std::size_t k = 0; k < one.rows.size(); ++k) EXPECT_EQ(two.rows[k].optimized.tensor, one.rows[k].optimized.tensor);
   EXPECT_THROW(analyses::scan_ipct(s.data, settings, analyses::IpctRange{90, 80, 5}, 1), core::InvalidInput);
+}
+
+// Each row is the best of its restarts: never worse than the single search, restart 0
+// being that search, and the same rows at any thread count.
+TEST(IpctScan, EachRowTheBestOfItsRestarts) {
+  analyses::SampleRecipe recipe;
+  recipe.grains = 40;
+  recipe.flipped_fraction = 0.15;
+  recipe.noise_deg = 2.0;
+  recipe.seed = 5;
+  const analyses::SyntheticSample s = analyses::make_sample(recipe, analyses::random_tensor(5));
+  core::InversionSettings settings;
+  settings.trials = 300;
+  settings.max_steps = 100;
+  const analyses::IpctRange range{80, 100, 10};
+  const analyses::IpctScan one = analyses::scan_ipct(s.data, settings, range, 1, nullptr, 1);
+  const analyses::IpctScan four = analyses::scan_ipct(s.data, settings, range, 1, nullptr, 4);
+  const analyses::IpctScan four_threads = analyses::scan_ipct(s.data, settings, range, 2, nullptr, 4);
+  EXPECT_EQ(four.restarts, 4);
+  bool some_better = false;
+  for (std::size_t k = 0; k < one.rows.size(); ++k) {
+    EXPECT_LE(four.rows[k].optimized.misfit, one.rows[k].optimized.misfit) << k;
+    some_better = some_better || four.rows[k].optimized.misfit < one.rows[k].optimized.misfit;
+    EXPECT_EQ(four_threads.rows[k].optimized.tensor, four.rows[k].optimized.tensor) << k;
+  }
+  EXPECT_TRUE(some_better) << "a search this short should be beaten by one of four";
+  EXPECT_THROW(analyses::scan_ipct(s.data, settings, range, 1, nullptr, 0), core::InvalidInput);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ TEST_F(ExecutableTest, ExitStatuses) {
       {"PARAMETERS DATA OUTPUT", "", 0, false, false},
       {"-q PARAMETERS DATA OUTPUT", "", 0, true, false},
       {"-q PARAMETERS MISSING OUTPUT", "", 1, true, false},
-      {"PARAMETERS MISSING OUTPUT", "", 1, false, false},
+      {"PARAMETERS MISSING OUTPUT", "", 1, true, false},           // no summary, the reason on the error stream
+      {"--verbose PARAMETERS MISSING OUTPUT", "", 1, false, false},  // and the console's frame
       {"", "", 1, false, false},                                  // the banner waits in vain
       {"", "\nPARAMETERS\nDATA\nOUTPUT\n", 0, false, false},     // the dialogue, answered
       {"", "\nPARAMETERS\nDATA\n", 1, false, false},              // no OUTPUT file named

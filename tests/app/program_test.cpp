@@ -80,8 +80,10 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--ipct-scan", "0:90:5", "p", "d", "o"}, "Option '--ipct-scan' needs ipct values within 1 to 100, found '0:90:5'"},
       {{"--ipct-scan", "80:90", "p", "d", "o"}, "Option '--ipct-scan' needs LO:HI:STEP, found '80:90'"},
       {{"--tensors", "0", "p", "d", "o"}, "Option '--tensors' needs 1, 2 or auto, found '0'"},
-      {{"--tensors", "auto", "--bootstrap", "50", "p", "d", "o"},
-       "Option '--bootstrap' resamples a one-tensor fit and cannot go with '--tensors auto'"},
+      {{"--tensors", "auto", "--bootstrap", "50", "p", "d", "o"}, ""},
+      {{"--ipct", "auto", "--verbose", "p", "d", "o"}, ""},
+      {{"--ipct", "90", "p", "d", "o"}, "Option '--ipct' needs 'auto' (a fixed ipct is read from PARAMETERS), found '90'"},
+      {{"--verbose"}, "The options given need the three files PARAMETERS DATA OUTPUT"},
       {{"--jobs", "-1", "p", "d", "o"}, "Option '--jobs' needs a whole number of threads from 1 to 1024, found '-1'"},
       {{"--quiet=yes", "p", "d", "o"}, "Option '--quiet' takes no value, found 'yes'"},
       {{"--check", "p", "d", "o"}, "Option '--check' needs the two files PARAMETERS DATA, found 3 names"},
@@ -118,6 +120,10 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
 
   const CommandLine table = parse_command_line({"--columns=grain=Sample grain, c_trend = Caz", "--data-csv", "t.csv", "p"});
   EXPECT_EQ(table.columns, (tables::ColumnMap{{"grain", "Sample grain"}, {"c_trend", "Caz"}}));
+  // --ipct auto scans 60:100:5 unless --ipct-scan gives the range.
+  EXPECT_EQ(parse_command_line({"--ipct", "auto", "p", "d", "o"}).scan_range()->low, 60);
+  EXPECT_EQ(parse_command_line({"--ipct=auto", "--ipct-scan", "70:100:10", "p", "d", "o"}).scan_range()->step, 10);
+  EXPECT_FALSE(parse_command_line({"p", "d", "o"}).scan_range().has_value());
 }
 
 // One run of the program on string streams, in a folder of its own holding the small
@@ -237,8 +243,20 @@ TEST_F(ProgramTest, DialogueWithAnswersPipedIn) {
   EXPECT_EQ(file("OUTPUT").substr(0, 44), " SYNTHETIC CALCITE E-TWIN DATA  SMALL TRACE ");
 }
 
-TEST_F(ProgramTest, BatchRunAsksNothing) {
+// A batch run's standard output: one line naming the program and the files, then the
+// summary; the console's transcript only with --verbose.
+TEST_F(ProgramTest, BatchRunPrintsTheSummaryAlone) {
   const int status = run({path("PARAMETERS"), path("DATA"), path("OUTPUT")}, "");
+  EXPECT_EQ(status, kExitComplete) << err_.str();
+  const std::string first = "tavrin 1.4 on PARAMETERS '" + path("PARAMETERS") + "', DATA '" + path("DATA") +
+                            "', OUTPUT '" + path("OUTPUT") + "'\nStress found: the optimized tensor";
+  EXPECT_EQ(out_.str().substr(0, first.size()), first);
+  EXPECT_EQ(out_.str().find(" @"), std::string::npos) << out_.str();
+  EXPECT_NE(file("OUTPUT").find("SYNTHETIC CALCITE"), std::string::npos);
+}
+
+TEST_F(ProgramTest, BatchRunAsksNothing) {
+  const int status = run({"--verbose", path("PARAMETERS"), path("DATA"), path("OUTPUT")}, "");
   EXPECT_EQ(status, kExitComplete) << err_.str();
   const std::string rest = after_banner(with_sentinels(out_.str()));
   const std::string files = opening("PARAMETERS") + opening("DATA") + opening("OUTPUT");
@@ -255,13 +273,13 @@ TEST_F(ProgramTest, QuietBatchRunWritesNothingOnTheStandardOutput) {
 }
 
 TEST_F(ProgramTest, BatchFileThatCannotBeOpenedFailsAfterItsFrameAndPicture) {
-  for (const bool quiet : {false, true}) {
-    std::vector<std::string> args = {path("PARAMETERS"), path("MISSING"), path("OUTPUT")};
-    if (quiet) args.insert(args.begin(), "-q");
+  for (const char* option : {"--verbose", "-q", "--"}) {
+    const bool quiet = std::string(option) != "--verbose";
+    const std::vector<std::string> args = {option, path("PARAMETERS"), path("MISSING"), path("OUTPUT")};
     EXPECT_EQ(run(args, ""), kExitFailed);
     EXPECT_EQ(err_.str(), "Could not open DATA file '" + path("MISSING") + "': No such file or directory\n");
     const std::string t = with_sentinels(out_.str());
-    if (quiet) {
+    if (quiet) {  // -q, or a batch run without --verbose: the error stream alone
       EXPECT_EQ(t, "");
       continue;
     }

@@ -2,6 +2,8 @@
 // ends a batch run's standard output; and the paths refused before the run starts.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "run_tavrin.h"
 
 namespace tavrin::e2e {
@@ -105,6 +107,56 @@ TEST(ResultFiles, TensorCountOfOneAndTwoEventSamples) {
     EXPECT_EQ(json.find("\"second_tensor\": {") != std::string::npos, c.second) << c.example;
     fs::remove_all(dir);
   }
+}
+
+// --ipct auto: the result is the recommended row of the scan, every plane counted under
+// its tensor and threshold; the report stays the run at the PARAMETERS ipct.
+TEST(ResultFiles, IpctAutoMakesTheRecommendedRowTheResult) {
+  const fs::path dir = example_dir("ipct-auto");
+  const RunResult r = run_tavrin(dir, "-q --ipct auto --ipct-scan 85:100:5 --json result.json PARAMETERS DATA OUTPUT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json doc = nlohmann::json::parse(read_file(dir / "result.json"));
+  const nlohmann::json& scan = doc["ipct_scan"];
+  EXPECT_EQ(doc["settings"]["ipct"], "auto");
+  EXPECT_EQ(doc["settings"]["ipct_parameters"], 90);
+  ASSERT_TRUE(scan["recommended"].is_number());
+  EXPECT_EQ(doc["settings"]["ipct_chosen"], scan["recommended"]);
+  EXPECT_EQ(scan["is_result"], true);
+  const nlohmann::json* chosen = nullptr;
+  for (const nlohmann::json& row : scan["rows"]) {
+    if (row["ipct"] == scan["recommended"]) chosen = &row;
+  }
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_NE((*chosen)["ipct"], 90) << "the example's recommended ipct differs from its PARAMETERS'";
+  EXPECT_EQ(doc["optimized"]["parameters"], (*chosen)["solution"]["parameters"]);
+  EXPECT_EQ(doc["optimized"]["threshold"], (*chosen)["solution"]["threshold"]);
+  EXPECT_EQ(doc["counts"]["twinned_below_threshold"], (*chosen)["twinned_below"]);
+  EXPECT_EQ(doc["counts"]["untwinned_above_threshold"], (*chosen)["untwinned_above"]);
+  const fs::path plain = example_dir("ipct-auto-plain");
+  EXPECT_EQ(run_tavrin(plain, "-q PARAMETERS DATA OUTPUT").report, r.report);
+  fs::remove_all(dir);
+  fs::remove_all(plain);
+}
+
+// A two-event run with a bootstrap: each tensor its own cones, about its own axes.
+TEST(ResultFiles, TwoTensorsEachWithTheirCones) {
+  const fs::path dir = scratch_dir("two-tensor-bootstrap");
+  const fs::path from = fs::path(TAVRIN_SOURCE_DIR) / "examples" / "two-events";
+  fs::copy_file(from / "PARAMETERS", dir / "PARAMETERS");
+  fs::copy_file(from / "DATA", dir / "DATA");
+  const RunResult r = run_tavrin(dir, "--tensors 2 --bootstrap 6 --json result.json PARAMETERS DATA OUTPUT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json doc = nlohmann::json::parse(read_file(dir / "result.json"));
+  for (const char* block : {"uncertainty", "second_uncertainty"}) {
+    ASSERT_TRUE(doc.contains(block)) << block;
+    EXPECT_EQ(doc[block]["replicates"], 6) << block;
+    EXPECT_LT(doc[block]["failed"].get<int>(), 6) << block;
+    // Replicates paired with the wrong result would put the cone near 90 degrees.
+    EXPECT_LT(doc[block]["sigma1"]["half_angle_68"].get<double>(), 30.0) << block;
+  }
+  EXPECT_NE(r.out.find("Stress found: the first tensor"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Stress found: the second tensor"), std::string::npos) << r.out;
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -84,8 +84,9 @@ TEST(UnfinishedRun, AFullDeviceIsAFailure) {
     const char* diagnostic;
   };
   const Case cases[] = {
-      {"standard output", "PARAMETERS DATA OUTPUT", "/dev/full",
+      {"standard output", "--verbose PARAMETERS DATA OUTPUT", "/dev/full",
        "Cannot write in file 'standard output' at line 1 (unit 6): No space left on device\n"},
+      {"summary", "PARAMETERS DATA OUTPUT", "/dev/full", "Cannot write the summary on the standard output\n"},
       {"report", "-q PARAMETERS DATA full", "stdout.txt",
        "Cannot write in file 'full' at line 1 (unit 8): No space left on device\n"},
   };

@@ -275,10 +275,19 @@ RunRecord fixture_with_everything() {
     const double off = std::abs(ipct - 90) / 5.0;
     const Fit f = fit(turned(b.truth, unit({0.2, 0.4, 0.9}), 2 + off, 0.38 + 0.01 * off), b.planes, b.twinned,
                       twinned_count * ipct / 100);
-    scan.rows.push_back({ipct, f.solution, std::array<Cones, 3>{Cones{4 + off, 8 + off}, Cones{9 + off, 16 + off},
-                                                                 Cones{8 + off, 14 + off}}});
+    IpctScanRow row{ipct, f.solution, std::array<Cones, 3>{Cones{4 + off, 8 + off}, Cones{9 + off, 16 + off},
+                                                            Cones{8 + off, 14 + off}}};
+    for (std::size_t i = 0; i < f.stress.size(); ++i) {
+      if (f.stress[i].explained) continue;
+      ++(b.twinned[i] ? row.twinned_below : row.untwinned_above);
+    }
+    row.agrees_with_neighbour = ipct != 70;
+    scan.rows.push_back(row);
   }
   scan.recommended = 90;
+  scan.restarts = 5;
+  scan.is_result = true;
+  r.settings.ipct_chosen = 90;
   scan.criterion = "the lowest ipct whose tensor stays within the 95% cones of the next higher one";
   r.ipct_scan = scan;
 
@@ -302,6 +311,9 @@ RunRecord fixture_with_everything() {
   r.second_tensor = second.solution;
   r.second_tensor->parameters = {0.34906585f, 0.34906585f, 1.5707964f, r.second_tensor->ratio};
   for (std::size_t i = 0; i < r.planes.size(); ++i) r.planes[i].second = second.stress[i];
+  r.second_uncertainty = make_uncertainty(b);
+  r.second_uncertainty->cones[0] = Cones{18, 34};
+  r.second_uncertainty->replicate_axes = {};  // the fixture's replicates are drawn about the first tensor
   return r;
 }
 

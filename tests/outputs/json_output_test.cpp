@@ -121,6 +121,33 @@ TEST(JsonOutput, OptionalBlocks) {
   EXPECT_EQ(full["ipct_scan"]["recommended"], 90);
 }
 
+// The scan's evidence per row, --ipct auto in the settings, and the second tensor's spread
+// with its warning.
+TEST(JsonOutput, ScanEvidenceAndChosenIpct) {
+  const RunRecord r = testing::fixture_with_everything();
+  const json doc = json::parse(json_text(r));
+  ASSERT_EQ(doc["ipct_scan"]["rows"].size(), r.ipct_scan->rows.size());
+  for (std::size_t k = 0; k < r.ipct_scan->rows.size(); ++k) {
+    const IpctScanRow& row = r.ipct_scan->rows[k];
+    const json& out = doc["ipct_scan"]["rows"][k];
+    EXPECT_EQ(out["twinned_below"], row.twinned_below) << k;
+    EXPECT_EQ(out["untwinned_above"], row.untwinned_above) << k;
+    EXPECT_EQ(out["contradicted"], row.twinned_below + row.untwinned_above) << k;
+    EXPECT_EQ(out["solution"]["threshold"].get<float>(), row.solution.threshold) << k;
+    EXPECT_EQ(out["agrees_with_neighbour"], row.agrees_with_neighbour) << k;
+  }
+  EXPECT_EQ(doc["ipct_scan"]["restarts_per_row"], 5);
+  EXPECT_EQ(doc["ipct_scan"]["is_result"], true);
+  EXPECT_EQ(doc["settings"]["ipct"], "auto");
+  EXPECT_EQ(doc["settings"]["ipct_chosen"], 90);
+  EXPECT_EQ(doc["settings"]["ipct_parameters"], r.settings.ipct);
+  EXPECT_TRUE(doc["uncertainty"]["warning"].is_null());
+  EXPECT_EQ(doc["second_uncertainty"]["warning"],
+            "The data constrain the second tensor poorly: sigma 1 95% cone '34 deg' (limits 30 deg and 0.5)");
+  // A fixed ipct stays a number.
+  EXPECT_EQ(json::parse(json_text(testing::fixture_record()))["settings"]["ipct"], r.settings.ipct);
+}
+
 TEST(JsonOutput, DifferentialStressWithoutEstimate) {
   RunRecord r = testing::small_record();
   r.crss_mpa = 10;

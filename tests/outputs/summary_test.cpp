@@ -86,11 +86,13 @@ const Case kCases[] = {
      [](RunRecord& r) {
        IpctScan scan;
        Solution s = r.optimized;
-       scan.rows.push_back({80, s, std::nullopt});
+       scan.rows.push_back({80, s, std::nullopt, 3, 1, true});
        s.misfit = 0.25f;
+       s.threshold = 0.0625f;
        s.sigma1 = {359.6, 0.4};
-       scan.rows.push_back({100, s, std::nullopt});
+       scan.rows.push_back({100, s, std::nullopt, 0, 12, false});
        scan.recommended = 80;
+       scan.restarts = 4;
        scan.criterion = "lowest misfit per twinned plane";
        r.ipct_scan = scan;
        r.second_tensor = Solution{{0, 0, 0, 0.5f}, {20, 70}, {110, 0}, {200, 20}, 0.5f, 0.01f, 0.3f, 1};
@@ -100,14 +102,20 @@ const Case kCases[] = {
        r.planes[3].second = PlaneStress{0.35f, 0, 1, true};
      },
      {"out/OUTPUT", {}, {}},
-     kAxes + "  R                    0.756\n" + kCounts +
+     "Stress found: the first tensor (azimuth/plunge in degrees, reduced units)\n"
+     "  sigma 1              303/20\n"
+     "  sigma 2              106/69\n"
+     "  sigma 3              211/06\n"
+     "  R                    0.756\n" +
+         kCounts +
          "  threshold            0.1250 at rank 2\n"
-         "  ipct scan            ipct  misfit   sigma 1  sigma 2  sigma 3  R\n"
-         "                         80  0.0000   303/20   106/69   211/06   0.756\n"
-         "                        100  0.2500   000/00   106/69   211/06   0.756\n"
+         "  ipct scan            best of 4 searches per row; contradicted = twinned below tau_c + untwinned above it\n"
+         "                       ipct  tau_c    contradicted  misfit   sigma 1  sigma 2  sigma 3  R\n"
+         "                         80  0.1250   3 + 1 = 4     0.0000   303/20   106/69   211/06   0.756  recommended\n"
+         "                        100  0.0625   0 + 12 = 12   0.2500   000/00   106/69   211/06   0.756  (no neighbour agrees)\n"
          "  recommended ipct     80: lowest misfit per twinned plane\n"
          "  report               out/OUTPUT\n"
-         "Second tensor (azimuth/plunge in degrees, reduced units)\n"
+         "Stress found: the second tensor (azimuth/plunge in degrees, reduced units)\n"
          "  sigma 1              020/70\n"
          "  sigma 2              110/00\n"
          "  sigma 3              200/20\n"
@@ -116,6 +124,41 @@ const Case kCases[] = {
          "  threshold            0.3000 at rank 1\n"
          "  twinned planes       2 explained by the first tensor, 1 by the second only, 0 by neither\n"
          "  untwinned planes     1 above the threshold of either tensor\n"},
+    {"ipct chosen by the scan, restarts from 0",
+     [](RunRecord& r) {
+       r.settings.ipct_chosen = 85;
+       r.restarts = Restarts{5, 3, 0, 7, {0.f, 0.f, 0.f, 0.1f, 0.2f}};
+     },
+     {"out/OUTPUT", {}, {}},
+     kAxes + "  R                    0.756\n" + kCounts +
+         "  threshold            0.1250 at rank 2\n"
+         "  ipct                 85, recommended by the ipct scan (--ipct auto); the report is at ipct 66\n"
+         "  restarts             3 of 5 searches within 1% of the best misfit; the best is restart 0 (the run's own seed 7)\n"
+         "  report               out/OUTPUT\n"},
+    {"ipct chosen by the scan on a run without a report",
+     [](RunRecord& r) { r.settings.ipct_chosen = 85; },
+     {"", {}, {}},
+     kAxes + "  R                    0.756\n" + kCounts +
+         "  threshold            0.1250 at rank 2\n"
+         "  ipct                 85, recommended by the ipct scan (--ipct auto); PARAMETERS gives 66\n"},
+    {"poorly constrained: wide sigma 3 cone and R interval",
+     [](RunRecord& r) {
+       r.uncertainty = small_bootstrap();
+       r.uncertainty->cones[2] = Cones{20.0, 41.2};
+       r.uncertainty->ratio_95 = {0.2, 0.95};
+     },
+     {"out/OUTPUT", {}, {}},
+     "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n"
+     "  sigma 1              303/20   cone 68% 4 deg, 95% 9 deg\n"
+     "  sigma 2              106/69   cone 68% 13 deg, 95% 21 deg\n"
+     "  sigma 3              211/06   cone 68% 20 deg, 95% 41 deg\n"
+     "  R                    0.756   68% 0.700 to 0.810, 95% 0.200 to 0.950\n" +
+         kCounts +
+         "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
+         "  warning              The data constrain the tensor poorly: sigma 3 95% cone '41 deg' and R 95% interval "
+         "'0.20 to 0.95' (limits 30 deg and 0.5)\n"
+         "  bootstrap            100 replicates, 2 failed, seed 11\n"
+         "  report               out/OUTPUT\n"},
 };
 
 TEST(Summary, WholeBlock) {
