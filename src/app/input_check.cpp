@@ -87,7 +87,7 @@ TableCheck check_table(const tables::TableRead& table, const std::string& table_
   std::optional<classic::RunSettings> read;
   if (parameters != nullptr) {
     const classic::ParametersCheck p = classic::check_parameters_only(*parameters, identifier);
-    for (const classic::CheckWarning& w : p.warnings) check.warnings.push_back(w.shown());
+    for (const classic::CheckWarning& w : p.warnings) check.warnings.push_back(w.text());
     check.error = p.error;
     read = p.settings;
     if (selection == nullptr && read) selection = &*read;

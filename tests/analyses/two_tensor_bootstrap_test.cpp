@@ -9,7 +9,7 @@
 #include <string>
 
 #include "analyses/axial_statistics.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 
 namespace tavrin::analyses {
 namespace {

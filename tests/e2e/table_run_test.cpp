@@ -57,6 +57,8 @@ const fs::path kSheets = fs::path(TAVRIN_TEST_DATA) / "e2e" / "fixtures" / "spre
 // strike and dip with units in the headers and x for twinned. Each runs as it is, without
 // a warning, to the same tensor.
 TEST(TableRun, EverySheetOfTheSamePlanesGivesTheSameTensor) {
+  // The first line names the table; the summary below it must not differ.
+  const auto summary = [](const std::string& out) { return out.substr(out.find('\n') + 1); };
   const fs::path dir = scratch_dir("table-run-sheets");
   fs::copy_file(kSheets / "PARAMETERS", dir / "PARAMETERS");
   const RunResult poles = run_table(dir, (kSheets / "poles.csv").string());
@@ -67,7 +69,7 @@ TEST(TableRun, EverySheetOfTheSamePlanesGivesTheSameTensor) {
     const RunResult r = run_table(dir, (kSheets / sheet).string());
     EXPECT_EQ(r.status, 0) << sheet << r.err;
     EXPECT_EQ(r.err, "") << sheet;
-    EXPECT_EQ(r.out, poles.out) << sheet;
+    EXPECT_EQ(summary(r.out), summary(poles.out)) << sheet;
   }
   // Headers no rule knows, named with --columns.
   std::string own = read_file(kSheets / "european.csv");
@@ -77,7 +79,7 @@ TEST(TableRun, EverySheetOfTheSamePlanesGivesTheSameTensor) {
       run_table(dir, "own.csv", "--columns 'grain=Korn,c_trend=C Az,c_plunge=C Pl,pole_trend=P Az,pole_plunge=P Pl,twinned=Zwilling'");
   EXPECT_EQ(mapped.status, 0) << mapped.err;
   EXPECT_EQ(mapped.err, "");
-  EXPECT_EQ(mapped.out, poles.out);
+  EXPECT_EQ(summary(mapped.out), summary(poles.out));
   fs::remove_all(dir);
 }
 
