@@ -26,7 +26,7 @@ constexpr int kDim = 7;
 using Point = std::array<double, kDim>;
 using Axes = std::array<double, 9>;
 
-enum Index { kTurnX = 0, kTurnY = 1, kTurnZ = 2, kRatio = 3, kThreshold = 4, kLogSpread = 5, kLogit = 6 };
+using core::kLogSpread, core::kLogit, core::kRatio, core::kThreshold, core::kTurnX, core::kTurnY, core::kTurnZ;
 
 const double kMinLogSpread = std::log(1.0e-4);
 constexpr double kMaxLogSpread = 0.0;  // w at most the differential stress
@@ -50,26 +50,47 @@ Axes turned(const Axes& axes, double wx, double wy, double wz) {
   return out;
 }
 
-double clamped(double v, double lo, double hi, double& penalty) {
+// v kept within lo .. hi: outside, the bound is used, the penalty grows with the square
+// of the excess, and slope receives the penalty's rate (inside: 0) while inside says
+// whether the likelihood's own rate applies.
+double clamped(double v, double lo, double hi, double& penalty, double& slope, bool& inside) {
+  inside = v >= lo && v <= hi;
+  slope = 0.0;
   if (v < lo) {
     penalty += kPenalty * (lo - v) * (lo - v);
+    slope = -2.0 * kPenalty * (lo - v);
     return lo;
   }
   if (v > hi) {
     penalty += kPenalty * (v - hi) * (v - hi);
+    slope = 2.0 * kPenalty * (v - hi);
     return hi;
   }
   return v;
 }
 
-core::LikelihoodParameters decode(const Axes& base, const Point& x, double& penalty) {
+// The parameters of point x about the axes base, the penalty of the bounds, and per
+// number the penalty's rate and whether the likelihood's rate applies.
+struct Decoded {
   core::LikelihoodParameters p;
+  double penalty = 0.0;
+  Point slope{};
+  std::array<bool, kDim> inside{};
+};
+
+Decoded decode(const Axes& base, const Point& x) {
+  Decoded d;
+  core::LikelihoodParameters& p = d.p;
   p.axes = turned(base, x[kTurnX], x[kTurnY], x[kTurnZ]);
-  p.ratio = clamped(x[kRatio], 0.0, 1.0, penalty);
-  p.threshold = clamped(x[kThreshold], -kThresholdLimit, kThresholdLimit, penalty);
-  p.spread = std::exp(clamped(x[kLogSpread], kMinLogSpread, kMaxLogSpread, penalty));
-  p.misclassified = 0.5 / (1.0 + std::exp(-clamped(x[kLogit], -kLogitLimit, kLogitLimit, penalty)));
-  return p;
+  for (int m = 0; m < 3; ++m) d.inside[m] = true;
+  p.ratio = clamped(x[kRatio], 0.0, 1.0, d.penalty, d.slope[kRatio], d.inside[kRatio]);
+  p.threshold = clamped(x[kThreshold], -kThresholdLimit, kThresholdLimit, d.penalty, d.slope[kThreshold],
+                        d.inside[kThreshold]);
+  p.spread = std::exp(
+      clamped(x[kLogSpread], kMinLogSpread, kMaxLogSpread, d.penalty, d.slope[kLogSpread], d.inside[kLogSpread]));
+  p.misclassified =
+      0.5 / (1.0 + std::exp(-clamped(x[kLogit], -kLogitLimit, kLogitLimit, d.penalty, d.slope[kLogit], d.inside[kLogit])));
+  return d;
 }
 
 Point encode(const core::LikelihoodParameters& p) {
@@ -90,80 +111,112 @@ double spread_prior(double log_spread) {
   return r * r;
 }
 
-// Minus the log-likelihood, with the prior on w and the penalty of the bounds.
-double cost(const core::TwinLikelihood& likelihood, const Axes& base, const Point& x) {
-  double penalty = 0.0;
-  const core::LikelihoodParameters p = decode(base, x, penalty);
-  return -likelihood.log_likelihood(p) + spread_prior(std::log(p.spread)) + penalty;
+// Minus the log-likelihood, with the prior on w and the penalty of the bounds, and its
+// gradient at x (the turn's part taken at x's turn as if it were 0: the caller keeps
+// the turn at 0 by re-centring base on every point it moves to).
+double cost(const core::TwinLikelihood& likelihood, const Axes& base, const Point& x, Point& gradient) {
+  const Decoded d = decode(base, x);
+  core::LikelihoodGradient g;
+  const double value = -likelihood.log_likelihood(d.p, g) + spread_prior(std::log(d.p.spread)) + d.penalty;
+  for (int i = 0; i < kDim; ++i) gradient[i] = (d.inside[i] ? -g[i] : 0.0) + d.slope[i];
+  if (d.inside[kLogSpread]) {
+    const double r = kSpreadFloor / d.p.spread;
+    gradient[kLogSpread] += -2.0 * r * r;
+  }
+  return value;
 }
 
-// The Nelder-Mead simplex with the usual coefficients (reflection 1, expansion 2,
-// contraction 1/2, shrink 1/2), from x0 with the given steps along each number. Ends
-// after max_evaluations or when the simplex's values lie within tolerance.
-template <class F>
-Point nelder_mead(F&& f, const Point& x0, const Point& step, int max_evaluations, double tolerance, double& best,
-                  int& evaluations) {
-  std::array<Point, kDim + 1> v;
-  std::array<double, kDim + 1> fv;
-  v[0] = x0;
-  fv[0] = f(x0);
-  for (int i = 0; i < kDim; ++i) {
-    v[i + 1] = x0;
-    v[i + 1][i] += step[i];
-    fv[i + 1] = f(v[i + 1]);
-  }
-  int used = kDim + 1;
-  std::array<int, kDim + 1> order;
-  while (true) {
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&fv](int a, int b) { return fv[a] < fv[b]; });
-    const int lo = order[0], hi = order[kDim], second = order[kDim - 1];
-    if (used >= max_evaluations || fv[hi] - fv[lo] <= tolerance) break;
-    Point centre{};
-    for (int k = 0; k < kDim; ++k) {
-      const int j = order[k];
-      for (int i = 0; i < kDim; ++i) centre[i] += v[j][i] / kDim;
-    }
-    auto toward = [&](double t) {
-      Point p;
-      for (int i = 0; i < kDim; ++i) p[i] = centre[i] + t * (v[hi][i] - centre[i]);
-      return p;
-    };
-    const Point reflected = toward(-1.0);
-    const double fr = f(reflected);
-    ++used;
-    if (fr < fv[lo]) {
-      const Point expanded = toward(-2.0);
-      const double fe = f(expanded);
-      ++used;
-      if (fe < fr) {
-        v[hi] = expanded, fv[hi] = fe;
-      } else {
-        v[hi] = reflected, fv[hi] = fr;
+double dot(const Point& a, const Point& b) {
+  double s = 0.0;
+  for (int i = 0; i < kDim; ++i) s += a[i] * b[i];
+  return s;
+}
+
+// A quasi-Newton descent (BFGS on the inverse curvature, backtracking steps that lower
+// the cost by a share of the slope's promise). After every step the axes are turned to
+// the new point and the turn set back to 0, so the gradient is always the one the
+// likelihood gives.
+struct Descent {
+  Axes base;
+  Point x;
+  double value = 0.0;
+  int evaluations = 0;
+};
+
+Descent descend(const core::TwinLikelihood& likelihood, Axes base, Point x, int max_iterations) {
+  Descent out;
+  Point g;
+  double f = cost(likelihood, base, x, g);
+  int evaluations = 1;
+  std::array<Point, kDim> h{};  // the inverse curvature, first a multiple of the identity
+  bool scaled = false;
+  for (int i = 0; i < kDim; ++i) h[i][i] = 1.0e-4;
+  for (int it = 0; it < max_iterations; ++it) {
+    Point d{};
+    for (int i = 0; i < kDim; ++i)
+      for (int j = 0; j < kDim; ++j) d[i] -= h[i][j] * g[j];
+    double slope = dot(d, g);
+    if (!(slope < 0.0)) {  // not a descent: start the curvature again
+      for (int i = 0; i < kDim; ++i) {
+        h[i].fill(0.0);
+        h[i][i] = 1.0e-4;
+        d[i] = -1.0e-4 * g[i];
       }
-    } else if (fr < fv[second]) {
-      v[hi] = reflected, fv[hi] = fr;
-    } else {
-      const bool outside = fr < fv[hi];
-      const Point contracted = toward(outside ? -0.5 : 0.5);
-      const double fc = f(contracted);
-      ++used;
-      if (fc < (outside ? fr : fv[hi])) {
-        v[hi] = contracted, fv[hi] = fc;
-      } else {
-        for (int k = 1; k <= kDim; ++k) {
-          const int j = order[k];
-          for (int i = 0; i < kDim; ++i) v[j][i] = v[lo][i] + 0.5 * (v[j][i] - v[lo][i]);
-          fv[j] = f(v[j]);
-          ++used;
+      slope = dot(d, g);
+      if (!(slope < 0.0)) break;
+    }
+    double t = 1.0;
+    Point y_point, g_new;
+    double f_new = f;
+    bool moved = false;
+    for (int k = 0; k < 40; ++k) {
+      for (int i = 0; i < kDim; ++i) y_point[i] = x[i] + t * d[i];
+      f_new = cost(likelihood, base, y_point, g_new);
+      ++evaluations;
+      if (f_new <= f + 1.0e-4 * t * slope) {
+        moved = true;
+        break;
+      }
+      t *= 0.5;
+    }
+    if (!moved) break;
+    Point s, y;
+    for (int i = 0; i < kDim; ++i) {
+      s[i] = y_point[i] - x[i];
+      y[i] = g_new[i] - g[i];
+    }
+    // Re-centre: the axes turned to the new point, the turn back to 0.
+    base = decode(base, y_point).p.axes;
+    x = y_point;
+    x[kTurnX] = x[kTurnY] = x[kTurnZ] = 0.0;
+    const double gain = f - f_new;
+    f = f_new;
+    g = g_new;
+    const double sy = dot(s, y);
+    if (sy > 1.0e-12) {
+      if (!scaled) {
+        const double scale = sy / dot(y, y);
+        for (int i = 0; i < kDim; ++i) {
+          h[i].fill(0.0);
+          h[i][i] = scale;
         }
+        scaled = true;
       }
+      Point hy{};
+      for (int i = 0; i < kDim; ++i)
+        for (int j = 0; j < kDim; ++j) hy[i] += h[i][j] * y[j];
+      const double yhy = dot(y, hy);
+      for (int i = 0; i < kDim; ++i)
+        for (int j = 0; j < kDim; ++j)
+          h[i][j] += ((sy + yhy) * s[i] * s[j]) / (sy * sy) - (hy[i] * s[j] + s[i] * hy[j]) / sy;
     }
+    if (gain < 1.0e-10 && std::sqrt(dot(g, g)) < 1.0e-4) break;
   }
-  const int lo = static_cast<int>(std::min_element(fv.begin(), fv.end()) - fv.begin());
-  best = fv[lo];
-  evaluations += used;
-  return v[lo];
+  out.base = base;
+  out.x = x;
+  out.value = f;
+  out.evaluations = evaluations;
+  return out;
 }
 
 // The threshold between consecutive shear stresses that contradicts the fewest planes
@@ -211,29 +264,9 @@ StartFit fit_from(const core::TwinLikelihood& likelihood, const core::Solution& 
   p.misclassified = std::clamp(static_cast<double>(contradicted) / std::max(1, likelihood.size()), 0.01, 0.3);
 
   StartFit fit;
-  Axes base = p.axes;
-  Point x = encode(p);
-  double value = cost(likelihood, base, x);
-  fit.evaluations = 1;
-  double scale = 1.0;
-  for (int round = 0; round < 6; ++round) {
-    const Point step{0.08 * scale, 0.08 * scale, 0.08 * scale, 0.15 * scale, 0.03 * scale, 0.5 * scale, 1.0 * scale};
-    double found = value;
-    const Point best = nelder_mead([&](const Point& y) { return cost(likelihood, base, y); }, x, step, 1500, 1.0e-7,
-                                   found, fit.evaluations);
-    // Re-centre the turn on the best point.
-    double penalty = 0.0;
-    const core::LikelihoodParameters q = decode(base, best, penalty);
-    base = q.axes;
-    x = best;
-    x[kTurnX] = x[kTurnY] = x[kTurnZ] = 0.0;
-    const double gain = value - found;
-    value = std::min(value, found);
-    if (round > 0 && gain < 1.0e-5) break;
-    scale *= 0.5;
-  }
-  double penalty = 0.0;
-  fit.parameters = decode(base, x, penalty);
+  const Descent d = descend(likelihood, p.axes, encode(p), 300);
+  fit.evaluations = d.evaluations;
+  fit.parameters = decode(d.base, d.x).p;
   fit.log_likelihood = likelihood.log_likelihood(fit.parameters);
   fit.log_posterior = fit.log_likelihood - spread_prior(std::log(fit.parameters.spread));
   return fit;
@@ -287,20 +320,25 @@ double normal_pair_radius(double c00, double c01, double c11, double level) {
   const double half = std::sqrt(0.25 * (c00 - c11) * (c00 - c11) + c01 * c01);
   const double l1 = std::max(0.0, mean + half), l2 = std::max(0.0, mean - half);
   if (!(l1 > 0.0)) return 0.0;
-  // P(|x| < r) = mean over the angle phi of 1 - exp(-r^2 / (2 (l1 cos^2 + l2 sin^2))).
-  constexpr int kSteps = 720;
+  // P(|x| < r) = mean over the angle phi of 1 - exp(-r^2 / (2 (l1 cos^2 + l2 sin^2))); the
+  // integrand is smooth and periodic, so the midpoint rule converges fast.
+  constexpr int kSteps = 64;
+  std::array<double, kSteps> variance;
+  for (int s = 0; s < kSteps; ++s) {
+    const double phi = 3.141592653589793 * (s + 0.5) / kSteps;
+    const double c = std::cos(phi), sn = std::sin(phi);
+    variance[s] = l1 * c * c + l2 * sn * sn;
+  }
   auto probability = [&](double r) {
     double sum = 0.0;
-    for (int s = 0; s < kSteps; ++s) {
-      const double phi = 3.141592653589793 * (s + 0.5) / kSteps;
-      const double c = std::cos(phi), sn = std::sin(phi);
-      const double var = l1 * c * c + l2 * sn * sn;
-      sum += var > 0.0 ? 1.0 - std::exp(-r * r / (2.0 * var)) : 1.0;
-    }
+    for (double var : variance) sum += var > 0.0 ? 1.0 - std::exp(-r * r / (2.0 * var)) : 1.0;
     return sum / kSteps;
   };
-  double lo = 0.0, hi = 10.0 * std::sqrt(l1);
-  for (int it = 0; it < 60; ++it) {
+  // |x|^2 lies between l2 and l1 times a chi-square of two degrees of freedom, whose
+  // quantile is -2 ln(1 - level).
+  const double rayleigh = std::sqrt(-2.0 * std::log(1.0 - level));
+  double lo = std::sqrt(l2) * rayleigh, hi = std::sqrt(l1) * rayleigh;
+  for (int it = 0; it < 40; ++it) {
     const double mid = 0.5 * (lo + hi);
     (probability(mid) < level ? lo : hi) = mid;
   }
@@ -319,56 +357,37 @@ LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const
   if (x0[kLogSpread] > kMinLogSpread + 0.1) free.push_back(kLogSpread);
   if (p.misclassified > 1.0e-4) free.push_back(kLogit);
   const int k = static_cast<int>(free.size());
-  Point h{};
-  const double fine = std::clamp(0.1 * p.spread, 1.0e-5, 1.0e-2);
-  h[kTurnX] = h[kTurnY] = h[kTurnZ] = h[kRatio] = h[kThreshold] = fine;
-  h[kLogSpread] = h[kLogit] = 0.02;
-
-  // The log of the posterior: the likelihood and the prior on w.
-  auto value = [&](const Point& x) {
-    double penalty = 0.0;
-    const core::LikelihoodParameters q = decode(base, x, penalty);
-    return likelihood.log_likelihood(q) - spread_prior(std::log(q.spread));
-  };
-  auto moved = [&](int i, double di, int j, double dj) {
-    Point x = x0;
-    x[free[i]] += di * h[free[i]];
-    if (j >= 0) x[free[j]] += dj * h[free[j]];
-    return x;
-  };
-  // Minus the curvature of the log-likelihood.
+  // Minus the curvature of the log-posterior, by central differences of its gradient
+  // (the turn's part exact at every point, since the axes are re-centred there).
   std::vector<double> hessian(static_cast<std::size_t>(k * k), 0.0);
-  const double f0 = value(x0);
   for (int i = 0; i < k; ++i) {
-    const double hi = h[free[i]];
-    hessian[i * k + i] = -(value(moved(i, 1, -1, 0)) - 2.0 * f0 + value(moved(i, -1, -1, 0))) / (hi * hi);
-    for (int j = 0; j < i; ++j) {
-      const double d = value(moved(i, 1, j, 1)) - value(moved(i, 1, j, -1)) - value(moved(i, -1, j, 1)) +
-                       value(moved(i, -1, j, -1));
-      hessian[i * k + j] = hessian[j * k + i] = -d / (4.0 * hi * h[free[j]]);
-    }
+    const double h = free[i] <= kThreshold ? std::clamp(0.05 * p.spread, 1.0e-6, 1.0e-3) : 1.0e-3;
+    Point up = x0, down = x0;
+    up[free[i]] += h;
+    down[free[i]] -= h;
+    Point g_up, g_down;
+    const Decoded du = decode(base, up), dd = decode(base, down);
+    cost(likelihood, du.p.axes, Point{0, 0, 0, up[3], up[4], up[5], up[6]}, g_up);
+    cost(likelihood, dd.p.axes, Point{0, 0, 0, down[3], down[4], down[5], down[6]}, g_down);
+    for (int j = 0; j < k; ++j) hessian[i * k + j] = (g_up[free[j]] - g_down[free[j]]) / (2.0 * h);
   }
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < i; ++j) hessian[i * k + j] = hessian[j * k + i] = 0.5 * (hessian[i * k + j] + hessian[j * k + i]);
   std::vector<double> factor = hessian;
   if (!cholesky(factor, k)) return out;
   const std::vector<double> inverse = inverse_from_cholesky(factor, k);
   std::vector<double> cov = inverse;
   if (clustered) {
-    // B: the grains' gradients, summed as outer products, with the small-sample factor
-    // G / (G - 1).
+    // B: the grains' gradients of the log-likelihood, summed as outer products, with the
+    // small-sample factor G / (G - 1).
     const int g = likelihood.grain_count();
     if (g < 2) return out;
-    std::vector<double> up(static_cast<std::size_t>(g)), down(static_cast<std::size_t>(g));
-    std::vector<double> score(static_cast<std::size_t>(g * k));
-    for (int i = 0; i < k; ++i) {
-      double penalty = 0.0;
-      likelihood.grain_log_likelihoods(decode(base, moved(i, 1, -1, 0), penalty), up);
-      likelihood.grain_log_likelihoods(decode(base, moved(i, -1, -1, 0), penalty), down);
-      for (int q = 0; q < g; ++q) score[q * k + i] = (up[q] - down[q]) / (2.0 * h[free[i]]);
-    }
+    std::vector<core::LikelihoodGradient> scores(static_cast<std::size_t>(g));
+    likelihood.grain_gradients(p, scores);
     std::vector<double> b(static_cast<std::size_t>(k * k), 0.0);
     for (int q = 0; q < g; ++q)
       for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) b[i * k + j] += score[q * k + i] * score[q * k + j];
+        for (int j = 0; j < k; ++j) b[i * k + j] += scores[q][free[i]] * scores[q][free[j]];
     const double factor_g = static_cast<double>(g) / (g - 1);
     std::vector<double> ib(static_cast<std::size_t>(k * k), 0.0);
     for (int i = 0; i < k; ++i)
@@ -376,9 +395,9 @@ LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const
         for (int m = 0; m < k; ++m) ib[i * k + j] += inverse[i * k + m] * b[m * k + j] * factor_g;
     for (int i = 0; i < k; ++i)
       for (int j = 0; j < k; ++j) {
-        double s = 0.0;
-        for (int m = 0; m < k; ++m) s += ib[i * k + m] * inverse[m * k + j];
-        cov[i * k + j] = s;
+        double sum = 0.0;
+        for (int m = 0; m < k; ++m) sum += ib[i * k + m] * inverse[m * k + j];
+        cov[i * k + j] = sum;
       }
   }
   for (int i = 0; i < k; ++i)
@@ -464,7 +483,6 @@ LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<co
   s.rank = rank;
 
   out.spread = likelihood_spread(likelihood, out.parameters, true);
-  out.plain_spread = likelihood_spread(likelihood, out.parameters, false);
   return out;
 }
 

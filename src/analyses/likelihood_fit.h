@@ -54,7 +54,6 @@ struct LikelihoodFit {
   std::vector<double> start_log_likelihoods;
   int evaluations = 0;                    // of the likelihood, over every start
   LikelihoodSpread spread;                // with the grain-clustered covariance
-  LikelihoodSpread plain_spread;          // with the inverse curvature alone
 };
 
 // The tensors the fit starts from: first, own (the run's solution); then classic

@@ -29,6 +29,41 @@ Tensor6 geographic_tensor(const LikelihoodParameters& p) {
   return t;
 }
 
+// dS/dw_m = W_m S - S W_m for the turn about geographic axis m (W_m v = e_m x v), and
+// dS/dR, in the six-entry form; the rates of tau are their dot products with a plane's
+// products.
+std::array<Tensor6, 5> tensor_rates(const LikelihoodParameters& p, const Tensor6& t) {
+  const double S[3][3] = {{t[0], t[3], t[4]}, {t[3], t[1], t[5]}, {t[4], t[5], t[2]}};
+  std::array<Tensor6, 5> out{};
+  for (int m = 0; m < 3; ++m) {
+    double W[3][3] = {};
+    const int a = (m + 1) % 3, b = (m + 2) % 3;
+    W[b][a] = 1.0;   // (e_m x v)_b = v_a
+    W[a][b] = -1.0;  // (e_m x v)_a = -v_b
+    double D[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double d = 0.0;
+        for (int k = 0; k < 3; ++k) d += W[i][k] * S[k][j] - S[i][k] * W[k][j];
+        D[i][j] = d;
+      }
+    out[m] = {D[0][0], D[1][1], D[2][2], D[0][1], D[0][2], D[1][2]};
+  }
+  const double ds[3] = {1.0 / 3.0, -2.0 / 3.0, 1.0 / 3.0};
+  Tensor6& r = out[3];
+  for (int k = 0; k < 3; ++k) {
+    const double* a = &p.axes[3 * k];
+    r[0] += ds[k] * a[0] * a[0];
+    r[1] += ds[k] * a[1] * a[1];
+    r[2] += ds[k] * a[2] * a[2];
+    r[3] += ds[k] * a[0] * a[1];
+    r[4] += ds[k] * a[0] * a[2];
+    r[5] += ds[k] * a[1] * a[2];
+  }
+  out[4] = t;
+  return out;
+}
+
 double dot6(const Tensor6& t, const std::array<double, 6>& q) {
   return t[0] * q[0] + t[1] * q[1] + t[2] * q[2] + t[3] * q[3] + t[4] * q[4] + t[5] * q[5];
 }
@@ -123,6 +158,40 @@ double TwinLikelihood::log_likelihood(const LikelihoodParameters& p) const {
     sum += plane_log_probability(dot6(t, products_[i]), twinned_[i] != 0, p);
   }
   return sum;
+}
+
+double TwinLikelihood::add_plane(const LikelihoodParameters& p, const std::array<Tensor6, 5>& rates, int i,
+                                 LikelihoodGradient& gradient) const {
+  const std::array<double, 6>& q = products_[i];
+  const double tau = dot6(rates[4], q);
+  const double z = (tau - p.threshold) / p.spread;
+  const double eps = p.misclassified;
+  const double sign = twinned_[i] != 0 ? 1.0 : -1.0;
+  const double step = 0.5 * std::erfc(-sign * z * kInverseRootTwo);  // Phi(sign z)
+  const double prob = eps + (1.0 - 2.0 * eps) * step;
+  if (!(prob > kFloor)) return std::log(kFloor);
+  // d log P / dz, then through z = (tau - tau_c) / w.
+  const double density = 0.3989422804014327 * std::exp(-0.5 * z * z);
+  const double dz = (1.0 - 2.0 * eps) * sign * density / prob;
+  for (int m = 0; m < 4; ++m) gradient[m] += dz * dot6(rates[m], q) / p.spread;
+  gradient[kThreshold] -= dz / p.spread;
+  gradient[kLogSpread] -= dz * z;
+  gradient[kLogit] += (1.0 - 2.0 * step) * eps * (1.0 - 2.0 * eps) / prob;
+  return std::log(prob);
+}
+
+double TwinLikelihood::log_likelihood(const LikelihoodParameters& p, LikelihoodGradient& gradient) const {
+  gradient.fill(0.0);
+  const std::array<Tensor6, 5> rates = tensor_rates(p, geographic_tensor(p));
+  double sum = 0.0;
+  for (int i = 0; i < size(); ++i) sum += add_plane(p, rates, i, gradient);
+  return sum;
+}
+
+void TwinLikelihood::grain_gradients(const LikelihoodParameters& p, std::span<LikelihoodGradient> per_grain) const {
+  for (int g = 0; g < grain_count_; ++g) per_grain[g].fill(0.0);
+  const std::array<Tensor6, 5> rates = tensor_rates(p, geographic_tensor(p));
+  for (int i = 0; i < size(); ++i) add_plane(p, rates, i, per_grain[grain_index_[i]]);
 }
 
 void TwinLikelihood::grain_log_likelihoods(const LikelihoodParameters& p, std::span<double> per_grain) const {

@@ -43,6 +43,12 @@ struct LikelihoodParameters {
 std::array<double, 9> axes_of(const StressParameters& t);
 StressParameters parameters_of(const std::array<double, 9>& axes, double ratio);
 
+// The numbers the gradient is taken along: a small turn (radians) of all three axes
+// about the geographic x, y and z axes, a_k -> T(w) a_k, taken at w = 0; R; tau_c;
+// log w; and u = logit(2 eps), so that eps = 0.5 / (1 + e^-u).
+enum LikelihoodNumber { kTurnX = 0, kTurnY, kTurnZ, kRatio, kThreshold, kLogSpread, kLogit, kLikelihoodNumbers };
+using LikelihoodGradient = std::array<double, kLikelihoodNumbers>;
+
 // The probability that a plane of shear stress tau twinned under p's threshold,
 // spread and misclassified rate.
 double twin_probability(double tau, const LikelihoodParameters& p);
@@ -64,11 +70,21 @@ class TwinLikelihood {
   // occurs (a probability is kept above 1e-300).
   double log_likelihood(const LikelihoodParameters& p) const;
 
+  // The same, with its gradient along the numbers of LikelihoodNumber into gradient.
+  double log_likelihood(const LikelihoodParameters& p, LikelihoodGradient& gradient) const;
+
   // The same sum split by grain: per_grain[g] (at least grain_count() entries) receives
   // the log-likelihood of grain g's planes.
   void grain_log_likelihoods(const LikelihoodParameters& p, std::span<double> per_grain) const;
 
+  // The gradient of each grain's part (at least grain_count() entries).
+  void grain_gradients(const LikelihoodParameters& p, std::span<LikelihoodGradient> per_grain) const;
+
  private:
+  // The log-probability of plane i's state and its gradient added into gradient.
+  double add_plane(const LikelihoodParameters& p, const std::array<std::array<double, 6>, 5>& rates, int i,
+                   LikelihoodGradient& gradient) const;
+
   // Per plane the six products of pole and glide components, xx, yy, zz, xy + yx,
   // xz + zx, yz + zy, so that tau is a dot product with six entries of the tensor.
   std::vector<std::array<double, 6>> products_;

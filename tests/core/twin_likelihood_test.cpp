@@ -75,6 +75,67 @@ TEST(TwinLikelihood, ValueIsTheSumOfEachPlanesLogProbability) {
   }
 }
 
+// The gradient against central differences of the value: a turn of the axes about each
+// geographic axis, R, tau_c, log w and logit(2 eps), on random planes in several states.
+TEST(TwinLikelihood, GradientIsTheRateOfTheValue) {
+  const TwinDataSet data = testing::random_planes(40, 9);
+  const TwinLikelihood likelihood(data);
+  struct Case {
+    StressParameters tensor;
+    double threshold, spread, eps;
+  } cases[] = {{{{0.3f, 1.1f, -0.7f, 0.3f}}, 0.1, 0.05, 0.1},
+               {{{2.5f, 0.2f, 1.9f, 0.8f}}, 0.0, 0.2, 0.3},
+               {{{-1.0f, 2.0f, 0.4f, 0.5f}}, 0.2, 0.01, 0.02},
+               {{{0.0f, 0.0f, 0.0f, 0.1f}}, -0.1, 0.1, 1e-6}};
+  auto turned = [](std::array<double, 9> axes, int m, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int a = (m + 1) % 3, b = (m + 2) % 3;
+    for (int k = 0; k < 3; ++k) {
+      const double va = axes[3 * k + a], vb = axes[3 * k + b];
+      axes[3 * k + a] = c * va - s * vb;
+      axes[3 * k + b] = s * va + c * vb;
+    }
+    return axes;
+  };
+  for (const Case& c : cases) {
+    LikelihoodParameters p = with_tensor(c.tensor);
+    p.threshold = c.threshold;
+    p.spread = c.spread;
+    p.misclassified = c.eps;
+    LikelihoodGradient g;
+    const double value = likelihood.log_likelihood(p, g);
+    EXPECT_DOUBLE_EQ(value, likelihood.log_likelihood(p));
+    const double h = 1e-6;
+    for (int n = 0; n < kLikelihoodNumbers; ++n) {
+      LikelihoodParameters up = p, down = p;
+      if (n <= kTurnZ) {
+        up.axes = turned(p.axes, n, h);
+        down.axes = turned(p.axes, n, -h);
+      } else if (n == kRatio) {
+        up.ratio += h, down.ratio -= h;
+      } else if (n == kThreshold) {
+        up.threshold += h, down.threshold -= h;
+      } else if (n == kLogSpread) {
+        up.spread *= std::exp(h), down.spread *= std::exp(-h);
+      } else {
+        const double u = std::log(2.0 * p.misclassified / (1.0 - 2.0 * p.misclassified));
+        up.misclassified = 0.5 / (1.0 + std::exp(-(u + h)));
+        down.misclassified = 0.5 / (1.0 + std::exp(-(u - h)));
+      }
+      const double rate = (likelihood.log_likelihood(up) - likelihood.log_likelihood(down)) / (2.0 * h);
+      EXPECT_NEAR(g[n], rate, 1e-4 * (1.0 + std::fabs(rate))) << "number " << n << " spread " << c.spread;
+    }
+    // The grains' gradients add up to the whole.
+    std::vector<LikelihoodGradient> grains(static_cast<std::size_t>(likelihood.grain_count()));
+    likelihood.grain_gradients(p, grains);
+    for (int n = 0; n < kLikelihoodNumbers; ++n) {
+      double sum = 0.0;
+      for (const LikelihoodGradient& q : grains) sum += q[n];
+      EXPECT_NEAR(sum, g[n], 1e-9 * (1.0 + std::fabs(g[n])));
+    }
+  }
+}
+
 TEST(TwinLikelihood, EulerAnglesOfAxesGiveTheAxesBack) {
   const StressParameters tensors[] = {{{0.3f, 1.1f, -0.7f, 0.2f}},
                                       {{2.5f, 0.2f, 1.9f, 0.5f}},
