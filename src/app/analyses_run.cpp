@@ -2,6 +2,7 @@
 
 #include "analyses/bootstrap.h"
 #include "analyses/ipct_scan.h"
+#include "analyses/likelihood_fit.h"
 #include "analyses/restarts.h"
 #include "analyses/two_tensors.h"
 #include "app/run_record_builder.h"
@@ -79,6 +80,26 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     record.optimized = record_solution(r.best.optimized);
     record.planes = record_planes(data, r.best.optimized);
     estimate = r.best.optimized;
+  }
+
+  if (cl.likelihood) {
+    const analyses::LikelihoodFit fit =
+        analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
+    outputs::LikelihoodFit block;
+    block.log_likelihood = fit.log_likelihood;
+    block.spread_known = fit.spread.known;
+    for (int k = 0; k < 3; ++k) block.cones[k] = cones(fit.spread.cones[k]);
+    block.ratio_68 = interval(fit.spread.ratio68);
+    block.ratio_95 = interval(fit.spread.ratio95);
+    block.threshold_68 = interval(fit.spread.threshold68);
+    block.threshold_95 = interval(fit.spread.threshold95);
+    block.classic = record.optimized;
+    record.method = "likelihood";
+    record.likelihood = block;
+    record.optimized = record_solution(fit.solution);
+    record.optimized.misclassified_fraction = fit.parameters.misclassified;
+    record.optimized.threshold_spread = fit.parameters.spread;
+    record.planes = record_planes(data, fit.solution);
   }
 
   std::optional<analyses::BootstrapSettings> resampling;

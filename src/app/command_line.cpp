@@ -95,7 +95,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       value = a.substr(eq + 1);
     }
     static const char* const kValued[] = {"--json",     "--plot",     "--crss", "--bootstrap", "--bootstrap-seed",
-                                          "--ipct-scan", "--restarts", "--jobs", "--tensors",   "--data-csv"};
+                                          "--ipct-scan", "--restarts", "--jobs", "--tensors",   "--data-csv",
+                                          "--method"};
     const bool valued = std::find_if(std::begin(kValued), std::end(kValued),
                                      [&name](const char* v) { return name == v; }) != std::end(kValued);
     if (valued && !value) {
@@ -150,6 +151,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       } else {
         return misuse("Option '--tensors' needs 1, 2 or auto, found " + quoted(*value));
       }
+    } else if (name == "--method") {
+      if (*value != "classic" && *value != "likelihood") {
+        return misuse("Option '--method' needs classic or likelihood, found " + quoted(*value));
+      }
+      cl.likelihood = *value == "likelihood";
     } else if (name == "--data-csv") {
       if (value->empty()) return misuse("Option '--data-csv' needs a file name");
       cl.data_table = *value;
@@ -162,6 +168,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   // they do not describe.
   if (cl.bootstrap > 0 && cl.tensors != 1) {
     return misuse("Option '--bootstrap' resamples a one-tensor fit and cannot go with '--tensors " +
+                  std::string(cl.tensors == 0 ? "auto" : "2") + "'");
+  }
+  // The likelihood fits one tensor and gives its own cones.
+  if (cl.likelihood && cl.bootstrap > 0) {
+    return misuse("Option '--bootstrap' resamples the classic inversion and cannot go with '--method likelihood', "
+                  "which gives cones of its own");
+  }
+  if (cl.likelihood && cl.tensors != 1) {
+    return misuse("Option '--method likelihood' fits one tensor and cannot go with '--tensors " +
                   std::string(cl.tensors == 0 ? "auto" : "2") + "'");
   }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||

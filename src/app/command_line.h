@@ -35,11 +35,12 @@ struct CommandLine {
   std::int32_t restarts = 1;
   std::int32_t jobs = 0;     // threads; 0: every core
   std::int32_t tensors = 1;  // 1, 2, or 0 for "auto"
+  bool likelihood = false;   // --method likelihood: the likelihood inversion gives the result (the report stays classic)
   std::string data_table;    // a table of planes read instead of DATA
 
   // Whether the run computes more than the classic report.
   bool wants_analysis() const {
-    return bootstrap > 0 || ipct_scan.has_value() || restarts > 1 || tensors != 1;
+    return bootstrap > 0 || ipct_scan.has_value() || restarts > 1 || tensors != 1 || likelihood;
   }
 };
 

@@ -42,7 +42,7 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
 
   // The result in one line, in the words of the figure's legends.
   const std::string result =
-      "Optimized tensor   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
+      std::string(record.method == "likelihood" ? "Likelihood tensor" : "Optimized tensor") + "   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
       "   \xcf\x83_3 " + direction_text(s.sigma3) + "   R " + fixed_text(s.ratio, 3) + "   misfit " +
       fixed_text(s.misfit, 4) + "   threshold \xcf\x84_c " + fixed_text(s.threshold, 4) + " at rank " +
       std::to_string(s.threshold_rank) + " of " + std::to_string(c.kept);
@@ -50,6 +50,16 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
 
   // What the later stages add: differential stress, bootstrap, ipct scan, second tensor.
   std::vector<std::string> more;
+  if (s.misclassified_fraction && s.threshold_spread) {
+    more.push_back("about " + std::to_string(std::lround(100.0 * *s.misclassified_fraction)) +
+                   "% of the planes disagree with any tensor of this family; threshold spread w " +
+                   fixed_text(*s.threshold_spread, 4));
+  }
+  if (record.likelihood && record.likelihood->spread_known && !record.uncertainty) {
+    const LikelihoodFit& f = *record.likelihood;
+    more.push_back("95% cones \xcf\x83_1 " + std::to_string(std::lround(f.cones[0].half_angle_95)) + "\xc2\xb0, \xcf\x83_3 " +
+                   std::to_string(std::lround(f.cones[2].half_angle_95)) + "\xc2\xb0 (likelihood)");
+  }
   if (auto d = differential_stress(record)) {
     char crss[32];
     std::snprintf(crss, sizeof crss, "%g", d->crss_mpa);

@@ -65,6 +65,13 @@ struct Solution {
   float misfit = 0;      // summed excess of the untwinned planes above the threshold; 0 is a perfect fit
   float threshold = 0;   // tau_c, reduced units; 0 when the walk never met enough twinned planes
   int threshold_rank = 0;  // rank of the threshold plane (the number of planes when the walk never stopped)
+  // With the likelihood method: the share of planes whose twin state disagrees with any
+  // tensor of this family (misclassified, or twinned by another event), and the spread of
+  // the threshold (reduced units: measurement error and grain-to-grain variation of the
+  // critical stress). The threshold is then the fitted tau_c, the misfit the summed excess
+  // of the untwinned planes above it, and the rank the number of planes at or above it.
+  std::optional<double> misclassified_fraction = std::nullopt;
+  std::optional<double> threshold_spread = std::nullopt;
 };
 
 // One plane under one tensor.
@@ -149,6 +156,19 @@ struct TensorCount {
   std::string statement;        // one sentence for the user
 };
 
+// The likelihood inversion (method "likelihood"): the record's optimized solution is its
+// tensor. How sure it is comes from the curvature of the likelihood with the grains as
+// clusters (cones of the axes, intervals of R and tau_c); the classic run's own tensor is
+// kept beside it.
+struct LikelihoodFit {
+  double log_likelihood = 0;
+  bool spread_known = false;     // false when the curvature could not be inverted (no cones)
+  std::array<Cones, 3> cones{};  // sigma 1, 2, 3 about the optimized axes
+  Interval ratio_68, ratio_95;
+  Interval threshold_68, threshold_95;
+  Solution classic;              // the classic run's optimized tensor
+};
+
 // The whole result of a run.
 struct RunRecord {
   std::string program;  // "tavrin"
@@ -167,6 +187,8 @@ struct RunRecord {
   std::optional<Restarts> restarts;  // the optimized solution is the best restart's
   std::optional<Solution> second_tensor;  // each plane's PlaneRow::second goes with it
   std::optional<TensorCount> tensor_count;  // with --tensors 2 or auto
+  std::string method = "classic";            // "classic" or "likelihood": which gave the optimized solution
+  std::optional<LikelihoodFit> likelihood;   // with the likelihood method
 };
 
 }  // namespace tavrin::outputs
