@@ -7,7 +7,7 @@
 // costs beside a classic run. Prints Markdown tables; bench/likelihood-study.sh puts
 // them into docs/likelihood.md. Each sample's numbers go to standard error.
 //
-//   likelihood_study [--sets N] [--ntrial N] [--maxit N] [--jobs N] [--seed N]
+//   likelihood_study [--sets N] [--ntrial N] [--maxit N] [--jobs N] [--seed N] [--replicates N]
 #include <stdlib.h>
 #include <time.h>
 
@@ -125,8 +125,9 @@ struct Outcome {
   double misclassified = 0, flipped = 0, spread = 0;
   // Whether the 68% and 95% cones of sigma 1 and sigma 3 hold the truth: [clustered or
   // plain][axis 0 or 1][level].
-  bool held[2][2][2] = {};
+  bool held[3][2][2] = {};  // [clustered, plain, bootstrap]
   double cone95[2] = {};  // sigma 1, sigma 3, clustered
+  double boot95[2] = {};  // the same, bootstrap
   double classic_seconds = 0, likelihood_seconds = 0;
 };
 
@@ -162,6 +163,17 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
       out.held[c][a][0] = spreads[c]->known && axis_error[a] <= cone.half_angle68_deg;
       out.held[c][a][1] = spreads[c]->known && axis_error[a] <= cone.half_angle95_deg;
     }
+  if (o.replicates > 0) {
+    const analyses::LikelihoodBootstrap b =
+        analyses::likelihood_bootstrap(s.data, fit.parameters, analyses::BootstrapSettings{o.replicates, seed, 1});
+    for (int a = 0; a < 2; ++a) {
+      const analyses::Cone& cone = b.cones[a == 0 ? 0 : 2];
+      out.held[2][a][0] = axis_error[a] <= cone.half_angle68_deg;
+      out.held[2][a][1] = axis_error[a] <= cone.half_angle95_deg;
+    }
+    out.boot95[0] = b.cones[0].half_angle95_deg;
+    out.boot95[1] = b.cones[2].half_angle95_deg;
+  }
   out.cone95[0] = fit.spread.cones[0].half_angle95_deg;
   out.cone95[1] = fit.spread.cones[2].half_angle95_deg;
 
@@ -295,9 +307,10 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\n**Cones.** Share of samples whose true axis lies within the likelihood's cone, all grain counts "
-              "together; grain-clustered covariance (inverse curvature alone in brackets).\n\n");
+              "together: grain-clustered curvature / inverse curvature alone / bootstrap of the fit (%d replicates).\n\n",
+              o.replicates);
   std::printf("| misclassified | samples | sigma 1 in 68%% cone | sigma 1 in 95%% cone | sigma 3 in 68%% cone |"
-              " sigma 3 in 95%% cone | median 95%% cone of sigma 1, 3 (deg) |\n|---|---|---|---|---|---|---|\n");
+              " sigma 3 in 95%% cone | median 95%% cone of sigma 1, 3 (deg): curvature / bootstrap |\n|---|---|---|---|---|---|---|\n");
   for (double level : levels) {
     std::vector<Outcome> pooled;
     for (std::size_t r = 0; r < rows.size(); ++r)
@@ -307,11 +320,15 @@ int main(int argc, char** argv) {
       for (const Outcome& x : pooled) n += x.held[c][a][l] ? 1 : 0;
       return 100.0 * n / static_cast<double>(pooled.size());
     };
-    std::printf("| %.0f%% | %zu | %.0f%% (%.0f%%) | %.0f%% (%.0f%%) | %.0f%% (%.0f%%) | %.0f%% (%.0f%%) | %.1f, %.1f |\n",
-                level * 100, pooled.size(), share(0, 0, 0), share(1, 0, 0), share(0, 0, 1), share(1, 0, 1),
-                share(0, 1, 0), share(1, 1, 0), share(0, 1, 1), share(1, 1, 1),
+    std::printf("| %.0f%% | %zu | %.0f / %.0f / %.0f%% | %.0f / %.0f / %.0f%% | %.0f / %.0f / %.0f%% | %.0f / %.0f / %.0f%% |"
+                " %.1f, %.1f / %.1f, %.1f |\n",
+                level * 100, pooled.size(), share(0, 0, 0), share(1, 0, 0), share(2, 0, 0), share(0, 0, 1),
+                share(1, 0, 1), share(2, 0, 1), share(0, 1, 0), share(1, 1, 0), share(2, 1, 0), share(0, 1, 1),
+                share(1, 1, 1), share(2, 1, 1),
                 analyses::quantile(collect(pooled, [](const Outcome& x) { return x.cone95[0]; }), 0.5),
-                analyses::quantile(collect(pooled, [](const Outcome& x) { return x.cone95[1]; }), 0.5));
+                analyses::quantile(collect(pooled, [](const Outcome& x) { return x.cone95[1]; }), 0.5),
+                analyses::quantile(collect(pooled, [](const Outcome& x) { return x.boot95[0]; }), 0.5),
+                analyses::quantile(collect(pooled, [](const Outcome& x) { return x.boot95[1]; }), 0.5));
   }
 
   std::printf("\n**Cost.** CPU time of the likelihood (its two extra searches and the fit) over that of the classic "

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
+#include "analyses/axial_statistics.h"
 #include "analyses/seeding.h"
 #include "core/misfit.h"
 #include "core/parallel_for.h"
@@ -136,6 +138,10 @@ double dot(const Point& a, const Point& b) {
 // the cost by a share of the slope's promise). After every step the axes are turned to
 // the new point and the turn set back to 0, so the gradient is always the one the
 // likelihood gives.
+// Enough for the fits of the study to settle (most take 15 to 40 steps); a few slow
+// ones creep along a ridge, and the cap keeps them from costing more than the search.
+constexpr int kMaxIterations = 100;
+
 struct Descent {
   Axes base;
   Point x;
@@ -169,7 +175,7 @@ Descent descend(const core::TwinLikelihood& likelihood, Axes base, Point x, int 
     Point y_point, g_new;
     double f_new = f;
     bool moved = false;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < 20; ++k) {
       for (int i = 0; i < kDim; ++i) y_point[i] = x[i] + t * d[i];
       f_new = cost(likelihood, base, y_point, g_new);
       ++evaluations;
@@ -264,7 +270,7 @@ StartFit fit_from(const core::TwinLikelihood& likelihood, const core::Solution& 
   p.misclassified = std::clamp(static_cast<double>(contradicted) / std::max(1, likelihood.size()), 0.01, 0.3);
 
   StartFit fit;
-  const Descent d = descend(likelihood, p.axes, encode(p), 300);
+  const Descent d = descend(likelihood, p.axes, encode(p), kMaxIterations);
   fit.evaluations = d.evaluations;
   fit.parameters = decode(d.base, d.x).p;
   fit.log_likelihood = likelihood.log_likelihood(fit.parameters);
@@ -429,6 +435,50 @@ LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const
   return out;
 }
 
+LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                         const BootstrapSettings& settings) {
+  if (settings.replicates < 1) throw core::InvalidInput("The bootstrap needs at least one replicate");
+  const int n = settings.replicates;
+  std::vector<std::optional<core::LikelihoodParameters>> found(static_cast<std::size_t>(n));
+  core::parallel_for(n, settings.jobs <= 0 ? core::available_cores() : settings.jobs, [&](int r, int) {
+    const core::TwinDataSet sample = resample_grains(data, settings.seed, r);
+    if (sample.twinned_count() == 0) return;
+    const core::TwinLikelihood likelihood(sample);
+    const Descent d = descend(likelihood, estimate.axes, encode(estimate), kMaxIterations);
+    if (!std::isfinite(d.value)) return;
+    found[static_cast<std::size_t>(r)] = decode(d.base, d.x).p;
+  });
+  LikelihoodBootstrap out;
+  out.replicates = n;
+  std::array<std::vector<double>, 3> angles;
+  std::vector<double> ratio, threshold;
+  auto axis = [](const Axes& a, int k) { return core::Vector3{static_cast<float>(a[3 * k]), static_cast<float>(a[3 * k + 1]), static_cast<float>(a[3 * k + 2])}; };
+  for (const auto& f : found) {
+    if (!f) {
+      ++out.failed;
+      continue;
+    }
+    core::PrincipalAxes axes;
+    for (int k = 0; k < 3; ++k) {
+      axes[k] = axis(f->axes, k);
+      if (axes[k][2] > 0.0f) axes[k] = {-axes[k][0], -axes[k][1], -axes[k][2]};
+      angles[k].push_back(axial_angle_deg(axes[k], axis(estimate.axes, k)));
+    }
+    out.replicate_axes.push_back(axes);
+    ratio.push_back(f->ratio);
+    threshold.push_back(f->threshold);
+  }
+  for (int k = 0; k < 3; ++k) {
+    out.cones[k].half_angle68_deg = quantile(angles[k], 0.68);
+    out.cones[k].half_angle95_deg = quantile(angles[k], 0.95);
+  }
+  out.ratio68 = Interval{quantile(ratio, 0.16), quantile(ratio, 0.84)};
+  out.ratio95 = Interval{quantile(ratio, 0.025), quantile(ratio, 0.975)};
+  out.threshold68 = Interval{quantile(threshold, 0.16), quantile(threshold, 0.84)};
+  out.threshold95 = Interval{quantile(threshold, 0.025), quantile(threshold, 0.975)};
+  return out;
+}
+
 std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, const core::InversionSettings& settings,
                                               const core::Solution& own, int jobs) {
   static constexpr int kIpct[] = {100, 75};
@@ -438,7 +488,7 @@ std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, con
                      [&](int index, int) {
                        core::InversionSettings s = settings;
                        s.ipct = kIpct[index];
-                       s.trials = std::max<std::int32_t>(200, settings.trials / 4);
+                       s.trials = std::max<std::int32_t>(200, settings.trials / 8);
                        s.seed = derived_seed(settings.seed, index + 1);
                        s.jobs = 1;
                        starts[static_cast<std::size_t>(index) + 1] = core::invert(data, s).optimized;

@@ -57,7 +57,7 @@ struct LikelihoodFit {
 };
 
 // The tensors the fit starts from: first, own (the run's solution); then classic
-// inversions at ipct 100 and 75 with a quarter of the run's trials (at least 200),
+// inversions at ipct 100 and 75 with an eighth of the run's trials (at least 200),
 // seeded from (settings.seed, k). jobs: threads (0 or less: every core).
 std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, const core::InversionSettings& settings,
                                               const core::Solution& own, int jobs);
@@ -70,6 +70,22 @@ LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<co
 // the grains' gradients (else the inverse curvature alone).
 LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const core::LikelihoodParameters& p,
                                    bool clustered);
+
+// The likelihood refitted on replicates of the data (grains drawn with replacement, as
+// the classic bootstrap draws them), each from the estimate: cones are the quantiles of
+// the axial angles from the estimate's axes to the replicates', intervals the central
+// quantiles of R and tau_c. Replicate i draws from (settings.seed, i); the same at any
+// number of threads. Throws core::InvalidInput for fewer than one replicate.
+struct LikelihoodBootstrap {
+  int replicates = 0;
+  int failed = 0;  // replicates without a twinned plane, or whose fit gave no number
+  std::vector<core::PrincipalAxes> replicate_axes;  // per replicate that succeeded: sigma 1, 2, 3, pointing down
+  std::array<Cone, 3> cones{};
+  Interval ratio68, ratio95;
+  Interval threshold68, threshold95;
+};
+LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                         const BootstrapSettings& settings);
 
 // The angle at fraction level (0 .. 1) of |x| for x a normal pair of covariance
 // [[c00, c01], [c01, c11]] (radians in, radians out).

@@ -34,6 +34,25 @@ outputs::Uncertainty uncertainty(const analyses::BootstrapResult& b, std::int64_
   return u;
 }
 
+outputs::Uncertainty likelihood_uncertainty(const analyses::LikelihoodBootstrap& b, std::int64_t seed) {
+  outputs::Uncertainty u;
+  u.replicates = b.replicates;
+  u.failed = b.failed;
+  u.seed = seed;
+  for (const core::PrincipalAxes& axes : b.replicate_axes) {
+    for (int k = 0; k < 3; ++k) {
+      const core::AxisOrientation o = core::orientation(axes[k]);
+      u.replicate_axes[k].push_back(outputs::Direction{o.azimuth_deg, o.plunge_deg});
+    }
+  }
+  for (int k = 0; k < 3; ++k) u.cones[k] = cones(b.cones[k]);
+  u.ratio_68 = interval(b.ratio68);
+  u.ratio_95 = interval(b.ratio95);
+  u.threshold_68 = interval(b.threshold68);
+  u.threshold_95 = interval(b.threshold95);
+  return u;
+}
+
 outputs::TensorCount tensor_count(const analyses::CountVerdict& v) {
   outputs::TensorCount t;
   t.tensors = v.tensors;
@@ -87,12 +106,6 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
         analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
     outputs::LikelihoodFit block;
     block.log_likelihood = fit.log_likelihood;
-    block.spread_known = fit.spread.known;
-    for (int k = 0; k < 3; ++k) block.cones[k] = cones(fit.spread.cones[k]);
-    block.ratio_68 = interval(fit.spread.ratio68);
-    block.ratio_95 = interval(fit.spread.ratio95);
-    block.threshold_68 = interval(fit.spread.threshold68);
-    block.threshold_95 = interval(fit.spread.threshold95);
     block.classic = record.optimized;
     record.method = "likelihood";
     record.likelihood = block;
@@ -100,10 +113,16 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     record.optimized.misclassified_fraction = fit.parameters.misclassified;
     record.optimized.threshold_spread = fit.parameters.spread;
     record.planes = record_planes(data, fit.solution);
+    // Its bootstrap refits the likelihood on each replicate; the classic one is not run.
+    if (cl.bootstrap > 0) {
+      const analyses::BootstrapSettings resampling{cl.bootstrap, cl.bootstrap_seed.value_or(settings.seed), cl.jobs};
+      record.uncertainty = likelihood_uncertainty(
+          analyses::likelihood_bootstrap(data, fit.parameters, resampling), resampling.seed);
+    }
   }
 
   std::optional<analyses::BootstrapSettings> resampling;
-  if (cl.bootstrap > 0) {
+  if (cl.bootstrap > 0 && !cl.likelihood) {
     resampling = analyses::BootstrapSettings{cl.bootstrap, cl.bootstrap_seed.value_or(settings.seed), cl.jobs};
     const analyses::BootstrapResult b = analyses::bootstrap(data, settings, estimate.tensor, *resampling);
     record.uncertainty = uncertainty(b, resampling->seed);

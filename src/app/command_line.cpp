@@ -170,11 +170,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return misuse("Option '--bootstrap' resamples a one-tensor fit and cannot go with '--tensors " +
                   std::string(cl.tensors == 0 ? "auto" : "2") + "'");
   }
-  // The likelihood fits one tensor and gives its own cones.
-  if (cl.likelihood && cl.bootstrap > 0) {
-    return misuse("Option '--bootstrap' resamples the classic inversion and cannot go with '--method likelihood', "
-                  "which gives cones of its own");
-  }
+  // The likelihood fits one tensor.
   if (cl.likelihood && cl.tensors != 1) {
     return misuse("Option '--method likelihood' fits one tensor and cannot go with '--tensors " +
                   std::string(cl.tensors == 0 ? "auto" : "2") + "'");

@@ -18,12 +18,8 @@ std::optional<DifferentialStress> differential_stress(const RunRecord& record) {
     d.warning = "The threshold is '" + shortest_text(tau_c) +
                 "', not above 0, so the CRSS gives no differential stress";
   }
-  // The bootstrap's interval, or else the likelihood's own.
-  const Interval* spread = record.uncertainty ? &record.uncertainty->threshold_95
-                           : record.likelihood && record.likelihood->spread_known ? &record.likelihood->threshold_95
-                                                                                   : nullptr;
-  if (spread && spread->high > 0) {
-    const Interval& t = *spread;
+  if (record.uncertainty && record.uncertainty->threshold_95.high > 0) {
+    const Interval& t = record.uncertainty->threshold_95;
     d.interval_95 = Interval{d.crss_mpa / t.high,
                              t.low > 0 ? d.crss_mpa / t.low : std::numeric_limits<double>::infinity()};
   }

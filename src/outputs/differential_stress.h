@@ -15,7 +15,6 @@ struct DifferentialStress {
   std::optional<double> mpa;  // CRSS / tau_c of the optimized tensor, when tau_c > 0
   // From the bootstrap's 95% interval of tau_c [lo, hi]: CRSS / hi to CRSS / lo. The high end
   // is +infinity when lo <= 0; there is no interval when hi <= 0 or there was no bootstrap.
-  // With the likelihood method and no bootstrap, the likelihood's 95% interval of tau_c.
   std::optional<Interval> interval_95;
   std::string warning;  // one sentence when there is no estimate, else empty
 };

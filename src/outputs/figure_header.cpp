@@ -55,11 +55,6 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
                    "% of the planes disagree with any tensor of this family; threshold spread w " +
                    fixed_text(*s.threshold_spread, 4));
   }
-  if (record.likelihood && record.likelihood->spread_known && !record.uncertainty) {
-    const LikelihoodFit& f = *record.likelihood;
-    more.push_back("95% cones \xcf\x83_1 " + std::to_string(std::lround(f.cones[0].half_angle_95)) + "\xc2\xb0, \xcf\x83_3 " +
-                   std::to_string(std::lround(f.cones[2].half_angle_95)) + "\xc2\xb0 (likelihood)");
-  }
   if (auto d = differential_stress(record)) {
     char crss[32];
     std::snprintf(crss, sizeof crss, "%g", d->crss_mpa);

@@ -108,16 +108,7 @@ json restarts(const Restarts& r) {
 }
 
 json likelihood(const LikelihoodFit& f) {
-  json out = {{"log_likelihood", number(f.log_likelihood)}};
-  if (f.spread_known) {
-    out["sigma1"] = cones(f.cones[0]);
-    out["sigma2"] = cones(f.cones[1]);
-    out["sigma3"] = cones(f.cones[2]);
-    out["R"] = {{"interval_68", interval(f.ratio_68)}, {"interval_95", interval(f.ratio_95)}};
-    out["threshold"] = {{"interval_68", interval(f.threshold_68)}, {"interval_95", interval(f.threshold_95)}};
-  }
-  out["classic"] = solution(f.classic);
-  return out;
+  return {{"log_likelihood", number(f.log_likelihood)}, {"classic", solution(f.classic)}};
 }
 
 json tensor_count(const TensorCount& t) {

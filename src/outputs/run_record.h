@@ -157,16 +157,11 @@ struct TensorCount {
 };
 
 // The likelihood inversion (method "likelihood"): the record's optimized solution is its
-// tensor. How sure it is comes from the curvature of the likelihood with the grains as
-// clusters (cones of the axes, intervals of R and tau_c); the classic run's own tensor is
-// kept beside it.
+// tensor, and a bootstrap (the uncertainty block) resamples its fit; the classic run's own
+// tensor is kept beside it.
 struct LikelihoodFit {
-  double log_likelihood = 0;
-  bool spread_known = false;     // false when the curvature could not be inverted (no cones)
-  std::array<Cones, 3> cones{};  // sigma 1, 2, 3 about the optimized axes
-  Interval ratio_68, ratio_95;
-  Interval threshold_68, threshold_95;
-  Solution classic;              // the classic run's optimized tensor
+  double log_likelihood = 0;  // natural logarithm, at the fitted tensor, threshold, spread and share
+  Solution classic;           // the classic run's optimized tensor
 };
 
 // The whole result of a run.

@@ -84,20 +84,6 @@ std::string second_tensor_lines(const RunRecord& record) {
   return out;
 }
 
-// The likelihood's cones and intervals in the bootstrap's place, for the lines that show
-// them; nothing when the curvature gave none.
-std::optional<Uncertainty> likelihood_spread(const RunRecord& record) {
-  if (!record.likelihood || !record.likelihood->spread_known) return std::nullopt;
-  const LikelihoodFit& f = *record.likelihood;
-  Uncertainty u;
-  u.cones = f.cones;
-  u.ratio_68 = f.ratio_68;
-  u.ratio_95 = f.ratio_95;
-  u.threshold_68 = f.threshold_68;
-  u.threshold_95 = f.threshold_95;
-  return u;
-}
-
 std::string likelihood_lines(const RunRecord& record) {
   const Solution& s = record.optimized;
   std::string out;
@@ -107,7 +93,6 @@ std::string likelihood_lines(const RunRecord& record) {
                               fixed_text(*s.threshold_spread, 4));
   }
   const LikelihoodFit& f = *record.likelihood;
-  if (!f.spread_known) out += line("cones", "none: the likelihood's curvature could not be inverted");
   out += line("classic run", "sigma 1 " + direction_text(f.classic.sigma1) + ", sigma 3 " +
                                  direction_text(f.classic.sigma3) + ", R " + fixed_text(f.classic.ratio, 3) +
                                  ", misfit " + fixed_text(f.classic.misfit, 4) + " (the report's tensor)");
@@ -118,7 +103,7 @@ std::string likelihood_lines(const RunRecord& record) {
 
 std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
   const Solution& s = record.optimized;
-  const std::optional<Uncertainty> u = record.uncertainty ? record.uncertainty : likelihood_spread(record);
+  const std::optional<Uncertainty>& u = record.uncertainty;
   const PlaneCounts c = count_planes(record);
 
   std::string out = "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n";
@@ -143,9 +128,10 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
     if (!d->warning.empty()) out += line("warning", d->warning);
   }
   if (record.likelihood) out += likelihood_lines(record);
-  if (const std::optional<Uncertainty>& b = record.uncertainty) {
-    out += line("bootstrap", std::to_string(b->replicates) + " replicates, " + std::to_string(b->failed) +
-                                 " failed, seed " + std::to_string(b->seed));
+  if (u) {
+    out += line("bootstrap", std::to_string(u->replicates) + " replicates, " + std::to_string(u->failed) +
+                                 " failed, seed " + std::to_string(u->seed) +
+                                 (record.likelihood ? " (the likelihood's fit resampled)" : ""));
   }
   if (record.ipct_scan) out += scan_lines(*record.ipct_scan);
   if (record.restarts) {

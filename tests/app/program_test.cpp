@@ -85,9 +85,7 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--method", "likelihood", "--restarts", "3", "--ipct-scan", "70:100:10", "p", "d", "o"}, ""},
       {{"--method=classic", "--bootstrap", "10", "p", "d", "o"}, ""},
       {{"--method", "bayes", "p", "d", "o"}, "Option '--method' needs classic or likelihood, found 'bayes'"},
-      {{"--method", "likelihood", "--bootstrap", "10", "p", "d", "o"},
-       "Option '--bootstrap' resamples the classic inversion and cannot go with '--method likelihood', which gives "
-       "cones of its own"},
+      {{"--method", "likelihood", "--bootstrap", "10", "p", "d", "o"}, ""},
       {{"--method", "likelihood", "--tensors", "2", "p", "d", "o"},
        "Option '--method likelihood' fits one tensor and cannot go with '--tensors 2'"},
       {{"--check", "--method", "likelihood", "p", "d"}, "Option '--check' inverts nothing: it takes no option but -q"},

@@ -313,12 +313,6 @@ RunRecord fixture_with_likelihood() {
   RunRecord r = fixture_record();
   LikelihoodFit f;
   f.log_likelihood = -61.25;
-  f.spread_known = true;
-  f.cones = {Cones{3.1, 5.6}, Cones{7.4, 12.9}, Cones{2.8, 5.0}};
-  f.ratio_68 = Interval{0.31, 0.39};
-  f.ratio_95 = Interval{0.27, 0.43};
-  f.threshold_68 = Interval{0.081, 0.093};
-  f.threshold_95 = Interval{0.075, 0.099};
   f.classic = r.optimized;
   r.method = "likelihood";
   r.likelihood = f;

@@ -121,8 +121,8 @@ TEST(JsonOutput, OptionalBlocks) {
   EXPECT_EQ(full["ipct_scan"]["recommended"], 90);
 }
 
-// The likelihood method names itself, puts its two numbers in the solution and its cones
-// and the classic tensor in a block; a classic run says "classic" and has neither.
+// The likelihood method names itself, puts its two numbers in the solution and the
+// classic tensor in a block; a classic run says "classic" and has neither.
 TEST(JsonOutput, LikelihoodMethod) {
   const json plain = json::parse(json_text(testing::fixture_record()));
   const RunRecord r = testing::fixture_with_likelihood();
@@ -133,15 +133,9 @@ TEST(JsonOutput, LikelihoodMethod) {
   EXPECT_EQ(doc["method"], "likelihood");
   EXPECT_DOUBLE_EQ(doc["optimized"]["misclassified_fraction"].get<double>(), 0.138);
   EXPECT_DOUBLE_EQ(doc["optimized"]["threshold_spread"].get<double>(), 0.0117);
-  EXPECT_DOUBLE_EQ(doc["likelihood"]["sigma3"]["half_angle_95"].get<double>(), 5.0);
+  EXPECT_DOUBLE_EQ(doc["likelihood"]["log_likelihood"].get<double>(), -61.25);
   EXPECT_EQ(doc["likelihood"]["classic"]["threshold_rank"], r.likelihood->classic.threshold_rank);
-  // Without a bootstrap the differential stress takes the likelihood's interval of tau_c.
-  EXPECT_DOUBLE_EQ(doc["differential_stress"]["interval_95"]["low"].get<double>(), 10 / 0.099);
-  RunRecord unknown = r;
-  unknown.likelihood->spread_known = false;
-  const json without = json::parse(json_text(unknown));
-  EXPECT_FALSE(without["likelihood"].contains("sigma1"));
-  EXPECT_FALSE(without["differential_stress"].contains("interval_95"));
+  EXPECT_DOUBLE_EQ(doc["differential_stress"]["mpa"].get<double>(), 10 / static_cast<double>(0.087f));
 }
 
 TEST(JsonOutput, DifferentialStressWithoutEstimate) {
