@@ -165,7 +165,8 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
     }
   if (o.replicates > 0) {
     const analyses::LikelihoodBootstrap b =
-        analyses::likelihood_bootstrap(s.data, fit.parameters, analyses::BootstrapSettings{o.replicates, seed, 1});
+        analyses::likelihood_bootstrap(s.data, fit.parameters, analyses::BootstrapSettings{o.replicates, seed, 1},
+                                       fit.start_maxima);
     for (int a = 0; a < 2; ++a) {
       const analyses::Cone& cone = b.cones[a == 0 ? 0 : 2];
       out.held[2][a][0] = axis_error[a] <= cone.half_angle68_deg;

@@ -142,6 +142,9 @@ double dot(const Point& a, const Point& b) {
 // ones creep along a ridge, and the cap keeps them from costing more than the search.
 constexpr int kMaxIterations = 100;
 
+// Maxima whose sigma 1 and sigma 3 both lie within this of another's are the same one.
+constexpr double kDistinctDeg = 0.5;
+
 struct Descent {
   Axes base;
   Point x;
@@ -436,23 +439,41 @@ LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const
 }
 
 LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
-                                         const BootstrapSettings& settings) {
+                                         const BootstrapSettings& settings,
+                                         const std::vector<core::LikelihoodParameters>& other_maxima) {
   if (settings.replicates < 1) throw core::InvalidInput("The bootstrap needs at least one replicate");
   const int n = settings.replicates;
+  auto axis = [](const Axes& a, int k) {
+    return core::Vector3{static_cast<float>(a[3 * k]), static_cast<float>(a[3 * k + 1]), static_cast<float>(a[3 * k + 2])};
+  };
+  // The estimate, then the other maxima whose axes lie apart from it and from each other.
+  std::vector<core::LikelihoodParameters> starts{estimate};
+  for (const core::LikelihoodParameters& m : other_maxima) {
+    bool apart = true;
+    for (const core::LikelihoodParameters& s : starts)
+      if (axial_angle_deg(axis(m.axes, 0), axis(s.axes, 0)) < kDistinctDeg &&
+          axial_angle_deg(axis(m.axes, 2), axis(s.axes, 2)) < kDistinctDeg)
+        apart = false;
+    if (apart) starts.push_back(m);
+  }
   std::vector<std::optional<core::LikelihoodParameters>> found(static_cast<std::size_t>(n));
   core::parallel_for(n, settings.jobs <= 0 ? core::available_cores() : settings.jobs, [&](int r, int) {
     const core::TwinDataSet sample = resample_grains(data, settings.seed, r);
     if (sample.twinned_count() == 0) return;
     const core::TwinLikelihood likelihood(sample);
-    const Descent d = descend(likelihood, estimate.axes, encode(estimate), kMaxIterations);
-    if (!std::isfinite(d.value)) return;
-    found[static_cast<std::size_t>(r)] = decode(d.base, d.x).p;
+    double best = std::numeric_limits<double>::infinity();
+    for (const core::LikelihoodParameters& s : starts) {
+      const Descent d = descend(likelihood, s.axes, encode(s), kMaxIterations);
+      if (d.value < best) {
+        best = d.value;
+        found[static_cast<std::size_t>(r)] = decode(d.base, d.x).p;
+      }
+    }
   });
   LikelihoodBootstrap out;
   out.replicates = n;
   std::array<std::vector<double>, 3> angles;
   std::vector<double> ratio, threshold;
-  auto axis = [](const Axes& a, int k) { return core::Vector3{static_cast<float>(a[3 * k]), static_cast<float>(a[3 * k + 1]), static_cast<float>(a[3 * k + 2])}; };
   for (const auto& f : found) {
     if (!f) {
       ++out.failed;
@@ -507,6 +528,7 @@ LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<co
   LikelihoodFit out;
   for (std::size_t i = 0; i < fits.size(); ++i) {
     out.start_log_likelihoods.push_back(fits[i].log_likelihood);
+    out.start_maxima.push_back(fits[i].parameters);
     out.evaluations += fits[i].evaluations;
     if (fits[i].log_posterior > fits[static_cast<std::size_t>(out.start)].log_posterior) out.start = static_cast<int>(i);
   }

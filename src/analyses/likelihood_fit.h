@@ -52,6 +52,7 @@ struct LikelihoodFit {
   core::Solution solution;
   int start = 0;                          // the start that won, from 0
   std::vector<double> start_log_likelihoods;
+  std::vector<core::LikelihoodParameters> start_maxima;  // where each start's fit ended, in start order
   int evaluations = 0;                    // of the likelihood, over every start
   LikelihoodSpread spread;                // with the grain-clustered covariance
 };
@@ -72,7 +73,10 @@ LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const
                                    bool clustered);
 
 // The likelihood refitted on replicates of the data (grains drawn with replacement, as
-// the classic bootstrap draws them), each from the estimate: cones are the quantiles of
+// the classic bootstrap draws them), each from the estimate and from the other maxima the
+// fit's starts ended at (those apart from it), the best kept: a new sample may move the
+// maximum from one basin to another, which a fit from the estimate alone would not
+// follow. The cones are the quantiles of
 // the axial angles from the estimate's axes to the replicates', intervals the central
 // quantiles of R and tau_c. Replicate i draws from (settings.seed, i); the same at any
 // number of threads. Throws core::InvalidInput for fewer than one replicate.
@@ -85,7 +89,8 @@ struct LikelihoodBootstrap {
   Interval threshold68, threshold95;
 };
 LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
-                                         const BootstrapSettings& settings);
+                                         const BootstrapSettings& settings,
+                                         const std::vector<core::LikelihoodParameters>& other_maxima = {});
 
 // The angle at fraction level (0 .. 1) of |x| for x a normal pair of covariance
 // [[c00, c01], [c01, c11]] (radians in, radians out).

@@ -117,7 +117,7 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     if (cl.bootstrap > 0) {
       const analyses::BootstrapSettings resampling{cl.bootstrap, cl.bootstrap_seed.value_or(settings.seed), cl.jobs};
       record.uncertainty = likelihood_uncertainty(
-          analyses::likelihood_bootstrap(data, fit.parameters, resampling), resampling.seed);
+          analyses::likelihood_bootstrap(data, fit.parameters, resampling, fit.start_maxima), resampling.seed);
     }
   }
 
