@@ -153,9 +153,10 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   out.likelihood = errors_of(s, fit.solution.tensor, fit.parameters.threshold);
   out.misclassified = fit.parameters.misclassified;
   out.spread = fit.parameters.spread;
-  const analyses::LikelihoodSpread plain =
-      analyses::likelihood_spread(core::TwinLikelihood(s.data), fit.parameters, false);
-  const analyses::LikelihoodSpread* spreads[2] = {&fit.spread, &plain};
+  const core::TwinLikelihood likelihood(s.data);
+  const analyses::LikelihoodSpread clustered = analyses::likelihood_spread(likelihood, fit.parameters, true);
+  const analyses::LikelihoodSpread plain = analyses::likelihood_spread(likelihood, fit.parameters, false);
+  const analyses::LikelihoodSpread* spreads[2] = {&clustered, &plain};
   const double axis_error[2] = {out.likelihood.sigma1, out.likelihood.sigma3};
   for (int c = 0; c < 2; ++c)
     for (int a = 0; a < 2; ++a) {
@@ -175,8 +176,8 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
     out.boot95[0] = b.cones[0].half_angle95_deg;
     out.boot95[1] = b.cones[2].half_angle95_deg;
   }
-  out.cone95[0] = fit.spread.cones[0].half_angle95_deg;
-  out.cone95[1] = fit.spread.cones[2].half_angle95_deg;
+  out.cone95[0] = clustered.cones[0].half_angle95_deg;
+  out.cone95[1] = clustered.cones[2].half_angle95_deg;
 
   const analyses::IpctScan scan = analyses::scan_ipct(s.data, settings, kRange, 1);
   for (std::size_t r = 0; r < scan.rows.size(); ++r) {

@@ -1,12 +1,13 @@
-// The likelihood inversion: starts, the simplex, and the spread at the maximum.
+// The likelihood inversion: starts, the descent, its bootstrap, and the spread at the
+// maximum.
 //
-// The seven numbers the simplex moves: a turn w (radians, geographic frame) of the
+// The seven numbers the descent moves: a turn w (radians, geographic frame) of the
 // start's axes, a_k -> T(w) a_k with T Rodrigues' rotation; R; tau_c; log w; and
 // u = logit(2 eps), so that eps = 0.5 / (1 + e^-u) stays within 0 .. 0.5 and w above 0
 // without constraints. R is kept within 0 .. 1 by a steep penalty outside (the same
 // stress with R outside is the axes labelled out of order, which the turn reaches
-// anyway). Re-centring the turn on the best point before each restart keeps it small,
-// so that the Euler angles' poles never matter.
+// anyway). Re-centring the turn on every new point keeps it at 0, so that the Euler
+// angles' poles never matter and the gradient is always the likelihood's own.
 #include "analyses/likelihood_fit.h"
 
 #include <algorithm>
@@ -553,8 +554,6 @@ LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<co
   }
   s.misfit = misfit;
   s.rank = rank;
-
-  out.spread = likelihood_spread(likelihood, out.parameters, true);
   return out;
 }
 

@@ -6,16 +6,15 @@
 //
 // How it is found: classic searches at a few ipct values give starting tensors (the
 // run's own solution first); from each, the threshold that contradicts the fewest
-// planes and their share start tau_c and eps, and a Nelder-Mead simplex moves all seven
-// numbers (a small turn of the axes about the start, R, tau_c, log w and the logit of
-// 2 eps), restarted about its best until it stops gaining. The start of highest
-// likelihood wins (the first of equal ones).
+// planes and their share start tau_c and eps, and a quasi-Newton descent with the
+// likelihood's exact gradient moves all seven numbers (a small turn of the axes, R,
+// tau_c, log w and the logit of 2 eps). A weak prior keeps w from collapsing (see
+// likelihood_fit.cpp). The start of highest posterior wins (the first of equal ones).
 //
-// How sure: a Laplace approximation with the grains as clusters. The curvature of the
-// log-likelihood at its maximum (H) and the spread of the grains' own gradients (B) give
-// the covariance H^-1 B H^-1 of the turn of the axes, R and tau_c; the three planes of a
-// grain share its measurement error, which the plain inverse curvature would ignore.
-// The cones are the 68% and 95% quantiles of the angle of a normal turn about each axis.
+// How sure: a bootstrap of the fit over grains (likelihood_bootstrap). A Laplace
+// approximation (likelihood_spread) is kept for the study that showed its cones too
+// narrow: the log-likelihood is a sum of steep steps, and its curvature at the maximum
+// says little about how far the maximum moves from sample to sample.
 //
 // Units: angles in degrees; R, tau_c and w on the reduced scale (s3 - s1 = 1). Every
 // start runs on its own; results do not depend on the number of threads.
@@ -31,7 +30,11 @@
 
 namespace tavrin::analyses {
 
-// How the likelihood's answer could vary, from the covariance of its parameters.
+// How the likelihood's answer could vary, from the covariance of its parameters: the
+// inverse curvature of the log-posterior H^-1, or with the grains as clusters
+// H^-1 B H^-1, B the outer products of the grains' gradients (the three planes of a grain
+// share its measurement error). Cones are the 68% and 95% quantiles of the angle of a
+// normal turn about each axis.
 struct LikelihoodSpread {
   bool known = false;            // false when the curvature could not be inverted
   std::array<Cone, 3> cones{};   // sigma 1, 2, 3
@@ -54,7 +57,6 @@ struct LikelihoodFit {
   std::vector<double> start_log_likelihoods;
   std::vector<core::LikelihoodParameters> start_maxima;  // where each start's fit ended, in start order
   int evaluations = 0;                    // of the likelihood, over every start
-  LikelihoodSpread spread;                // with the grain-clustered covariance
 };
 
 // The tensors the fit starts from: first, own (the run's solution); then classic

@@ -63,11 +63,6 @@ TEST(LikelihoodFit, FindsTheStressOfContaminatedSamples) {
     EXPECT_NEAR(fit.parameters.misclassified, static_cast<double>(sample.flipped) / sample.data.size(), 0.05);
     EXPECT_NEAR(fit.parameters.threshold / true_threshold(recipe, truth), 1.0, 0.15);
     EXPECT_GT(fit.parameters.spread, 0.0);
-    ASSERT_TRUE(fit.spread.known);
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_GT(fit.spread.cones[k].half_angle95_deg, fit.spread.cones[k].half_angle68_deg);
-      EXPECT_LT(fit.spread.cones[k].half_angle95_deg, 45.0);
-    }
     // The threshold written for the report is the fitted one; the rank counts the planes
     // at or above it.
     EXPECT_FLOAT_EQ(fit.solution.threshold, static_cast<float>(fit.parameters.threshold));
@@ -91,7 +86,44 @@ TEST(LikelihoodFit, SameAnswerAtAnyNumberOfThreads) {
   EXPECT_EQ(one.solution.tensor, two.solution.tensor);
   EXPECT_EQ(one.log_likelihood, two.log_likelihood);
   EXPECT_EQ(one.start_log_likelihoods, two.start_log_likelihoods);
-  EXPECT_EQ(one.spread.cones[0].half_angle95_deg, two.spread.cones[0].half_angle95_deg);
+  const LikelihoodBootstrap b1 =
+      likelihood_bootstrap(sample.data, one.parameters, BootstrapSettings{8, 5, 1}, one.start_maxima);
+  const LikelihoodBootstrap b2 =
+      likelihood_bootstrap(sample.data, one.parameters, BootstrapSettings{8, 5, 2}, one.start_maxima);
+  ASSERT_EQ(b1.replicate_axes.size(), b2.replicate_axes.size());
+  for (std::size_t r = 0; r < b1.replicate_axes.size(); ++r) EXPECT_EQ(b1.replicate_axes[r], b2.replicate_axes[r]);
+  EXPECT_EQ(b1.cones[0].half_angle95_deg, b2.cones[0].half_angle95_deg);
+  EXPECT_EQ(b1.threshold95.low, b2.threshold95.low);
+}
+
+// The bootstrap of the fit: on samples of 80 grains its 95% cones hold the true axes of
+// most samples, and they are wider than its 68% cones. Six samples, 40 replicates each.
+TEST(LikelihoodFit, BootstrapConesHoldTheTruth) {
+  int held = 0, axes = 0;
+  for (std::int64_t seed : {41, 42, 43, 44, 45, 46}) {
+    SampleRecipe recipe;
+    recipe.grains = 80;
+    recipe.noise_deg = 2.0;
+    recipe.flipped_fraction = seed % 2 == 0 ? 0.05 : 0.15;
+    recipe.seed = seed;
+    const SyntheticSample sample = make_sample(recipe, random_tensor(seed));
+    const core::InversionSettings settings = search_settings();
+    const core::Solution own = core::invert(sample.data, settings).optimized;
+    const LikelihoodFit fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 0), 0);
+    const LikelihoodBootstrap b =
+        likelihood_bootstrap(sample.data, fit.parameters, BootstrapSettings{40, seed, 0}, fit.start_maxima);
+    EXPECT_EQ(b.failed, 0);
+    EXPECT_EQ(b.replicate_axes.size(), 40u);
+    const core::PrincipalAxes found = core::principal_axes(fit.solution.tensor);
+    for (int k : {0, 2}) {
+      EXPECT_GE(b.cones[k].half_angle95_deg, b.cones[k].half_angle68_deg);
+      ++axes;
+      if (axial_angle_deg(found[k], sample.truth_axes[k]) <= b.cones[k].half_angle95_deg) ++held;
+    }
+    EXPECT_LE(b.ratio95.low, fit.parameters.ratio);
+    EXPECT_GE(b.ratio95.high, fit.parameters.ratio);
+  }
+  EXPECT_GE(held, 10) << held << " of " << axes;
 }
 
 TEST(LikelihoodFit, RefusesDataWithoutPlanesOrStarts) {
