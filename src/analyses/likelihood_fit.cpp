@@ -527,12 +527,19 @@ LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<co
                      [&](int index, int) { fits[static_cast<std::size_t>(index)] = fit_from(likelihood, starts[index]); });
 
   LikelihoodFit out;
+  // The start of highest posterior; one whose fit gave no number (a start that was not a
+  // number itself) never wins, and without any the fit fails rather than report one.
+  out.start = -1;
   for (std::size_t i = 0; i < fits.size(); ++i) {
     out.start_log_likelihoods.push_back(fits[i].log_likelihood);
     out.start_maxima.push_back(fits[i].parameters);
     out.evaluations += fits[i].evaluations;
-    if (fits[i].log_posterior > fits[static_cast<std::size_t>(out.start)].log_posterior) out.start = static_cast<int>(i);
+    if (!std::isfinite(fits[i].log_posterior)) continue;
+    if (out.start < 0 || fits[i].log_posterior > fits[static_cast<std::size_t>(out.start)].log_posterior) {
+      out.start = static_cast<int>(i);
+    }
   }
+  if (out.start < 0) throw core::InvalidInput("The likelihood fit found no maximum from any of its starting tensors");
   out.parameters = fits[static_cast<std::size_t>(out.start)].parameters;
   out.log_likelihood = fits[static_cast<std::size_t>(out.start)].log_likelihood;
 

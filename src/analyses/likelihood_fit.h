@@ -65,8 +65,8 @@ struct LikelihoodFit {
 std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, const core::InversionSettings& settings,
                                               const core::Solution& own, int jobs);
 
-// Fits from every start; throws core::InvalidInput when data hold no plane or starts is
-// empty.
+// Fits from every start; throws core::InvalidInput when data hold no plane, starts is
+// empty, or no start's fit gives a number.
 LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs);
 
 // The spread of the parameters about p (a maximum of the likelihood). clustered: with

@@ -79,7 +79,7 @@ double plane_log_probability(double tau, bool twinned, const LikelihoodParameter
   // Phi(z) for a twinned plane, 1 - Phi(z) for an untwinned one, each from its own tail.
   const double step = 0.5 * std::erfc((twinned ? -z : z) * kInverseRootTwo);
   const double prob = eps + (1.0 - 2.0 * eps) * step;
-  return std::log(prob > kFloor ? prob : kFloor);
+  return std::log(prob > kFloor || std::isnan(prob) ? prob : kFloor);  // not a number stays one
 }
 
 }  // namespace
@@ -169,6 +169,7 @@ double TwinLikelihood::add_plane(const LikelihoodParameters& p, const std::array
   const double sign = twinned_[i] != 0 ? 1.0 : -1.0;
   const double step = 0.5 * std::erfc(-sign * z * kInverseRootTwo);  // Phi(sign z)
   const double prob = eps + (1.0 - 2.0 * eps) * step;
+  if (std::isnan(prob)) return prob;
   if (!(prob > kFloor)) return std::log(kFloor);
   // d log P / dz, then through z = (tau - tau_c) / w.
   const double density = 0.3989422804014327 * std::exp(-0.5 * z * z);

@@ -67,7 +67,8 @@ class TwinLikelihood {
   double shear_stress(const LikelihoodParameters& p, int i) const;
 
   // The natural logarithm of the likelihood of every twin state; minus infinity never
-  // occurs (a probability is kept above 1e-300).
+  // occurs (a probability is kept above 1e-300), while parameters that are not numbers
+  // give a value that is not a number.
   double log_likelihood(const LikelihoodParameters& p) const;
 
   // The same, with its gradient along the numbers of LikelihoodNumber into gradient.

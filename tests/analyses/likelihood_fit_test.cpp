@@ -126,12 +126,22 @@ TEST(LikelihoodFit, BootstrapConesHoldTheTruth) {
   EXPECT_GE(held, 10) << held << " of " << axes;
 }
 
-TEST(LikelihoodFit, RefusesDataWithoutPlanesOrStarts) {
+TEST(LikelihoodFit, RefusesDataWithoutPlanesOrStartsOrAFiniteMaximum) {
   const core::TwinDataSet empty;
   EXPECT_THROW(fit_likelihood(empty, {core::Solution{}}, 1), core::InvalidInput);
   SampleRecipe recipe;
   recipe.grains = 5;
   EXPECT_THROW(fit_likelihood(make_sample(recipe, random_tensor(1)).data, {}, 1), core::InvalidInput);
+  // A start that is not a number gives no maximum; beside a sound start it is passed over.
+  const core::TwinDataSet data = make_sample(recipe, random_tensor(1)).data;
+  core::Solution broken;
+  broken.tensor.x = {std::nanf(""), 0.0f, 0.0f, 0.5f};
+  EXPECT_THROW(fit_likelihood(data, {broken}, 1), core::InvalidInput);
+  core::Solution sound;
+  sound.tensor = random_tensor(1);
+  const LikelihoodFit fit = fit_likelihood(data, {broken, sound}, 1);
+  EXPECT_EQ(fit.start, 1);
+  EXPECT_TRUE(std::isfinite(fit.log_likelihood));
 }
 
 // The radius of a normal pair: with equal variances s^2 the Rayleigh law,

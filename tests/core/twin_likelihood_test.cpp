@@ -73,6 +73,12 @@ TEST(TwinLikelihood, ValueIsTheSumOfEachPlanesLogProbability) {
     EXPECT_NEAR(grains[0] + grains[1], likelihood.log_likelihood(p), 1e-9);
     EXPECT_TRUE(std::isfinite(likelihood.log_likelihood(p)));
   }
+  // Parameters that are not numbers give no number, never the floor's finite value.
+  LikelihoodParameters broken = with_tensor(StressParameters{{0.0f, 0.0f, 0.0f, 0.4f}});
+  broken.axes[0] = std::nan("");
+  LikelihoodGradient g;
+  EXPECT_TRUE(std::isnan(likelihood.log_likelihood(broken)));
+  EXPECT_TRUE(std::isnan(likelihood.log_likelihood(broken, g)));
 }
 
 // The gradient against central differences of the value: a turn of the axes about each
