@@ -208,7 +208,7 @@ std::string median_p90(std::vector<double> v) {
 
 std::string median_range(std::vector<double> v) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%.2f (%.2f-%.2f)", analyses::quantile(v, 0.5), analyses::quantile(v, 0.05),
+  std::snprintf(buf, sizeof buf, "%.2f (%.2f to %.2f)", analyses::quantile(v, 0.5), analyses::quantile(v, 0.05),
                 analyses::quantile(v, 0.95));
   return buf;
 }
