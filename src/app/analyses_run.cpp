@@ -2,6 +2,7 @@
 
 #include "analyses/bootstrap.h"
 #include "analyses/ipct_scan.h"
+#include "analyses/likelihood_fit.h"
 #include "analyses/restarts.h"
 #include "analyses/two_tensor_bootstrap.h"
 #include "analyses/two_tensors.h"
@@ -16,6 +17,25 @@ outputs::Interval interval(const analyses::Interval& i) { return outputs::Interv
 outputs::Cones cones(const analyses::Cone& c) { return outputs::Cones{c.half_angle68_deg, c.half_angle95_deg}; }
 
 outputs::Uncertainty uncertainty(const analyses::BootstrapResult& b, std::int64_t seed) {
+  outputs::Uncertainty u;
+  u.replicates = b.replicates;
+  u.failed = b.failed;
+  u.seed = seed;
+  for (const core::PrincipalAxes& axes : b.replicate_axes) {
+    for (int k = 0; k < 3; ++k) {
+      const core::AxisOrientation o = core::orientation(axes[k]);
+      u.replicate_axes[k].push_back(outputs::Direction{o.azimuth_deg, o.plunge_deg});
+    }
+  }
+  for (int k = 0; k < 3; ++k) u.cones[k] = cones(b.cones[k]);
+  u.ratio_68 = interval(b.ratio68);
+  u.ratio_95 = interval(b.ratio95);
+  u.threshold_68 = interval(b.threshold68);
+  u.threshold_95 = interval(b.threshold95);
+  return u;
+}
+
+outputs::Uncertainty likelihood_uncertainty(const analyses::LikelihoodBootstrap& b, std::int64_t seed) {
   outputs::Uncertainty u;
   u.replicates = b.replicates;
   u.failed = b.failed;
@@ -124,7 +144,26 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     estimate = r.best.optimized;
   }
 
-  if (resampling && cl.tensors == 1) {
+  if (cl.likelihood) {
+    const analyses::LikelihoodFit fit =
+        analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
+    outputs::LikelihoodFit block;
+    block.log_likelihood = fit.log_likelihood;
+    block.classic = record.optimized;
+    record.method = "likelihood";
+    record.likelihood = block;
+    record.optimized = record_solution(fit.solution);
+    record.optimized.misclassified_fraction = fit.parameters.misclassified;
+    record.optimized.threshold_spread = fit.parameters.spread;
+    record.planes = record_planes(data, fit.solution);
+    // Its bootstrap refits the likelihood on each replicate; the classic one is not run.
+    if (resampling) {
+      record.uncertainty = likelihood_uncertainty(
+          analyses::likelihood_bootstrap(data, fit.parameters, *resampling, fit.start_maxima), resampling->seed);
+    }
+  }
+
+  if (resampling && cl.tensors == 1 && !cl.likelihood) {
     // The chosen row's replicates already are the bootstrap of the result.
     const analyses::BootstrapResult b =
         chosen_spread ? *chosen_spread : analyses::bootstrap(data, chosen, estimate.tensor, *resampling);

@@ -20,7 +20,7 @@ constexpr cli::OptionForm kOptions[] = {
     {"--check", ""},            {"--json", "", true},      {"--plot", "", true},      {"--crss", "", true},
     {"--bootstrap", "", true},  {"--bootstrap-seed", "", true}, {"--ipct-scan", "", true}, {"--ipct", "", true},
     {"--restarts", "", true},   {"--jobs", "", true},      {"--tensors", "", true},   {"--data-csv", "", true},
-    {"--columns", "", true},    {"--title", "", true},
+    {"--columns", "", true},    {"--title", "", true},     {"--method", "", true},
 };
 
 // A whole decimal integer within lo..hi, or nothing.
@@ -156,6 +156,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       } else {
         return misuse("Option '--tensors' needs 1, 2 or auto, found " + quoted(*value));
       }
+    } else if (name == "--method") {
+      if (*value != "classic" && *value != "likelihood") {
+        return misuse("Option '--method' needs classic or likelihood, found " + quoted(*value));
+      }
+      cl.likelihood = *value == "likelihood";
     } else if (name == "--data-csv") {
       if (value->empty()) return misuse("Option '--data-csv' needs a file name");
       cl.data_table = *value;
@@ -176,6 +181,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (cl.data_table.empty() && (!cl.columns.empty() || cl.title)) {
     return misuse(std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
                   " is for a table of planes: it needs '--data-csv TABLE'");
+  }
+  // The likelihood fits one tensor.
+  if (cl.likelihood && cl.tensors != 1) {
+    return misuse("Option '--method likelihood' fits one tensor and cannot go with '--tensors " +
+                  std::string(cl.tensors == 0 ? "auto" : "2") + "'");
   }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
                       cl.bootstrap_seed || cl.jobs > 0 || cl.verbose;

@@ -43,13 +43,14 @@ struct CommandLine {
   std::int32_t restarts = 1;
   std::int32_t jobs = 0;     // threads; 0: every core
   std::int32_t tensors = 1;  // 1, 2, or 0 for "auto"
+  bool likelihood = false;   // --method likelihood: the likelihood inversion gives the result (the report stays classic)
   std::string data_table;    // a table of planes read instead of DATA
   tables::ColumnMap columns;         // the table's headers for columns (--columns)
   std::optional<std::string> title;  // the sample's name, over the table's own (--title)
 
   // Whether the run computes more than the classic report.
   bool wants_analysis() const {
-    return bootstrap > 0 || ipct_scan.has_value() || ipct_auto || restarts > 1 || tensors != 1;
+    return bootstrap > 0 || ipct_scan.has_value() || ipct_auto || restarts > 1 || tensors != 1 || likelihood;
   }
   // The scan's range: as --ipct-scan gave it, or with --ipct auto alone kDefaultIpctScan.
   std::optional<IpctScan> scan_range() const;

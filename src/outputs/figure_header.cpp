@@ -46,6 +46,7 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   if (record.settings.ipct_chosen) {
     name += " at ipct " + std::to_string(*record.settings.ipct_chosen) + " (--ipct auto)";
   }
+  if (record.method == "likelihood") name = "Likelihood tensor";
   const std::string result =
       name + "   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
       "   \xcf\x83_3 " + direction_text(s.sigma3) + "   R " + fixed_text(s.ratio, 3) + "   misfit " +
@@ -55,6 +56,11 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
 
   // What the later stages add: differential stress, bootstrap, restarts, second tensor.
   std::vector<std::string> more;
+  if (s.misclassified_fraction && s.threshold_spread) {
+    more.push_back("about " + std::to_string(std::lround(100.0 * *s.misclassified_fraction)) +
+                   "% of the planes disagree with any tensor of this family; threshold spread w " +
+                   fixed_text(*s.threshold_spread, 4));
+  }
   if (auto d = differential_stress(record)) {
     char crss[32];
     std::snprintf(crss, sizeof crss, "%g", d->crss_mpa);

@@ -25,10 +25,13 @@ json interval(const Interval& i) { return {{"low", number(i.low)}, {"high", numb
 json solution(const Solution& s) {
   json parameters = json::array();
   for (float p : s.parameters) parameters.push_back(number(p));
-  return {{"parameters", parameters},      {"sigma1", direction(s.sigma1)},
-          {"sigma2", direction(s.sigma2)}, {"sigma3", direction(s.sigma3)},
-          {"R", number(s.ratio)},          {"misfit", number(s.misfit)},
-          {"threshold", number(s.threshold)}, {"threshold_rank", s.threshold_rank}};
+  json out = {{"parameters", parameters},      {"sigma1", direction(s.sigma1)},
+              {"sigma2", direction(s.sigma2)}, {"sigma3", direction(s.sigma3)},
+              {"R", number(s.ratio)},          {"misfit", number(s.misfit)},
+              {"threshold", number(s.threshold)}, {"threshold_rank", s.threshold_rank}};
+  if (s.misclassified_fraction) out["misclassified_fraction"] = number(*s.misclassified_fraction);
+  if (s.threshold_spread) out["threshold_spread"] = number(*s.threshold_spread);
+  return out;
 }
 
 json plane_stress(const PlaneStress& p) {
@@ -120,6 +123,10 @@ json restarts(const Restarts& r) {
           {"misfits", misfits}};
 }
 
+json likelihood(const LikelihoodFit& f) {
+  return {{"log_likelihood", number(f.log_likelihood)}, {"classic", solution(f.classic)}};
+}
+
 json tensor_count(const TensorCount& t) {
   return {{"tensors", t.tensors},
           {"model", t.model},
@@ -171,6 +178,8 @@ std::string json_text(const RunRecord& record) {
   if (record.second_tensor) doc["second_tensor"] = solution(*record.second_tensor);
   if (record.second_uncertainty) doc["second_uncertainty"] = uncertainty(*record.second_uncertainty, "the second tensor");
   if (record.tensor_count) doc["tensor_count"] = tensor_count(*record.tensor_count);
+  doc["method"] = record.method;
+  if (record.likelihood) doc["likelihood"] = likelihood(*record.likelihood);
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

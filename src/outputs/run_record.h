@@ -71,6 +71,13 @@ struct Solution {
   float misfit = 0;
   float threshold = 0;   // tau_c, reduced units; 0 when the walk never met enough twinned planes
   int threshold_rank = 0;  // rank of the threshold plane (the number of planes when the walk never stopped)
+  // With the likelihood method: the share of planes whose twin state disagrees with any
+  // tensor of this family (misclassified, or twinned by another event), and the spread of
+  // the threshold (reduced units: measurement error and grain-to-grain variation of the
+  // critical stress). The threshold is then the fitted tau_c, the misfit the summed excess
+  // of the untwinned planes above it, and the rank the number of planes at or above it.
+  std::optional<double> misclassified_fraction = std::nullopt;
+  std::optional<double> threshold_spread = std::nullopt;
 };
 
 // One plane under one tensor.
@@ -163,6 +170,14 @@ struct TensorCount {
   std::string statement;        // one sentence for the user
 };
 
+// The likelihood inversion (method "likelihood"): the record's optimized solution is its
+// tensor, and a bootstrap (the uncertainty block) resamples its fit; the classic run's own
+// tensor is kept beside it.
+struct LikelihoodFit {
+  double log_likelihood = 0;  // natural logarithm, at the fitted tensor, threshold, spread and share
+  Solution classic;           // the classic run's optimized tensor
+};
+
 // The whole result of a run.
 struct RunRecord {
   std::string program;  // "tavrin"
@@ -184,6 +199,8 @@ struct RunRecord {
   // With a bootstrap of two tensors: the second tensor's spread (uncertainty holds the
   // first's). Replicate tensors are paired to the two results by the nearest axes.
   std::optional<Uncertainty> second_uncertainty;
+  std::string method = "classic";            // "classic" or "likelihood": which gave the optimized solution
+  std::optional<LikelihoodFit> likelihood;   // with the likelihood method
 };
 
 }  // namespace tavrin::outputs

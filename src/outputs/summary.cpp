@@ -99,6 +99,21 @@ std::string second_tensor_lines(const RunRecord& record) {
   return out;
 }
 
+std::string likelihood_lines(const RunRecord& record) {
+  const Solution& s = record.optimized;
+  std::string out;
+  if (s.misclassified_fraction && s.threshold_spread) {
+    out += line("method", "likelihood: about " + std::to_string(std::lround(100.0 * *s.misclassified_fraction)) +
+                              "% of the planes disagree with any tensor of this family; threshold spread w " +
+                              fixed_text(*s.threshold_spread, 4));
+  }
+  const LikelihoodFit& f = *record.likelihood;
+  out += line("classic run", "sigma 1 " + direction_text(f.classic.sigma1) + ", sigma 3 " +
+                                 direction_text(f.classic.sigma3) + ", R " + fixed_text(f.classic.ratio, 3) +
+                                 ", misfit " + fixed_text(f.classic.misfit, 4) + " (the report's tensor)");
+  return out;
+}
+
 }  // namespace
 
 std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
@@ -138,9 +153,11 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
     out += line("differential stress", text);
     if (!d->warning.empty()) out += line("warning", d->warning);
   }
+  if (record.likelihood) out += likelihood_lines(record);
   if (u) {
     out += line("bootstrap", std::to_string(u->replicates) + " replicates, " + std::to_string(u->failed) +
-                                 " failed, seed " + std::to_string(u->seed));
+                                 " failed, seed " + std::to_string(u->seed) +
+                                 (record.likelihood ? " (the likelihood's fit resampled)" : ""));
   }
   if (record.ipct_scan) out += scan_lines(*record.ipct_scan);
   if (record.restarts) {

@@ -86,6 +86,27 @@ TEST(ResultFiles, AnalysesAddTheirBlocks) {
   fs::remove_all(plain);
 }
 
+// The likelihood method gives the summary's, the JSON's and the figure's tensor; the report
+// stays the classic one, byte for byte.
+TEST(ResultFiles, LikelihoodMethodLeavesTheReportClassic) {
+  const fs::path dir = example_dir("result-files-likelihood");
+  const RunResult r =
+      run_tavrin(dir, "--method likelihood --bootstrap 20 --json result.json --plot page.svg PARAMETERS DATA OUTPUT");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string json = read_file(dir / "result.json");
+  for (const char* field : {"\"method\": \"likelihood\"", "\"misclassified_fraction\"", "\"threshold_spread\"",
+                            "\"likelihood\": {", "\"classic\": {", "\"uncertainty\": {"}) {
+    EXPECT_NE(json.find(field), std::string::npos) << field;
+  }
+  EXPECT_NE(r.out.find("of the planes disagree with any tensor of this family"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("20 replicates, 0 failed, seed"), std::string::npos) << r.out;
+  EXPECT_NE(read_file(dir / "page.svg").size(), 0u);
+  const fs::path plain = example_dir("result-files-likelihood-plain");
+  EXPECT_EQ(run_tavrin(plain, "-q PARAMETERS DATA OUTPUT").report, r.report);
+  fs::remove_all(dir);
+  fs::remove_all(plain);
+}
+
 // --tensors auto on the shipped two-event sample finds two tensors and writes both; on a
 // one-event sample it keeps one.
 TEST(ResultFiles, TensorCountOfOneAndTwoEventSamples) {

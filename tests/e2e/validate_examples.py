@@ -50,6 +50,11 @@ def main():
                 print(f"{folder.name}: empty figure")
                 failed += 1
             print(f"{folder.name}: checked")
+            # The same example with the likelihood method, whose blocks the schema knows too.
+            run = subprocess.run([tavrin, "-q", "--method", "likelihood", "--json", str(out / "likelihood.json"),
+                                  str(folder / "PARAMETERS"), str(folder / "DATA"), str(out / "OUTPUT-likelihood")],
+                                 capture_output=True, text=True)
+            failed += check(run, out / "likelihood.json", validator, folder.name + " (likelihood)")
         for table in tables:
             out = pathlib.Path(scratch) / ("table-" + table.parent.name)
             out.mkdir()

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
                                                             {"crss", with_crss},
                                                             {"bootstrap", testing::fixture_with_bootstrap()},
                                                             {"everything", testing::fixture_with_everything()},
-                                                            {"no-threshold", no_threshold}};
+                                                            {"no-threshold", no_threshold},
+                                                            {"likelihood", testing::fixture_with_likelihood()}};
   for (const auto& [name, record] : records) {
     std::vector<std::string> paths = {folder + "/" + name + ".json"};
     if (figures) {

@@ -318,3 +318,21 @@ RunRecord fixture_with_everything() {
 }
 
 }  // namespace tavrin::outputs::testing
+
+namespace tavrin::outputs::testing {
+
+RunRecord fixture_with_likelihood() {
+  RunRecord r = fixture_record();
+  LikelihoodFit f;
+  f.log_likelihood = -61.25;
+  f.classic = r.optimized;
+  r.method = "likelihood";
+  r.likelihood = f;
+  r.optimized.misclassified_fraction = 0.138;
+  r.optimized.threshold_spread = 0.0117;
+  r.optimized.threshold = 0.087f;
+  r.crss_mpa = 10;
+  return r;
+}
+
+}  // namespace tavrin::outputs::testing

@@ -17,4 +17,8 @@ RunRecord fixture_with_bootstrap();
 // Every block: bootstrap, CRSS, an ipct scan and a second tensor.
 RunRecord fixture_with_everything();
 
+// The likelihood method: its solution's misclassified share and threshold spread, the
+// classic tensor beside it, and a CRSS.
+RunRecord fixture_with_likelihood();
+
 }  // namespace tavrin::outputs::testing

@@ -148,6 +148,23 @@ TEST(JsonOutput, ScanEvidenceAndChosenIpct) {
   EXPECT_EQ(json::parse(json_text(testing::fixture_record()))["settings"]["ipct"], r.settings.ipct);
 }
 
+// The likelihood method names itself, puts its two numbers in the solution and the
+// classic tensor in a block; a classic run says "classic" and has neither.
+TEST(JsonOutput, LikelihoodMethod) {
+  const json plain = json::parse(json_text(testing::fixture_record()));
+  const RunRecord r = testing::fixture_with_likelihood();
+  const json doc = json::parse(json_text(r));
+  EXPECT_EQ(plain["method"], "classic");
+  EXPECT_FALSE(plain.contains("likelihood"));
+  EXPECT_FALSE(plain["optimized"].contains("misclassified_fraction"));
+  EXPECT_EQ(doc["method"], "likelihood");
+  EXPECT_DOUBLE_EQ(doc["optimized"]["misclassified_fraction"].get<double>(), 0.138);
+  EXPECT_DOUBLE_EQ(doc["optimized"]["threshold_spread"].get<double>(), 0.0117);
+  EXPECT_DOUBLE_EQ(doc["likelihood"]["log_likelihood"].get<double>(), -61.25);
+  EXPECT_EQ(doc["likelihood"]["classic"]["threshold_rank"], r.likelihood->classic.threshold_rank);
+  EXPECT_DOUBLE_EQ(doc["differential_stress"]["mpa"].get<double>(), 10 / static_cast<double>(0.087f));
+}
+
 TEST(JsonOutput, DifferentialStressWithoutEstimate) {
   RunRecord r = testing::small_record();
   r.crss_mpa = 10;

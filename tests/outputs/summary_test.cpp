@@ -82,6 +82,33 @@ const Case kCases[] = {
          "  differential stress  80.0 MPa from CRSS 10 MPa   95% 62.5 to no upper bound\n"
          "  bootstrap            100 replicates, 2 failed, seed 11\n"
          "  report               out/OUTPUT\n"},
+    {"likelihood method with its bootstrap",
+     [](RunRecord& r) {
+       r.crss_mpa = 10;
+       r.uncertainty = small_bootstrap();
+       LikelihoodFit f;
+       f.classic = r.optimized;
+       f.classic.sigma1 = {300, 25};
+       f.classic.misfit = 0.5f;
+       r.method = "likelihood";
+       r.likelihood = f;
+       r.optimized.misclassified_fraction = 0.1449;
+       r.optimized.threshold_spread = 0.01234;
+     },
+     {"out/OUTPUT", {}, {}},
+     "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n"
+     "  sigma 1              303/20   cone 68% 4 deg, 95% 9 deg\n"
+     "  sigma 2              106/69   cone 68% 13 deg, 95% 21 deg\n"
+     "  sigma 3              211/06   cone 68% 9 deg, 95% 15 deg\n"
+     "  R                    0.756   68% 0.700 to 0.810, 95% 0.620 to 0.880\n" +
+         kCounts +
+         "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
+         "  differential stress  80.0 MPa from CRSS 10 MPa   95% 62.5 to no upper bound\n"
+         "  method               likelihood: about 14% of the planes disagree with any tensor of this family;"
+         " threshold spread w 0.0123\n"
+         "  classic run          sigma 1 300/25, sigma 3 211/06, R 0.756, misfit 0.5000 (the report's tensor)\n"
+         "  bootstrap            100 replicates, 2 failed, seed 11 (the likelihood's fit resampled)\n"
+         "  report               out/OUTPUT\n"},
     {"ipct scan and a second tensor",
      [](RunRecord& r) {
        IpctScan scan;

@@ -29,7 +29,7 @@ def main():
         subprocess.run([example, folder], check=True)
         documents = {p.stem: json.loads(p.read_text(encoding="utf-8"))
                      for p in sorted(pathlib.Path(folder).glob("*.json"))}
-    if sorted(documents) != ["bootstrap", "crss", "everything", "no-threshold", "plain"]:
+    if sorted(documents) != ["bootstrap", "crss", "everything", "likelihood", "no-threshold", "plain"]:
         print(f"unexpected documents: {sorted(documents)}")
         return 1
 
@@ -70,6 +70,9 @@ def main():
         ("cone wider than 90 degrees", put(["uncertainty", "sigma2", "half_angle_95"], 95)),
         ("ipct of 0 in the scan", put(["ipct_scan", "rows", 0, "ipct"], 0)),
         ("second tensor without misfit", drop(["second_tensor", "misfit"])),
+        ("an unknown method", put(["method"], "bayes")),
+        ("a misclassified share above one half", put(["optimized", "misclassified_fraction"], 0.6)),
+        ("a negative threshold spread", put(["optimized", "threshold_spread"], -0.01)),
     ]
     for name, change in broken:
         document = copy.deepcopy(documents["everything"])

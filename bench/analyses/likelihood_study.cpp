@@ -1,0 +1,351 @@
+// The likelihood inversion on samples of known truth made by tavrin-synth's own
+// generator (c axes uniform, three e planes per grain, 2 degrees of measurement error,
+// whole degrees, the stated share of planes misclassified, R from 0.1 to 0.9): the
+// errors of sigma 1, sigma 3 and R against the classic run at ipct 90, at the ipct the
+// scan recommends and at the best fixed ipct in hindsight; the found tau_c over the
+// true threshold; how often the cones hold the true axes; and what the likelihood
+// costs beside a classic run. Prints Markdown tables; bench/likelihood-study.sh puts
+// them into docs/likelihood.md. Each sample's numbers go to standard error.
+//
+//   likelihood_study [--sets N] [--ntrial N] [--maxit N] [--jobs N] [--seed N] [--replicates N]
+#include <stdlib.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analyses/axial_statistics.h"
+#include "analyses/ipct_scan.h"
+#include "analyses/jobs.h"
+#include "analyses/likelihood_fit.h"
+#include "analyses/seeding.h"
+#include "analyses/synthetic_sample.h"
+#include "core/parallel_for.h"
+#include "core/stress_tensor.h"
+#include "synth/generator.h"
+#include "synth/program_reading.h"
+#include "synth/synth_options.h"
+#include "study_options.h"
+
+namespace {
+
+using namespace tavrin;
+
+const analyses::IpctRange kRange{60, 100, 5};
+constexpr int kIpcts = 9;  // 60, 65, ..., 100
+
+struct Row {
+  int grains;
+  double flipped;
+};
+
+struct Sample {
+  core::TwinDataSet data;
+  core::PrincipalAxes truth;
+  double ratio = 0.0;
+  double threshold = 0.0;  // between the lowest plane the truth twinned and the highest it did not
+  double flipped = 0.0;    // share of planes misclassified
+};
+
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+std::string axis_words(const core::Vector3& v) {
+  const core::AxisOrientation o = core::orientation(v);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f/%.4f", o.azimuth_deg, o.plunge_deg);
+  return buf;
+}
+
+Sample make(const Row& row, long seed, const std::string& scratch) {
+  core::StressParameters t = analyses::random_tensor(seed);
+  analyses::DrawStream draw(seed, 77);
+  t.x[3] = static_cast<float>(0.1 + 0.8 * draw.uniform());
+  const core::PrincipalAxes axes = core::principal_axes(t);
+  const std::string s1 = axis_words(axes[0]), s3 = axis_words(axes[2]);
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.4f", t.ratio());
+  const std::string grains = std::to_string(row.grains), flip = std::to_string(row.flipped),
+                    seed_text = std::to_string(seed);
+  const std::vector<const char*> argv = {"tavrin-synth", "--sigma1", s1.c_str(), "--sigma3", s3.c_str(), "--ratio",
+                                         ratio, "--grains", grains.c_str(), "--noise", "2", "--flip", flip.c_str(),
+                                         "--seed", seed_text.c_str(), "--out", "unused"};
+  const synth::SynthSet set = synth::synthesize(synth::parse_options(static_cast<int>(argv.size()), argv.data()));
+  std::filesystem::create_directories(scratch);
+  const std::string path = scratch + "/DATA";
+  std::ofstream(path, std::ios::binary) << set.data;
+  Sample s;
+  std::size_t i = 0;
+  for (const synth::ProgramPlane& p : synth::read_as_program(path, nullptr, scratch)) {
+    core::TwinPlane plane;
+    plane.grain = set.planes[i++].grain + 1;
+    plane.identifier = p.id;
+    plane.twinned = p.itw > 0;
+    plane.pole = p.pole;
+    plane.glide = p.glide;
+    s.data.add(plane);
+  }
+  core::StressParameters truth = set.x;
+  core::relabel_into_unit_ratio(truth);
+  s.truth = core::principal_axes(truth);
+  s.ratio = truth.ratio();
+  double low = 1.0, high = -1.0;
+  for (const synth::SynthPlane& p : set.planes) {
+    if (p.by_a) low = std::min(low, static_cast<double>(p.tau));
+    else high = std::max(high, static_cast<double>(p.tau));
+  }
+  s.threshold = 0.5 * (low + high);
+  s.flipped = static_cast<double>(set.flipped) / set.planes.size();
+  return s;
+}
+
+struct Errors {
+  double sigma1 = 0, sigma3 = 0, ratio = 0, threshold_ratio = 0;
+};
+
+Errors errors_of(const Sample& s, const core::StressParameters& t, double threshold) {
+  const core::PrincipalAxes a = core::principal_axes(t);
+  return {analyses::axial_angle_deg(a[0], s.truth[0]), analyses::axial_angle_deg(a[2], s.truth[2]),
+          std::fabs(t.ratio() - s.ratio), threshold / s.threshold};
+}
+
+struct Outcome {
+  Errors likelihood;
+  std::array<Errors, kIpcts> classic;  // per ipct of the scan
+  int recommended = 0;                 // index into classic
+  double misclassified = 0, flipped = 0, spread = 0;
+  // Whether the 68% and 95% cones of sigma 1 and sigma 3 hold the truth: [clustered or
+  // plain][axis 0 or 1][level].
+  bool held[3][2][2] = {};  // [clustered, plain, bootstrap]
+  double cone95[2] = {};  // sigma 1, sigma 3, clustered
+  double boot95[2] = {};  // the same, bootstrap
+  double classic_seconds = 0, likelihood_seconds = 0;
+};
+
+Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, const std::string& scratch) {
+  const Sample s = make(row, seed, scratch);
+  core::InversionSettings settings;
+  settings.trials = o.ntrial;
+  settings.max_steps = o.maxit;
+  settings.seed = analyses::derived_seed(seed, 99);
+  settings.ipct = 90;
+  Outcome out;
+  out.flipped = s.flipped;
+
+  const double t0 = thread_seconds();
+  const core::Solution own = core::invert(s.data, settings).optimized;
+  const double t1 = thread_seconds();
+  const analyses::LikelihoodFit fit =
+      analyses::fit_likelihood(s.data, analyses::likelihood_starts(s.data, settings, own, 1), 1);
+  const double t2 = thread_seconds();
+  out.classic_seconds = t1 - t0;
+  out.likelihood_seconds = t2 - t1;
+
+  out.likelihood = errors_of(s, fit.solution.tensor, fit.parameters.threshold);
+  out.misclassified = fit.parameters.misclassified;
+  out.spread = fit.parameters.spread;
+  const core::TwinLikelihood likelihood(s.data);
+  const analyses::LikelihoodSpread clustered = analyses::likelihood_spread(likelihood, fit.parameters, true);
+  const analyses::LikelihoodSpread plain = analyses::likelihood_spread(likelihood, fit.parameters, false);
+  const analyses::LikelihoodSpread* spreads[2] = {&clustered, &plain};
+  const double axis_error[2] = {out.likelihood.sigma1, out.likelihood.sigma3};
+  for (int c = 0; c < 2; ++c)
+    for (int a = 0; a < 2; ++a) {
+      const analyses::Cone& cone = spreads[c]->cones[a == 0 ? 0 : 2];
+      out.held[c][a][0] = spreads[c]->known && axis_error[a] <= cone.half_angle68_deg;
+      out.held[c][a][1] = spreads[c]->known && axis_error[a] <= cone.half_angle95_deg;
+    }
+  if (o.replicates > 0) {
+    const analyses::LikelihoodBootstrap b =
+        analyses::likelihood_bootstrap(s.data, fit.parameters, analyses::BootstrapSettings{o.replicates, seed, 1},
+                                       fit.start_maxima);
+    for (int a = 0; a < 2; ++a) {
+      const analyses::Cone& cone = b.cones[a == 0 ? 0 : 2];
+      out.held[2][a][0] = axis_error[a] <= cone.half_angle68_deg;
+      out.held[2][a][1] = axis_error[a] <= cone.half_angle95_deg;
+    }
+    out.boot95[0] = b.cones[0].half_angle95_deg;
+    out.boot95[1] = b.cones[2].half_angle95_deg;
+  }
+  out.cone95[0] = clustered.cones[0].half_angle95_deg;
+  out.cone95[1] = clustered.cones[2].half_angle95_deg;
+
+  const analyses::IpctScan scan = analyses::scan_ipct(s.data, settings, kRange, 1);
+  for (std::size_t r = 0; r < scan.rows.size(); ++r) {
+    out.classic[r] = errors_of(s, scan.rows[r].optimized.tensor, scan.rows[r].optimized.threshold);
+  }
+  out.recommended = static_cast<int>(scan.recommended);
+  std::fprintf(stderr,
+               "%d grains %.0f%% seed %ld: likelihood s1 %.2f s3 %.2f R %.3f tau %.3f eps %.3f/%.3f w %.4f; "
+               "ipct 90 s1 %.2f; recommended %d s1 %.2f; cpu %.3f + %.3f s\n",
+               row.grains, row.flipped * 100, seed, out.likelihood.sigma1, out.likelihood.sigma3, out.likelihood.ratio,
+               out.likelihood.threshold_ratio, out.misclassified, out.flipped, out.spread, out.classic[6].sigma1,
+               kRange.low + kRange.step * out.recommended, out.classic[out.recommended].sigma1, out.classic_seconds,
+               out.likelihood_seconds);
+  return out;
+}
+
+using Pick = double (*)(const Errors&);
+double pick_sigma1(const Errors& e) { return e.sigma1; }
+double pick_sigma3(const Errors& e) { return e.sigma3; }
+double pick_ratio(const Errors& e) { return e.ratio; }
+double pick_threshold(const Errors& e) { return e.threshold_ratio; }
+
+std::string median_p90(std::vector<double> v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.1f (%.1f)", analyses::quantile(v, 0.5), analyses::quantile(v, 0.9));
+  return buf;
+}
+
+std::string median_range(std::vector<double> v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2f (%.2f to %.2f)", analyses::quantile(v, 0.5), analyses::quantile(v, 0.05),
+                analyses::quantile(v, 0.95));
+  return buf;
+}
+
+template <class F>
+std::vector<double> collect(const std::vector<Outcome>& outs, F&& f) {
+  std::vector<double> v;
+  for (const Outcome& o : outs) v.push_back(f(o));
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const studies::StudyOptions o = studies::read_options(argc, argv);
+  char pattern[] = "/tmp/likelihood-study-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) {
+    std::fprintf(stderr, "Cannot make a scratch folder in '/tmp'\n");
+    return 1;
+  }
+  const std::string scratch = pattern;
+  const double levels[] = {0.0, 0.05, 0.15, 0.25};
+  std::vector<Row> rows;
+  // The targets' grain count first, so that a cut-short run still has them.
+  for (int g : {80, 40, 150})
+    for (double f : levels) rows.push_back(Row{g, f});
+
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::vector<Outcome>> all(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    all[r].resize(static_cast<std::size_t>(o.sets));
+    core::parallel_for(o.sets, analyses::resolve_jobs(o.jobs), [&](int k, int worker) {
+      all[r][static_cast<std::size_t>(k)] = study_one(rows[r], o.seed * 100000 + static_cast<long>(r) * 1000 + k, o,
+                                                      scratch + "/" + std::to_string(worker));
+    });
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::filesystem::remove_all(scratch);
+
+  std::printf("**Axes.** Sigma 1 and sigma 3 error in degrees, median (90th percentile) over %d samples per row.\n\n",
+              o.sets);
+  std::printf("| grains | misclassified | likelihood: sigma 1 | sigma 3 | ipct 90: sigma 1 | sigma 3 |"
+              " recommended ipct: sigma 1 | sigma 3 | best fixed ipct | its sigma 1 | sigma 3 |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<Outcome>& outs = all[r];
+    int best = 0;
+    double best_median = 1e9;
+    for (int k = 0; k < kIpcts; ++k) {
+      const double m = analyses::quantile(collect(outs, [k](const Outcome& x) { return x.classic[k].sigma1; }), 0.5);
+      if (m < best_median) best_median = m, best = k;
+    }
+    auto at = [&](int k, Pick p) { return collect(outs, [k, p](const Outcome& x) { return p(x.classic[k]); }); };
+    auto rec = [&](Pick p) { return collect(outs, [p](const Outcome& x) { return p(x.classic[x.recommended]); }); };
+    std::printf("| %d | %.0f%% | %s | %s | %s | %s | %s | %s | %d | %s | %s |\n", rows[r].grains,
+                rows[r].flipped * 100, median_p90(collect(outs, [](const Outcome& x) { return x.likelihood.sigma1; })).c_str(),
+                median_p90(collect(outs, [](const Outcome& x) { return x.likelihood.sigma3; })).c_str(),
+                median_p90(at(6, pick_sigma1)).c_str(), median_p90(at(6, pick_sigma3)).c_str(),
+                median_p90(rec(pick_sigma1)).c_str(), median_p90(rec(pick_sigma3)).c_str(),
+                kRange.low + kRange.step * best, median_p90(at(best, pick_sigma1)).c_str(),
+                median_p90(at(best, pick_sigma3)).c_str());
+  }
+
+  std::printf("\n**R and the threshold.** R error, median (90th percentile); found tau_c over the true threshold, "
+              "median (5th-95th percentile); the misclassified share found, median.\n\n");
+  std::printf("| grains | misclassified | likelihood: R error | ipct 90: R error | recommended: R error |"
+              " likelihood: tau_c / true | ipct 90: tau_c / true | recommended: tau_c / true | eps found | w found |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<Outcome>& outs = all[r];
+    auto at90 = [&](Pick p) { return collect(outs, [p](const Outcome& x) { return p(x.classic[6]); }); };
+    auto rec = [&](Pick p) { return collect(outs, [p](const Outcome& x) { return p(x.classic[x.recommended]); }); };
+    char r_lik[48], eps[48], w[48];
+    const auto rl = collect(outs, [](const Outcome& x) { return x.likelihood.ratio; });
+    std::snprintf(r_lik, sizeof r_lik, "%.3f (%.3f)", analyses::quantile(rl, 0.5), analyses::quantile(rl, 0.9));
+    std::snprintf(eps, sizeof eps, "%.3f", analyses::quantile(collect(outs, [](const Outcome& x) { return x.misclassified; }), 0.5));
+    std::snprintf(w, sizeof w, "%.4f", analyses::quantile(collect(outs, [](const Outcome& x) { return x.spread; }), 0.5));
+    const auto r90 = at90(pick_ratio), rr = rec(pick_ratio);
+    char r90t[48], rrt[48];
+    std::snprintf(r90t, sizeof r90t, "%.3f (%.3f)", analyses::quantile(r90, 0.5), analyses::quantile(r90, 0.9));
+    std::snprintf(rrt, sizeof rrt, "%.3f (%.3f)", analyses::quantile(rr, 0.5), analyses::quantile(rr, 0.9));
+    std::printf("| %d | %.0f%% | %s | %s | %s | %s | %s | %s | %s | %s |\n", rows[r].grains, rows[r].flipped * 100, r_lik,
+                r90t, rrt, median_range(collect(outs, [](const Outcome& x) { return x.likelihood.threshold_ratio; })).c_str(),
+                median_range(at90(pick_threshold)).c_str(), median_range(rec(pick_threshold)).c_str(), eps, w);
+  }
+
+  std::printf("\n**The classic tau_c and ipct.** Found tau_c over the true threshold at fixed ipct, median "
+              "(5th-95th percentile), all grain counts together.\n\n");
+  std::printf("| misclassified | ipct 100 | ipct 95 | ipct 90 | ipct 85 | ipct 80 | likelihood |\n|---|---|---|---|---|---|---|\n");
+  for (double level : levels) {
+    std::vector<Outcome> pooled;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].flipped == level) pooled.insert(pooled.end(), all[r].begin(), all[r].end());
+    std::printf("| %.0f%% |", level * 100);
+    for (int k : {8, 7, 6, 5, 4})
+      std::printf(" %s |", median_range(collect(pooled, [k](const Outcome& x) { return x.classic[k].threshold_ratio; })).c_str());
+    std::printf(" %s |\n", median_range(collect(pooled, [](const Outcome& x) { return x.likelihood.threshold_ratio; })).c_str());
+  }
+
+  std::printf("\n**Cones.** Share of samples whose true axis lies within the likelihood's cone, all grain counts "
+              "together: grain-clustered curvature / inverse curvature alone / bootstrap of the fit (%d replicates).\n\n",
+              o.replicates);
+  std::printf("| misclassified | samples | sigma 1 in 68%% cone | sigma 1 in 95%% cone | sigma 3 in 68%% cone |"
+              " sigma 3 in 95%% cone | median 95%% cone of sigma 1, 3 (deg): curvature / bootstrap |\n|---|---|---|---|---|---|---|\n");
+  for (double level : levels) {
+    std::vector<Outcome> pooled;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].flipped == level) pooled.insert(pooled.end(), all[r].begin(), all[r].end());
+    auto share = [&](int c, int a, int l) {
+      double n = 0;
+      for (const Outcome& x : pooled) n += x.held[c][a][l] ? 1 : 0;
+      return 100.0 * n / static_cast<double>(pooled.size());
+    };
+    std::printf("| %.0f%% | %zu | %.0f / %.0f / %.0f%% | %.0f / %.0f / %.0f%% | %.0f / %.0f / %.0f%% | %.0f / %.0f / %.0f%% |"
+                " %.1f, %.1f / %.1f, %.1f |\n",
+                level * 100, pooled.size(), share(0, 0, 0), share(1, 0, 0), share(2, 0, 0), share(0, 0, 1),
+                share(1, 0, 1), share(2, 0, 1), share(0, 1, 0), share(1, 1, 0), share(2, 1, 0), share(0, 1, 1),
+                share(1, 1, 1), share(2, 1, 1),
+                analyses::quantile(collect(pooled, [](const Outcome& x) { return x.cone95[0]; }), 0.5),
+                analyses::quantile(collect(pooled, [](const Outcome& x) { return x.cone95[1]; }), 0.5),
+                analyses::quantile(collect(pooled, [](const Outcome& x) { return x.boot95[0]; }), 0.5),
+                analyses::quantile(collect(pooled, [](const Outcome& x) { return x.boot95[1]; }), 0.5));
+  }
+
+  std::printf("\n**Cost.** CPU time of the likelihood (its two extra searches and the fit) over that of the classic "
+              "inversion it starts from, median (90th percentile); the whole --method likelihood run costs 1 + this.\n\n");
+  std::printf("| grains | classic inversion (ms) | likelihood / classic |\n|---|---|---|\n");
+  for (int g : {40, 80, 150}) {
+    std::vector<Outcome> pooled;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (rows[r].grains == g) pooled.insert(pooled.end(), all[r].begin(), all[r].end());
+    const auto ratio = collect(pooled, [](const Outcome& x) { return x.likelihood_seconds / x.classic_seconds; });
+    std::printf("| %d | %.1f | %.2f (%.2f) |\n", g,
+                1000 * analyses::quantile(collect(pooled, [](const Outcome& x) { return x.classic_seconds; }), 0.5),
+                analyses::quantile(ratio, 0.5), analyses::quantile(ratio, 0.9));
+  }
+  std::printf("\n%d samples per row, 2 degrees of noise, R 0.1-0.9; ntrial %d, maxit %d, ipct scan %d:%d:%d; %.0f s.\n",
+              o.sets, o.ntrial, o.maxit, kRange.low, kRange.high, kRange.step, seconds);
+  return 0;
+}

@@ -1,0 +1,101 @@
+// The likelihood inversion: the tensor, the threshold tau_c, its spread w and the rate
+// eps of planes that disagree with any tensor of the family, found together by maximum
+// likelihood (see core/twin_likelihood.h for the model). No ipct is asked for: a
+// misclassified plane costs the likelihood a factor eps wherever it lies, instead of
+// dragging the threshold to it.
+//
+// How it is found: classic searches at a few ipct values give starting tensors (the
+// run's own solution first); from each, the threshold that contradicts the fewest
+// planes and their share start tau_c and eps, and a quasi-Newton descent with the
+// likelihood's exact gradient moves all seven numbers (a small turn of the axes, R,
+// tau_c, log w and the logit of 2 eps). A weak prior keeps w from collapsing (see
+// likelihood_fit.cpp). The start of highest posterior wins (the first of equal ones).
+//
+// How sure: a bootstrap of the fit over grains (likelihood_bootstrap). A Laplace
+// approximation (likelihood_spread) is kept for the study that showed its cones too
+// narrow: the log-likelihood is a sum of steep steps, and its curvature at the maximum
+// says little about how far the maximum moves from sample to sample.
+//
+// Units: angles in degrees; R, tau_c and w on the reduced scale (s3 - s1 = 1). Every
+// start runs on its own; results do not depend on the number of threads.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "analyses/bootstrap.h"
+#include "core/inversion.h"
+#include "core/twin_data.h"
+#include "core/twin_likelihood.h"
+
+namespace tavrin::analyses {
+
+// How the likelihood's answer could vary, from the covariance of its parameters: the
+// inverse curvature of the log-posterior H^-1, or with the grains as clusters
+// H^-1 B H^-1, B the outer products of the grains' gradients (the three planes of a grain
+// share its measurement error). Cones are the 68% and 95% quantiles of the angle of a
+// normal turn about each axis.
+struct LikelihoodSpread {
+  bool known = false;            // false when the curvature could not be inverted
+  std::array<Cone, 3> cones{};   // sigma 1, 2, 3
+  Interval ratio68, ratio95;
+  Interval threshold68, threshold95;
+  // The covariance of the turn (radians, geographic frame), R, tau_c, log w and the
+  // logit of 2 eps; rows and columns of parameters held fixed (R at a bound, eps at 0)
+  // are zero.
+  std::array<std::array<double, 7>, 7> covariance{};
+};
+
+struct LikelihoodFit {
+  core::LikelihoodParameters parameters;  // R within 0 .. 1
+  double log_likelihood = 0.0;
+  // The tensor in the core's terms, its threshold tau_c (single precision), and the
+  // misfit and rank under that threshold: the summed excess of the untwinned planes
+  // above tau_c, and the number of planes at or above it.
+  core::Solution solution;
+  int start = 0;                          // the start that won, from 0
+  std::vector<double> start_log_likelihoods;
+  std::vector<core::LikelihoodParameters> start_maxima;  // where each start's fit ended, in start order
+  int evaluations = 0;                    // of the likelihood, over every start
+};
+
+// The tensors the fit starts from: first, own (the run's solution); then classic
+// inversions at ipct 100 and 75 with an eighth of the run's trials (at least 200),
+// seeded from (settings.seed, k). jobs: threads (0 or less: every core).
+std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, const core::InversionSettings& settings,
+                                              const core::Solution& own, int jobs);
+
+// Fits from every start; throws core::InvalidInput when data hold no plane, starts is
+// empty, or no start's fit gives a number.
+LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs);
+
+// The spread of the parameters about p (a maximum of the likelihood). clustered: with
+// the grains' gradients (else the inverse curvature alone).
+LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const core::LikelihoodParameters& p,
+                                   bool clustered);
+
+// The likelihood refitted on replicates of the data (grains drawn with replacement, as
+// the classic bootstrap draws them), each from the estimate and from the other maxima the
+// fit's starts ended at (those apart from it), the best kept: a new sample may move the
+// maximum from one basin to another, which a fit from the estimate alone would not
+// follow. The cones are the quantiles of
+// the axial angles from the estimate's axes to the replicates', intervals the central
+// quantiles of R and tau_c. Replicate i draws from (settings.seed, i); the same at any
+// number of threads. Throws core::InvalidInput for fewer than one replicate.
+struct LikelihoodBootstrap {
+  int replicates = 0;
+  int failed = 0;  // replicates without a twinned plane, or whose fit gave no number
+  std::vector<core::PrincipalAxes> replicate_axes;  // per replicate that succeeded: sigma 1, 2, 3, pointing down
+  std::array<Cone, 3> cones{};
+  Interval ratio68, ratio95;
+  Interval threshold68, threshold95;
+};
+LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                         const BootstrapSettings& settings,
+                                         const std::vector<core::LikelihoodParameters>& other_maxima = {});
+
+// The angle at fraction level (0 .. 1) of |x| for x a normal pair of covariance
+// [[c00, c01], [c01, c11]] (radians in, radians out).
+double normal_pair_radius(double c00, double c01, double c11, double level);
+
+}  // namespace tavrin::analyses
