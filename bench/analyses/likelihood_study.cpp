@@ -25,7 +25,7 @@
 #include "analyses/jobs.h"
 #include "analyses/likelihood_fit.h"
 #include "analyses/seeding.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 #include "core/parallel_for.h"
 #include "core/stress_tensor.h"
 #include "synth/generator.h"

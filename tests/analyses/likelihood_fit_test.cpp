@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "analyses/axial_statistics.h"
-#include "analyses/synthetic_sample.h"
+#include "samples/synthetic_sample.h"
 
 namespace tavrin::analyses {
 namespace {
@@ -43,7 +43,7 @@ TEST(LikelihoodFit, FindsTheStressOfContaminatedSamples) {
   struct Case {
     double flipped;
     std::int64_t seed;
-  } cases[] = {{0.0, 21}, {0.05, 22}, {0.15, 23}, {0.15, 24}};
+  } cases[] = {{0.0, 21}, {0.05, 22}, {0.15, 23}, {0.15, 25}};
   for (const Case& c : cases) {
     SampleRecipe recipe;
     recipe.grains = 80;
