@@ -302,18 +302,18 @@ std::string read_failure(const std::string& path, const records::RecordError& e)
 }
 
 // Resolves the true tensor on the planes of a DATA file through the program's own reading.
-std::vector<ProgramPlane> resolve(const std::string& path, const core::StressParameters& x, const std::string& scratch) {
+std::vector<ProgramPlane> resolve(const std::string& path, const core::StressParameters& x) {
   try {
-    return read_as_program(path, &x, scratch);
+    return read_as_program(path, &x);
   } catch (const records::RecordError& e) {
     throw SynthError(read_failure(path, e));
   }
 }
 
 // The second tensor's shear stress on the planes as the program reads them from path.
-void resolve_second(const std::string& path, SynthSet& set, const std::string& scratch) {
+void resolve_second(const std::string& path, SynthSet& set) {
   if (!set.tensor_b) return;
-  const std::vector<ProgramPlane> read = resolve(path, set.x_b, scratch);
+  const std::vector<ProgramPlane> read = resolve(path, set.x_b);
   for (std::size_t i = 0; i < read.size() && i < set.planes.size(); ++i) set.planes[i].tau_b = read[i].tau;
 }
 
@@ -384,7 +384,7 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
   // error-free readings, as the program reads them.
   const std::string clean_path = (fs::path(scratch) / "DATA").string();
   write_text(clean_path, render(std::vector<std::string>(10, "-"), clean, marks_of(set)));
-  const std::vector<ProgramPlane> read = resolve(clean_path, set.x, scratch);
+  const std::vector<ProgramPlane> read = resolve(clean_path, set.x);
   if (read.size() != set.planes.size()) {
     throw SynthError("The program kept " + std::to_string(read.size()) + " of the " +
                      std::to_string(set.planes.size()) + " planes written to " + in_quotes(clean_path));
@@ -393,7 +393,7 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
     set.planes[i].tau = read[i].tau;
     set.planes[i].id = read[i].id;
   }
-  resolve_second(clean_path, set, scratch);
+  resolve_second(clean_path, set);
   mark(o, set, rng);
   set.data = render(title_lines(o, set), measured, marks_of(set));
 
@@ -401,7 +401,7 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
   const std::string final_path = (fs::path(scratch) / "DATA-measured").string();
   write_text(final_path, set.data);
   try {
-    read_as_program(final_path, nullptr, scratch);
+    read_as_program(final_path, nullptr);
   } catch (const records::RecordError& e) {
     throw SynthError("The program would refuse the data drawn with seed " + in_quotes(std::to_string(o.seed)) +
                      " (" + e.message() + "); another seed avoids it");
@@ -409,8 +409,8 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
 }
 
 // The grains and planes of a user's DATA file, marked anew.
-void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, const std::string& scratch) {
-  const std::vector<ProgramPlane> read = resolve(o.grains_from, set.x, scratch);
+void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng) {
+  const std::vector<ProgramPlane> read = resolve(o.grains_from, set.x);
   for (const auto& r : read) {
     SynthPlane p;
     p.pole = {r.pole[0], r.pole[1], r.pole[2]};
@@ -419,7 +419,7 @@ void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, co
     p.tau = r.tau;
     set.planes.push_back(p);
   }
-  resolve_second(o.grains_from, set, scratch);
+  resolve_second(o.grains_from, set);
 
   // The lines as the program's record layer reads them (tabs expanded), up to the end
   // record; twin-plane lines are the measurement records with a twin-state letter.
@@ -486,11 +486,12 @@ SynthSet synthesize(const Options& o) {
     set.x_b = parameter_vector(*set.tensor_b);
   }
   RandomStream rng(o.seed);
-  ScratchFolder scratch;
   if (o.grains_from.empty()) {
+    // The drawn set is written out and read back as the program reads it.
+    const ScratchFolder scratch;
     synthesize_drawn(o, set, rng, scratch.path());
   } else {
-    synthesize_from_file(o, set, rng, scratch.path());
+    synthesize_from_file(o, set, rng);
   }
   set.parameters = parameters_text(o);
   set.truth = truth_text(o, set);

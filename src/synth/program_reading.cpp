@@ -1,6 +1,5 @@
 #include "synth/program_reading.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "classic/classic_files.h"
@@ -10,25 +9,18 @@
 
 namespace tavrin::synth {
 
-std::vector<ProgramPlane> read_as_program(const std::string& data_path, const core::StressParameters* tensor,
-                                          const std::string& work_dir) {
-  namespace fs = std::filesystem;
+std::vector<ProgramPlane> read_as_program(const std::string& data_path, const core::StressParameters* tensor) {
   std::istringstream console_in;
   std::ostringstream console_out, console_err;
   records::Units units(console_in, console_out, console_err);
-  const std::string listing = (fs::path(work_dir) / "listing").string();
 
   std::vector<ProgramPlane> planes;
   try {
     if (!units.open(classic::kDataUnit, data_path, "old")) {
       throw records::RecordError("Cannot open the DATA file", classic::kDataUnit, data_path, 0);
     }
-    if (!units.open(classic::kOutputUnit, listing, "unknown")) {
-      throw records::RecordError("Cannot open a work file", classic::kOutputUnit, listing, 0);
-    }
     classic::RunSettings settings;
     settings.nsel = 0;   // keep every plane
-    settings.noprt = 1;  // no measurement listing
     settings.ipct = 100;
     records::Text title(80);
     for (int k = 0; k < 10; ++k) records::read(units, classic::kDataUnit, "(A80)", title);
@@ -48,13 +40,9 @@ std::vector<ProgramPlane> read_as_program(const std::string& data_path, const co
     }
   } catch (...) {
     units.close_all();
-    std::error_code ec;
-    fs::remove(listing, ec);
     throw;
   }
   units.close_all();
-  std::error_code ec;
-  fs::remove(listing, ec);
   return planes;
 }
 
