@@ -6,7 +6,8 @@
 #   make check-sanitize  build into build-sanitize with AddressSanitizer and
 #               UndefinedBehaviorSanitizer (gcc) and run the tests of the reading, the
 #               core, the classic run and the program there
-#   make install PREFIX=dir   install the programs, the documents and the examples under dir
+#   make install PREFIX=dir   install the programs, the library (headers, libtavrin.a, CMake
+#               package, tavrin.pc), the documents and the examples under dir
 #   make fuzz   fuzz the reading of PARAMETERS and DATA for FUZZ_SECONDS (clang, in build-fuzz/)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
@@ -38,8 +39,9 @@ demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) > $(BUILD)/demo-build.log || { cat $(BUILD)/demo-build.log; exit 1; }
 	@sh scripts/demo.sh $(BUILD)
 
-# Builds only the programs, then copies them with docs/ and examples/ (DESTDIR is honoured).
-INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert
+# Builds only the programs and the library, then copies them with the public headers, docs/
+# and examples/ (DESTDIR is honoured).
+INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert tavrin_library
 
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)

@@ -1,12 +1,12 @@
-#include "app/analyses_run.h"
+#include "api/analyses_record.h"
 
 #include "analyses/bootstrap.h"
 #include "analyses/ipct_scan.h"
 #include "analyses/restarts.h"
 #include "analyses/two_tensors.h"
-#include "app/run_record_builder.h"
+#include "api/record_builder.h"
 
-namespace tavrin::app {
+namespace tavrin::api {
 
 namespace {
 
@@ -60,9 +60,13 @@ std::vector<outputs::PlaneRow> rows_under(const core::TwinDataSet& data, const a
 
 }  // namespace
 
+bool wants_analysis(const Settings& s) {
+  return s.bootstrap > 0 || s.ipct_scan.has_value() || s.restarts > 1 || s.tensors != TensorCount::One;
+}
+
 void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& settings, const core::Solution& own,
-                  const CommandLine& cl, outputs::RunRecord& record) {
-  if (!cl.wants_analysis()) return;
+                  const Settings& cl, outputs::RunRecord& record) {
+  if (!wants_analysis(cl)) return;
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   core::Solution estimate = own;
 
@@ -88,8 +92,8 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     record.uncertainty = uncertainty(b, resampling->seed);
   }
 
-  if (cl.tensors != 1) {
-    const auto count = cl.tensors == 2 ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+  if (cl.tensors != TensorCount::One) {
+    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
     const analyses::TensorsResult t = analyses::separate_tensors(data, settings, count, cl.jobs);
     if (t.verdict) record.tensor_count = tensor_count(*t.verdict);
     if (t.tensors.size() == 2) {
@@ -120,4 +124,4 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
   }
 }
 
-}  // namespace tavrin::app
+}  // namespace tavrin::api

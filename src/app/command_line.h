@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "classic/run_settings.h"
+
 namespace tavrin::app {
 
 // An inclusive range of ipct values scanned in steps.
@@ -37,11 +39,18 @@ struct CommandLine {
   std::int32_t tensors = 1;  // 1, 2, or 0 for "auto"
   std::string data_table;    // a table of planes read instead of DATA
 
+  // Run settings that replace those of PARAMETERS (or the defaults of a table run
+  // without PARAMETERS).
+  std::optional<std::int32_t> ntrial, ipct, seed, maxit;
+
   // Whether the run computes more than the classic report.
   bool wants_analysis() const {
     return bootstrap > 0 || ipct_scan.has_value() || restarts > 1 || tensors != 1;
   }
 };
+
+// The run settings the command line replaces.
+classic::SettingOverrides setting_overrides(const CommandLine& cl);
 
 // args: the arguments after the program name.
 CommandLine parse_command_line(const std::vector<std::string>& args);
