@@ -11,8 +11,10 @@ namespace tavrin {
 
 enum class Stage { Search, Optimizer, Analyses };
 
-// Hears how far an analysis is. on_progress is called on the caller's thread at least
-// every 0.1 s of work; returning false stops the analysis, which then throws Stopped.
+// Hears how far an analysis is, on the caller's thread: after every search trial (every
+// block of 4096 trials on several threads) and every optimizer step, and once when the
+// analyses the settings ask for have ended. Returning false stops the analysis at once;
+// analyze then throws Stopped. The analyses themselves are not stopped halfway.
 class Observer {
  public:
   virtual ~Observer() = default;

@@ -2,8 +2,6 @@
 // the planes and the analysis through the library, the outputs beside the report.
 #include "app/table_run.h"
 
-#include <iostream>
-#include <map>
 #include <sstream>
 
 #include "api/record_builder.h"
@@ -25,8 +23,8 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     return 1;
   }
   try {
-    // The settings, read as the classic run reads them, or the
-    // defaults when no PARAMETERS is given; the command line's values replace both.
+    // The settings, read as the classic run reads them, or the defaults when no
+    // PARAMETERS is given; the command line's values replace both.
     const classic::SettingOverrides overrides = setting_overrides(cl);
     classic::RunSettings set = classic::default_run_settings(overrides);
     core::SearchRecord search_record;

@@ -170,6 +170,34 @@ TEST(Result, HoldsEveryNumberOfTheJson) {
   }
 }
 
+// The outputs of the command line, rendered from a result; a path that cannot be written
+// raises an Error naming it, and leaves nothing behind.
+TEST(Result, IsWrittenAsJsonAndFigure) {
+  const Result r = api::public_result(outputs::testing::fixture_record());
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-out-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  write_json(r, (dir / "r.json").string());
+  EXPECT_EQ(file_text(dir / "r.json"), json_text(r));
+  write_figure(r, (dir / "r.svg").string());
+  EXPECT_NE(file_text(dir / "r.svg").find("<svg"), std::string::npos);
+  for (const char* name : {"missing/r.json", "missing/r.pdf"}) {
+    const std::string path = (dir / name).string();
+    try {
+      if (fs::path(name).extension() == ".json") {
+        write_json(r, path);
+      } else {
+        write_figure(r, path);
+      }
+      ADD_FAILURE() << "written: " << name;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.file(), path);
+      EXPECT_FALSE(e.message().empty());
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  fs::remove_all(dir);
+}
+
 // Stops at the first report of the given stage; counts every report.
 class StopAt final : public Observer {
  public:
