@@ -26,4 +26,8 @@ struct ProgramPlane {
 // the program would refuse the file. Nothing is written.
 std::vector<ProgramPlane> read_as_program(const std::string& data_path, const core::StressParameters* tensor);
 
+// The same for a DATA text held in memory; messages name it as name.
+std::vector<ProgramPlane> read_text_as_program(const std::string& name, std::string text,
+                                               const core::StressParameters* tensor);
+
 }  // namespace tavrin::synth
