@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +152,37 @@ TEST(Sample, FilesThatCannotBeReadRaiseErrorsWithTheirPlace) {
   }
   EXPECT_THROW(Sample::from_table((dir / "missing.csv").string()), Error);
   fs::remove_all(dir);
+}
+
+// EBSD grains give the planes of the table tavrin-convert makes of them with the same
+// crystal frame (to within the table's decimals), and the other frame gives other planes.
+TEST(Sample, EbsdGrainsGiveThePlanesOfTheirConvertedTable) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-ebsd-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string grains = (kExamples / "ebsd-inclined-section" / "grains.csv").string();
+  const std::string convert = std::string(TAVRIN_CONVERT_EXE) + " ebsd '" + grains + "' '" + (dir / "t.csv").string() +
+                              "' --crystal-frame x-a >/dev/null";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  const Sample table = Sample::from_table((dir / "t.csv").string());
+  fs::remove_all(dir);
+  const Sample a = Sample::from_ebsd(grains, CrystalFrame::XAlongA);
+  const Sample a_star = Sample::from_ebsd(grains, CrystalFrame::XAlongAStar);
+  ASSERT_EQ(a.planes().size(), table.planes().size());
+  ASSERT_EQ(a_star.planes().size(), table.planes().size());
+  double far_a = 0.0, far_a_star = 0.0;
+  for (std::size_t i = 0; i < a.planes().size(); ++i) {
+    const Plane& p = a.planes()[i];
+    const Plane& q = table.planes()[i];
+    EXPECT_EQ(p.identifier, q.identifier);
+    EXPECT_EQ(p.grain, q.grain);
+    EXPECT_EQ(p.twinned, q.twinned);
+    for (int k = 0; k < 3; ++k) {
+      far_a = std::max(far_a, static_cast<double>(std::fabs(p.pole[k] - q.pole[k])));
+      far_a_star = std::max(far_a_star, static_cast<double>(std::fabs(a_star.planes()[i].pole[k] - q.pole[k])));
+    }
+  }
+  EXPECT_LT(far_a, 1e-4);
+  EXPECT_GT(far_a_star, 1e-2);
 }
 
 // The public result holds every field of the record the outputs render: a record with
