@@ -53,11 +53,11 @@ fuzz: setup
 bench: all
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
 
-# The reading, the core, the classic run and the program: where a memory fault or undefined
-# behaviour could reach a report. Their test programs run directly (ctest would also list
-# the programs this build leaves out). The 222 MB file of the identifier-range test is
-# left to the plain run.
-SANITIZE_TESTS = records_tests core_tests classic_tests tables_tests console_tests app_tests e2e_tests
+# The reading, the core, the classic run, the library and the program: where a memory
+# fault or undefined behaviour could reach a report or a caller. Their test programs run
+# directly (ctest would also list the programs this build leaves out). The 222 MB file of
+# the identifier-range test is left to the plain run.
+SANITIZE_TESTS = records_tests core_tests classic_tests tables_tests console_tests api_tests app_tests e2e_tests
 
 check-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \

@@ -17,7 +17,7 @@ namespace tavrin {
 struct Plane {
   std::array<float, 3> pole{};   // unit normal of the e plane
   std::array<float, 3> glide{};  // unit glide direction, in the plane
-  int identifier = 0;            // positive, unique within the sample
+  int identifier = 0;            // positive; names the plane in outputs
   int grain = 0;                 // the bootstrap resamples grains whole
   int group = 0;                 // rotation group (thin section), from 0
   bool twinned = false;
@@ -35,6 +35,7 @@ struct InputFile {
   std::string path;  // as given
 };
 
+// Every constructor throws Error naming the file, line and column of what it cannot use.
 class Sample {
  public:
   Sample() = default;
