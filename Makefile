@@ -6,7 +6,8 @@
 #   make check-sanitize  build into build-sanitize with AddressSanitizer and
 #               UndefinedBehaviorSanitizer (gcc) and run the tests of the reading, the
 #               core, the classic run and the program there
-#   make install PREFIX=dir   install the programs, the documents and the examples under dir
+#   make install PREFIX=dir   install the programs, the library (headers, libtavrin.a, CMake
+#               package, tavrin.pc), the documents and the examples under dir
 #   make fuzz   fuzz the reading of PARAMETERS and DATA for FUZZ_SECONDS (clang, in build-fuzz/)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
@@ -42,8 +43,9 @@ demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) > $(BUILD)/demo-build.log || { cat $(BUILD)/demo-build.log; exit 1; }
 	@sh scripts/demo.sh $(BUILD)
 
-# Builds only the programs, then copies them with docs/ and examples/ (DESTDIR is honoured).
-INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert
+# Builds only the programs and the library, then copies them with the public headers, docs/
+# and examples/ (DESTDIR is honoured).
+INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert tavrin_library
 
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
@@ -55,11 +57,11 @@ fuzz: setup
 bench: all
 	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && [ -f "$$b" ] && "$$b"; done; true
 
-# The reading, the core, the classic run and the program: where a memory fault or undefined
-# behaviour could reach a report. Their test programs run directly (ctest would also list
-# the programs this build leaves out). The 222 MB file of the identifier-range test is
-# left to the plain run.
-SANITIZE_TESTS = records_tests core_tests classic_tests tables_tests console_tests app_tests e2e_tests
+# The reading, the core, the classic run, the library and the program: where a memory
+# fault or undefined behaviour could reach a report or a caller. Their test programs run
+# directly (ctest would also list the programs this build leaves out). The 222 MB file of
+# the identifier-range test is left to the plain run.
+SANITIZE_TESTS = records_tests core_tests classic_tests tables_tests console_tests api_tests app_tests e2e_tests
 
 check-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \

@@ -5,7 +5,7 @@
 # dpkg-query call.
 set -eu
 
-packages="cmake make g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libcairo2-dev nlohmann-json3-dev fonts-dejavu-core python3 python3-jsonschema"
+packages="cmake make g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libcairo2-dev nlohmann-json3-dev pkgconf fonts-dejavu-core python3 python3-jsonschema"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "setup: no dpkg-query on this system, so the packages were not checked: $packages" >&2

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The layers include only downward: each folder of src/ may include its own headers and
-# those of the folders listed for it here, never one above. docs/architecture.md has the map.
+# those of the folders listed for it here, never one above ("tavrin" is the public
+# interface, include/tavrin). docs/architecture.md has the map.
 set -eu
 src=${1:-src}
 allowed() {
@@ -15,7 +16,8 @@ allowed() {
     outputs) echo "outputs records" ;;
     tables) echo "tables classic cli core records" ;;
     synth) echo "synth classic cli core records" ;;
-    app) echo "app analyses classic cli console core outputs platform records tables" ;;
+    api) echo "api analyses classic cli core outputs records tables tavrin" ;;
+    app) echo "app analyses api classic cli console core outputs platform records tables tavrin" ;;
     *) echo "" ;;
   esac
 }
@@ -37,4 +39,12 @@ for dir in "$src"/*/; do
     esac
   done
 done | { if grep .; then exit 1; fi; }
+# The public headers (include/tavrin) include one another and the standard library only.
+public=$(dirname "$src")/include/tavrin
+if [ -d "$public" ]; then
+  if grep -rnE '#include "' "$public" | grep -v '#include "tavrin/'; then
+    echo "$public: a public header includes a header of the implementation" >&2
+    status=1
+  fi
+fi
 exit $status

@@ -20,7 +20,8 @@ constexpr cli::OptionForm kOptions[] = {
     {"--check", ""},            {"--json", "", true},      {"--plot", "", true},      {"--crss", "", true},
     {"--bootstrap", "", true},  {"--bootstrap-seed", "", true}, {"--ipct-scan", "", true}, {"--ipct", "", true},
     {"--restarts", "", true},   {"--jobs", "", true},      {"--tensors", "", true},   {"--data-csv", "", true},
-    {"--columns", "", true},    {"--title", "", true},     {"--method", "", true},
+    {"--columns", "", true},    {"--title", "", true},     {"--method", "", true},    {"--ntrial", "", true},
+    {"--seed", "", true},       {"--maxit", "", true},
 };
 
 // A whole decimal integer within lo..hi, or nothing.
@@ -82,6 +83,10 @@ std::optional<std::string> figure_format(const std::string& path) {
   return std::nullopt;
 }
 
+classic::SettingOverrides setting_overrides(const CommandLine& cl) {
+  return classic::SettingOverrides{cl.ntrial, cl.ipct, cl.seed, cl.maxit};
+}
+
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine cl;
   bool help = false;
@@ -136,10 +141,13 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       cl.ipct_scan = scan_range(*value, problem);
       if (!cl.ipct_scan) return misuse(problem);
     } else if (name == "--ipct") {
-      if (*value != "auto") {
-        return misuse("Option '--ipct' needs 'auto' (a fixed ipct is read from PARAMETERS), found " + quoted(*value));
+      if (*value == "auto") {
+        cl.ipct_auto = true;
+      } else {
+        const auto n = whole(*value, 0, 100);
+        if (!n) return misuse("Option '--ipct' needs auto or a whole per cent from 0 to 100, found " + quoted(*value));
+        cl.ipct = static_cast<std::int32_t>(*n);
       }
-      cl.ipct_auto = true;
     } else if (name == "--restarts") {
       const auto n = whole(*value, 1, 10000);
       if (!n) return misuse("Option '--restarts' needs a whole number from 1 to 10000, found " + quoted(*value));
@@ -173,6 +181,18 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (name == "--title") {
       if (value->find_first_not_of(" \t") == std::string::npos) return misuse("Option '--title' needs a text");
       cl.title = *value;
+    } else if (name == "--ntrial") {
+      const auto n = whole(*value, 1, 1000000000);
+      if (!n) return misuse("Option '--ntrial' needs a whole number of trials from 1 to 1000000000, found " + quoted(*value));
+      cl.ntrial = static_cast<std::int32_t>(*n);
+    } else if (name == "--seed") {
+      const auto n = whole(*value, -2147483647LL - 1, 2147483647LL);
+      if (!n) return misuse("Option '--seed' needs a whole number from -2147483648 to 2147483647, found " + quoted(*value));
+      cl.seed = static_cast<std::int32_t>(*n);
+    } else if (name == "--maxit") {
+      const auto n = whole(*value, 0, 1000000);
+      if (!n) return misuse("Option '--maxit' needs a whole number of optimizer steps from 0 to 1000000, found " + quoted(*value));
+      cl.maxit = static_cast<std::int32_t>(*n);
     } else {
       return misuse("Unknown option " + quoted(given.typed));
     }
@@ -188,7 +208,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                   std::string(cl.tensors == 0 ? "auto" : "2") + "'");
   }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
-                      cl.bootstrap_seed || cl.jobs > 0 || cl.verbose;
+                      cl.bootstrap_seed || cl.jobs > 0 || cl.verbose || cl.ntrial || cl.ipct || cl.seed ||
+                      cl.maxit;
   if (help) {
     cl.action = CommandLine::Action::Help;
   } else if (version) {
@@ -212,14 +233,14 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     cl.files[0] = names[0];
     cl.files[1] = names[1];
   } else if (!cl.data_table.empty()) {
-    // A table replaces DATA; the classic report needs DATA, so an OUTPUT is optional.
-    if (names.size() != 1 && names.size() != 2) {
-      return misuse("Option '--data-csv' needs PARAMETERS (and no DATA; OUTPUT is not written), found " +
-                    std::to_string(names.size()) + " name" + (names.size() == 1 ? "" : "s"));
+    // A table replaces DATA and writes no report; PARAMETERS is optional (without it the
+    // run takes the default settings).
+    if (names.size() > 1) {
+      return misuse("Option '--data-csv' takes at most PARAMETERS (no DATA; no report is written), found " +
+                    std::to_string(names.size()) + " names");
     }
-    if (names.size() == 2) return misuse("Option '--data-csv' writes no report: give PARAMETERS only, found 2 names");
     cl.action = CommandLine::Action::Batch;
-    cl.files[0] = names[0];
+    if (names.size() == 1) cl.files[0] = names[0];
   } else if (names.size() == 3) {
     cl.action = CommandLine::Action::Batch;
     for (int f = 0; f < 3; ++f) cl.files[f] = names[f];

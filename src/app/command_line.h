@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tables/header_columns.h"
+#include "classic/run_settings.h"
 
 namespace tavrin::app {
 
@@ -48,6 +49,10 @@ struct CommandLine {
   tables::ColumnMap columns;         // the table's headers for columns (--columns)
   std::optional<std::string> title;  // the sample's name, over the table's own (--title)
 
+  // Run settings that replace those of PARAMETERS (or the defaults of a table run
+  // without PARAMETERS).
+  std::optional<std::int32_t> ntrial, ipct, seed, maxit;
+
   // Whether the run computes more than the classic report.
   bool wants_analysis() const {
     return bootstrap > 0 || ipct_scan.has_value() || ipct_auto || restarts > 1 || tensors != 1 || likelihood;
@@ -55,6 +60,9 @@ struct CommandLine {
   // The scan's range: as --ipct-scan gave it, or with --ipct auto alone kDefaultIpctScan.
   std::optional<IpctScan> scan_range() const;
 };
+
+// The run settings the command line replaces.
+classic::SettingOverrides setting_overrides(const CommandLine& cl);
 
 // args: the arguments after the program name.
 CommandLine parse_command_line(const std::vector<std::string>& args);

@@ -8,12 +8,11 @@
 #include <streambuf>
 
 #include "analyses/jobs.h"
-#include "app/analyses_run.h"
+#include "app/analysis_settings.h"
 #include "app/banner.h"
 #include "app/input_check.h"
 #include "app/input_copies.h"
 #include "app/result_files.h"
-#include "app/run_record_builder.h"
 #include "app/table_run.h"
 #include "classic/classic_files.h"
 #include "cli/standard_output.h"
@@ -42,7 +41,7 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kHelp =
     "Usage: tavrin                                         choose the three files on the console\n"
     "       tavrin [options] PARAMETERS DATA OUTPUT        run on the three files without questions\n"
-    "       tavrin [options] --data-csv TABLE PARAMETERS   run on a table of planes (no report)\n"
+    "       tavrin [options] --data-csv TABLE [PARAMETERS] run on a table of planes (no report)\n"
     "       tavrin --check PARAMETERS DATA                 check the two files without inverting\n"
     "       tavrin --check --data-csv TABLE [PARAMETERS]   check a table (and PARAMETERS)\n"
     "       tavrin -h | -V\n"
@@ -82,6 +81,15 @@ constexpr std::string_view kHelp =
     "  --method classic|likelihood  likelihood: fit the tensor, the threshold, its spread\n"
     "                        and the share of misclassified planes together, with no\n"
     "                        ipct to choose (docs/likelihood.md); the report stays classic\n"
+    "  --ntrial N            search trials (replaces PARAMETERS; default 10000)\n"
+    "  --ipct P              per cent of twinned planes above the threshold (default 90);\n"
+    "                        --ipct auto is the scan's choice (above)\n"
+    "  --seed S              first state of the random stream (default 1)\n"
+    "  --maxit N             optimizer steps (default 300)\n"
+    "                        The four replace what PARAMETERS says and the report\n"
+    "                        echoes the values used; a table run without PARAMETERS\n"
+    "                        takes search mode 1, keeps every plane and uses these\n"
+    "                        defaults\n"
     "  --check               read and check PARAMETERS and DATA, print warnings\n"
     "                        as FILE:LINE:COLUMN: warning: ..., and invert nothing\n"
     "                        (standard output: one line on what was read)\n"
@@ -205,18 +213,21 @@ int run(const CommandLine& cl, const ProgramIo& io) {
       progress.emplace(io.err);
     }
     const int jobs = analyses::resolve_jobs(cl.jobs);
-    const classic::ClassicRun result = classic::run_classic(units, progress ? &*progress : nullptr, jobs);
+    const classic::ClassicRun result = classic::run_classic(units, progress ? &*progress : nullptr, jobs, setting_overrides(cl));
     progress.reset();
     std::optional<outputs::RunRecord> record;
     if (batch) {
-      record = make_run_record(result, cl, cl.files[0], cl.files[1]);
+      api::Provenance provenance;
+      provenance.title = result.titles[0];
       for (int f = 0; f < 2; ++f) {
         // A pipe's digest is that of the bytes it gave, kept in its copy.
-        if (read_from[f] != cl.files[f] && f < static_cast<int>(record->inputs.size())) {
-          record->inputs[static_cast<std::size_t>(f)].sha256 = outputs::sha256_file_hex(read_from[f]).value_or("");
-        }
+        const std::string digest = read_from[f] != cl.files[f] ? outputs::sha256_file_hex(read_from[f]).value_or("")
+                                                                : api::plain_file_digest(cl.files[f]);
+        provenance.inputs.push_back({f == 0 ? "parameters" : "data", cl.files[f], digest});
       }
-      run_analyses(result.data, classic::inversion_settings(result), result.optimized, cl, *record);
+      provenance.selection = record_selection(result.settings);
+      record = api::build_record(result.data, analysis_settings(result.settings, result.search_record, cl),
+                                 result.search, result.optimized, provenance);
       if (const auto problem = write_result_files(*record, cl)) {
         out.flush();
         io.err << *problem << '\n';

@@ -1,7 +1,7 @@
-// A run on a table of twin planes instead of a DATA file: the settings from PARAMETERS,
-// the planes at full precision from the table, the inversion in the core, and the
-// summary, JSON and figure. There is no classic report, which is written only from a
-// DATA file.
+// A run on a table of twin planes instead of a DATA file: the settings from PARAMETERS
+// (or the defaults) and the command line, the planes at full precision from the table,
+// the inversion and analyses of the library, and the summary, JSON and figure. There is
+// no classic report, which is written only from a DATA file.
 #pragma once
 
 #include <iosfwd>

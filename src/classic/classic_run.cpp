@@ -13,6 +13,7 @@
 #include "classic/diagram.h"
 #include "classic/optimizer_trace.h"
 #include "classic/report.h"
+#include "classic/report_echo.h"
 #include "core/misfit.h"
 #include "core/optimizer.h"
 #include "core/search.h"
@@ -22,94 +23,75 @@ namespace tavrin::classic {
 namespace {
 
 constexpr std::string_view kTitleIn = "(A80)";
-constexpr std::string_view kTitleOut = "(1X,A80)";
 
-// A search mode outside those defined sets no angle, and every trial reads the next
-// search record for its ratio.
-class RecordPerTrial : public core::CandidateSource {
+// Writes the first solution when the search ends, and the optimizer's opening line when
+// the report traces it.
+class FirstSolution final : public core::SearchObserver {
  public:
-  explicit RecordPerTrial(records::Units& units) : units_(units) {}
-  core::StressParameters next() override {
-    const core::SearchRecord r = read_search_record(units_);
-    write_search_rule(units_);
-    return core::StressParameters{{-0.0f, -0.0f, -0.0f, r.ratio}};
+  FirstSolution(records::Units& units, const core::TwinDataSet& data, bool traced)
+      : units_(units), data_(data), traced_(traced) {}
+  void on_searched(const core::Solution& search, const core::SearchResult& found) override {
+    write_solution(units_, search.tensor, search.misfit, search.rank, found.kept_order, data_);
+    if (traced_) {
+      records::write_list(units_, kOutputUnit, "call optimisation with f1 = ", found.last_misfit, " x = ",
+                          std::span<const float>(search.tensor.x));
+    }
   }
 
  private:
   records::Units& units_;
+  const core::TwinDataSet& data_;
+  bool traced_;
 };
 
 }  // namespace
 
-std::array<std::string, 10> read_titles(records::Units& u) {
+std::array<std::string, 10> read_titles(records::Units& u, ReadingObserver* observer) {
   std::array<std::string, 10> titles;
   records::Text title(80);
   for (std::string& t : titles) {
     records::read(u, kDataUnit, kTitleIn, title);
-    records::write(u, kOutputUnit, kTitleOut, title);
+    if (observer) observer->on_title(title);
     t = std::string(title.trimmed_right());
   }
   return titles;
 }
 
-ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress, int jobs) {
+ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress, int jobs,
+                       const SettingOverrides& overrides) {
   ClassicRun run;
 
-  run.titles = read_titles(u);
-  run.settings = read_run_settings(u);
+  // Read: the inputs, echoed on the report as they are read.
+  ReportEcho echo(u);
+  run.titles = read_titles(u, &echo);
+  run.settings = read_run_settings(u, &echo, overrides);
   const RunSettings& set = run.settings;
-  DataReading reading = read_twin_data(u, set);
+  DataReading reading = read_twin_data(u, set, &echo);
   run.data = std::move(reading.data);
   run.twinned_needed = reading.twinned_needed;
-  const core::MisfitEvaluator evaluator(run.data, run.twinned_needed);
-  core::MisfitWorkspace workspace = evaluator.make_workspace();
+  std::vector<core::SearchRecord> records = read_search_records(u, set, &echo);
+  if (set.mode == 1) write_search_rule(u);
+  if (!records.empty()) run.search_record = records.front();
 
-  // Initial search: the best of ntrial candidates; a later candidate with an equal
-  // misfit replaces the earlier one.
-  core::SearchResult found;
-  if (core::is_search_mode(set.mode)) {
-    if (set.mode != 1) run.search_record = read_search_record(u);
-    write_search_rule(u);
-    core::CandidateSampler sampler(set.mode, run.search_record, core::RandomStream(set.iseed));
-    found = core::run_search(evaluator, sampler, set.ntrial, workspace, jobs, progress);
-  } else {
-    RecordPerTrial records_per_trial(u);
-    found = core::run_search(evaluator, records_per_trial, set.ntrial, workspace, progress);
-  }
-  std::vector<std::int32_t>& kept = found.kept_order;
-
-  // First solution; it may re-express the tensor with R in 0..1, and the optimizer
-  // starts from that form.
-  core::StressParameters x = found.best;
-  std::int32_t rank = found.best_rank;
-  if (core::relabel_into_unit_ratio(x)) rank = evaluator.evaluate(x, workspace).rank;
-  write_solution(u, x, found.best_misfit, rank, kept, run.data);
-  run.search = core::Solution{x, found.best_misfit, evaluator.evaluate(x, workspace).threshold, rank};
-
-  if (set.iverb == 1) {
-    records::write_list(u, kOutputUnit, "call optimisation with f1 = ", found.last_misfit, " x = ",
-                        std::span<const float>(x.x));
-  }
+  // Invert: the first solution is written when the search ends, the optimizer's moves
+  // as it makes them.
+  core::InversionSettings settings = inversion_settings(set, run.search_record);
+  settings.jobs = jobs;
+  if (!core::is_search_mode(set.mode)) settings.records_per_trial = std::move(records);
+  FirstSolution first(u, run.data, set.iverb == 1);
   ReportTrace trace(u);
-  const core::OptimizerResult refined =
-      core::optimize(evaluator, x, set.maxit, workspace, set.iverb == 1 ? &trace : nullptr, progress);
+  const core::InversionResult result =
+      core::invert(run.data, settings, core::InversionObservers{progress, set.iverb == 1 ? &trace : nullptr, &first});
 
-  // Second solution: the optimized tensor evaluated again for its plane order.
-  x = refined.best;
-  core::Misfit m = evaluator.evaluate(x, workspace);
-  const float f = m.value;
-  core::keep_order(workspace, m.rank, kept);
-  if (core::relabel_into_unit_ratio(x)) m = evaluator.evaluate(x, workspace);
-  write_solution(u, x, f, m.rank, kept, run.data);
-  run.optimized = core::Solution{x, f, m.threshold, m.rank};
-
-  write_final_listing(u, workspace, run.data);
-  const auto order = workspace.order();
-  run.order.assign(order.begin(), order.end());
-  run.shear.resize(static_cast<std::size_t>(run.data.size()));
-  evaluator.shear_stresses(x, run.shear.data());
-
-  write_diagrams(u, x, m.threshold, run.data);
+  // Write: the second solution, the final listing and the diagrams.
+  run.search = result.search;
+  run.optimized = result.optimized;
+  const core::Solution& x = result.optimized;
+  write_solution(u, x.tensor, x.misfit, x.rank, result.optimized_kept, run.data);
+  write_final_listing(u, result.order, result.sorted_shear, run.data);
+  run.order = result.order;
+  run.shear = result.shear;
+  write_diagrams(u, x.tensor, x.threshold, run.data);
   return run;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "classic/reading_observer.h"
 #include "classic/run_settings.h"
 #include "core/inversion.h"
 #include "core/progress_observer.h"
@@ -31,13 +32,16 @@ struct ClassicRun {
   std::vector<std::int32_t> order;
 };
 
-// Reads the DATA file's ten title lines, which head the report, and writes them there.
-std::array<std::string, 10> read_titles(records::Units& units);
+// Reads the DATA file's ten title lines, which head the report; observer, when given,
+// hears of each.
+std::array<std::string, 10> read_titles(records::Units& units, ReadingObserver* observer = nullptr);
 
 // Runs on the units connected to PARAMETERS, DATA and OUTPUT. progress, when given,
 // hears the trials of the search and the steps of the optimizer; the search spreads its
-// trials over jobs threads, with the same result at any count.
-ClassicRun run_classic(records::Units& units, core::ProgressObserver* progress = nullptr, int jobs = 1);
+// trials over jobs threads, with the same result at any count. The overrides replace
+// values of the run record (and the report echoes them).
+ClassicRun run_classic(records::Units& units, core::ProgressObserver* progress = nullptr, int jobs = 1,
+                       const SettingOverrides& overrides = {});
 
 // The run's settings as the core takes them (jobs 1).
 core::InversionSettings inversion_settings(const RunSettings& settings, const core::SearchRecord& record);

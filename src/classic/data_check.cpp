@@ -9,18 +9,14 @@
 // column up to the last field is read by nobody.
 #include "classic/data_check.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <streambuf>
-#include <system_error>
 #include <tuple>
 
 #include "classic/classic_files.h"
@@ -37,8 +33,6 @@
 namespace tavrin::classic {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // ---- Lines as the run sees them ---------------------------------------------------
 
@@ -199,7 +193,7 @@ struct PlaneAt {
 };
 
 // Hears every record DATA's reader accepts and checks its line.
-class DataScan final : public DataWatcher {
+class DataScan final : public ReadingObserver {
  public:
   DataScan(const CheckedFile& data, std::vector<CheckWarning>& list)
       : lines_(data.path, kDataColumns), w_(data.name, list) {
@@ -208,7 +202,7 @@ class DataScan final : public DataWatcher {
     }
   }
 
-  void seen(const RecordSeen& r) override {
+  void on_record(const RecordSeen& r) override {
     // The line as the file holds it (a blank one should the file have changed meanwhile).
     std::optional<Line> found = lines_.line(r.line);
     if (!found) {
@@ -557,36 +551,6 @@ class NullBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// A folder of this check's own for the report the readers write; removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "tavrin-check-XXXXXX").string();
-    if (!ec && ::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// The search records the run reads after DATA: one for modes 2 to 6, one per trial for
-// a mode that is not a search mode.
-void read_search_records(records::Units& u, const RunSettings& set) {
-  if (core::is_search_mode(set.mode)) {
-    if (set.mode != 1) read_search_record(u);
-    return;
-  }
-  for (std::int32_t k = 0; k < set.ntrial; ++k) read_search_record(u);
-}
-
 bool comes_before(const CheckWarning& a, const CheckWarning& b) {
   return a.line != b.line ? a.line < b.line : a.column < b.column;
 }
@@ -595,11 +559,6 @@ bool comes_before(const CheckWarning& a, const CheckWarning& b) {
 
 InputCheck check_inputs(const CheckedFile& parameters, const CheckedFile& data) {
   InputCheck result;
-  const ScratchFolder scratch;
-  if (scratch.path().empty()) {
-    result.error = "Could not make a scratch folder in '" + fs::temp_directory_path().string() + "' for the check";
-    return result;
-  }
   std::istringstream no_input;
   NullBuffer discard;
   std::ostream no_output(&discard);
@@ -610,10 +569,6 @@ InputCheck check_inputs(const CheckedFile& parameters, const CheckedFile& data) 
       result.error = std::string("Could not open ") + role + " file '" + file->name + "'";
       return result;
     }
-  }
-  if (!u.open(kOutputUnit, (scratch.path() / "report").string(), "unknown")) {
-    result.error = "Could not write the check's scratch report in '" + scratch.path().string() + "'";
-    return result;
   }
 
   std::vector<CheckWarning> parameter_warnings, data_warnings;
@@ -631,7 +586,7 @@ InputCheck check_inputs(const CheckedFile& parameters, const CheckedFile& data) 
     data_read = true;
     kept = reading.data.size();
     kept_twinned = reading.data.twinned_count();
-    read_search_records(u, *settings);
+    read_search_records(u, *settings);  // read for their errors only
   } catch (const records::RecordError& e) {
     const std::string& name = e.unit() == kParametersUnit ? parameters.name : e.unit() == kDataUnit ? data.name : e.file();
     result.error = records::RecordError(e.message(), e.unit(), name, e.line(), e.detail()).diagnostic();

@@ -34,8 +34,8 @@ struct InputCheck {
   int kept_twinned = 0;
 };
 
-// Reads both files through the run's own readers (the report they write goes to a
-// scratch folder, removed afterwards) and checks every record they accept.
+// Reads both files through the run's own readers, which write nothing, and checks every
+// record they accept.
 InputCheck check_inputs(const CheckedFile& parameters, const CheckedFile& data);
 
 // PARAMETERS alone, for a run whose planes come from elsewhere (a table): read as such a

@@ -30,24 +30,9 @@ using records::RecordError;
 using records::Text;
 
 constexpr std::string_view kRotationRecord = "(I1,4X,3(I4,1X))";
-constexpr std::string_view kRotationEcho = "(T10,'LES ROTATIONS SONT DE  ',3(I4,4X))";
 constexpr std::string_view kMeasurementRecord = "(2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1)";
-constexpr std::string_view kCAxisLine =
-    "(/,2X,'AXE C',2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1,3(2X,F6.3),/)";
-constexpr std::string_view kTwinPlaneLine =
-    "(2X,'MACLE',2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1,3(2X,F6.3),5X,F5.1,17X,3(2X,F6.3))";
-constexpr std::string_view kTwinPlaneLineFar =
-    "(2X,'MACLE',2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1,3(2X,F6.3),5X,F5.1,'  TROP IMPORTANT ',3(2X,F6.3))";
-constexpr std::string_view kStarLine = "(/,T10,'******************************************',/)";
-constexpr std::string_view kCounts =
-    "(/,1X,'NOMBRE DE MACLES  ',F7.0,/,'  NOMBRE DE NON MACLES  ',F7.0,/,'  POURCENTAGE  ',I3)";
 
 constexpr float kPi5 = 3.14159f;  // the five-digit pi of the measurement conversions
-
-// The e-twin plane of calcite makes about 26 degrees with the c axis; a measured
-// angle further than 3 degrees from it points to a misread or misassigned plane.
-constexpr float kExpectedAngle = 26.0f;
-constexpr float kAngleTolerance = 3.0f;
 
 float radians(std::int32_t degrees) { return static_cast<float>(degrees) * kPi5 / 180.0f; }
 
@@ -87,7 +72,7 @@ std::optional<std::int32_t> built_identifier(std::int32_t iden, std::int32_t gro
 
 }  // namespace
 
-DataReading read_twin_data(records::Units& u, const RunSettings& set, DataWatcher* watcher) {
+DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObserver* observer) {
   DataReading result;
   core::TwinDataSet& data = result.data;
   std::int32_t grain = 0;  // c-axis records read so far
@@ -108,8 +93,10 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, DataWatche
     std::int32_t ir1 = 0, ir2 = 0, ir3 = 0;
     records::read(u, kDataUnit, kRotationRecord, irot, ir1, ir2, ir3);
     igrp = igrp + 1;
-    if (watcher) watcher->seen(RecordSeen{.kind = RecordSeen::Kind::Rotation, .line = u.line(kDataUnit)});
-    records::write(u, kOutputUnit, kRotationEcho, ir1, ir2, ir3);
+    if (observer) {
+      observer->on_record(RecordSeen{.kind = RecordSeen::Kind::Rotation, .line = u.line(kDataUnit),
+                                     .rotation = {ir1, ir2, ir3}});
+    }
     a1 = radians(ir1);
     a2 = radians(ir2);
     a3 = radians(ir3);
@@ -123,7 +110,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, DataWatche
         // Above 401 the end record; from 361 a separator: a new rotation group follows.
         end_of_data = m.iaz > 401;
         seen.kind = end_of_data ? RecordSeen::Kind::End : RecordSeen::Kind::Separator;
-        if (watcher) watcher->seen(seen);
+        if (observer) observer->on_record(seen);
         break;
       }
 
@@ -168,11 +155,11 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, DataWatche
         }
         have_cax = true;
         ++grain;
-        if (set.noprt != 1) {
-          records::write(u, kOutputUnit, kCAxisLine, m.iaz, m.inc, m.iside, m.iaux, built, m.ikind,
-                         std::span<const float>(&cax[1], 3));
+        if (observer) {
+          seen.built = built;
+          for (int k = 0; k < 3; ++k) seen.c_axis[k] = cax[k + 1];
+          observer->on_record(seen);
         }
-        if (watcher) watcher->seen(seen);
         continue;
       }
 
@@ -203,7 +190,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, DataWatche
       seen.identifier = id;
       const bool untwinned = kind == 'N';
       if (!selection_keeps(set, id, untwinned)) {
-        if (watcher) watcher->seen(seen);
+        if (observer) observer->on_record(seen);
         continue;
       }
 
@@ -255,25 +242,19 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, DataWatche
       const float sc = std::sqrt(1.0f / len2);
       plane.glide = {g1 * sc, g2 * sc, g3 * sc};
 
-      if (set.noprt != 1) {
-        const float pole[3] = {p1, p2, p3};
-        const float* glide = plane.glide.data();
-        const bool far = std::fabs(ang - kExpectedAngle) > kAngleTolerance;
-        records::write(u, kOutputUnit, far ? kTwinPlaneLineFar : kTwinPlaneLine, m.iaz, m.inc, m.iside,
-                       m.iaux, id, m.ikind, std::span<const float>(pole, 3), ang,
-                       std::span<const float>(glide, 3));
-      }
       data.add(plane);
-      if (watcher) {
+      if (observer) {
         seen.angle = ang;
         seen.kept = true;
-        watcher->seen(seen);
+        for (int k = 0; k < 3; ++k) {
+          seen.pole[k] = plane.pole[k];
+          seen.glide[k] = plane.glide[k];
+        }
+        observer->on_record(seen);
       }
     }
   }
 
-
-  records::write(u, kOutputUnit, kStarLine);
   float twinned = 0.0f, untwinned = 0.0f;
   for (int k = 0; k < data.size(); ++k) {
     if (data.twinned(k)) {
@@ -284,8 +265,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, DataWatche
   }
   // The number of twinned planes that must lie at or above the threshold.
   result.twinned_needed = core::twinned_needed(data.twinned_count(), set.ipct);
-  records::write(u, kOutputUnit, kCounts, twinned, untwinned, result.twinned_needed);
-  records::write(u, kOutputUnit, kStarLine);
+  if (observer) observer->on_counts(twinned, untwinned, result.twinned_needed);
   return result;
 }
 

@@ -48,9 +48,8 @@ void write_solution(records::Units& u, const core::StressParameters& t, float f,
   records::write(u, kOutputUnit, kStarLine);
 }
 
-void write_final_listing(records::Units& u, const core::MisfitWorkspace& workspace, const core::TwinDataSet& data) {
-  const auto order = workspace.order();
-  const auto tau = workspace.sorted_shear();
+void write_final_listing(records::Units& u, std::span<const std::int32_t> order, std::span<const float> tau,
+                         const core::TwinDataSet& data) {
   const std::int32_t ndat = data.size();
   std::vector<std::int32_t> ids(static_cast<std::size_t>(ndat));
   for (std::int32_t k = 0; k < ndat; ++k) ids[k] = signed_identifier(data, order[k]);

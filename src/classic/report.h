@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/misfit.h"
@@ -19,8 +20,9 @@ namespace tavrin::classic {
 void write_solution(records::Units& units, const core::StressParameters& t, float f, std::int32_t rank,
                     const std::vector<std::int32_t>& kept_order, const core::TwinDataSet& data);
 
-// Every plane in the workspace's latest order with its shear stress, fourteen a line.
-void write_final_listing(records::Units& units, const core::MisfitWorkspace& workspace,
-                         const core::TwinDataSet& data);
+// Every plane in order (decreasing shear stress) with its shear stress sorted_shear,
+// fourteen a line.
+void write_final_listing(records::Units& units, std::span<const std::int32_t> order,
+                         std::span<const float> sorted_shear, const core::TwinDataSet& data);
 
 }  // namespace tavrin::classic

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "classic/classic_files.h"
+#include "classic/reading_observer.h"
 
 namespace tavrin::classic {
 
@@ -11,33 +12,39 @@ namespace {
 
 using records::RecordError;
 
-constexpr std::string_view kParameterEcho = "(T5,I1,1X,4(I3,1X),I1)";
-constexpr std::string_view kStarLine = "(/,T10,'******************************************',/)";
 constexpr std::string_view kListIn = "(18(I3,1X))";
-constexpr std::string_view kListOut = "(25(1X,I3))";
-constexpr std::string_view kKeepMessage = "(T10,'SEULES LES DONNEES SUIVANTES SONT CONSERVEES')";
-constexpr std::string_view kRemoveMessage = "(T10,'LES DONNEES SUIVANTES SONT RETIREES')";
-constexpr std::string_view kSearchRecord =
-    "(T20,'    PARAMETRES CHOISIS,  SIGMA 1   DIR=',I3,'  PEND=',I2,T86,'*',/,"
-    "T20,'*    SIGMA 3  DIR=',I3,'  PEND=',I2,'   R=',F7.4,T86,'*')";
-constexpr std::string_view kSearchRule =
-    "(T20,'*******************************************************************',//)";
 
 [[noreturn]] void refuse_parameters(records::Units& u, const std::string& message, std::int32_t found) {
   throw RecordError(message, kParametersUnit, u.name(kParametersUnit), u.line(kParametersUnit),
                     "found '" + std::to_string(found) + "'");
 }
 
+void apply(const SettingOverrides& o, RunSettings& set) {
+  if (o.ntrial) set.ntrial = *o.ntrial;
+  if (o.ipct) set.ipct = *o.ipct;
+  if (o.iseed) set.iseed = *o.iseed;
+  if (o.maxit) set.maxit = *o.maxit;
+}
+
 }  // namespace
 
-RunSettings read_run_settings(records::Units& u, bool echo) {
+RunSettings default_run_settings(const SettingOverrides& overrides) {
+  RunSettings set;
+  set.mode = 1;
+  set.ntrial = 10000;
+  set.ipct = 90;
+  set.iseed = 1;
+  set.maxit = 300;
+  apply(overrides, set);
+  return set;
+}
+
+RunSettings read_run_settings(records::Units& u, ReadingObserver* observer, const SettingOverrides& overrides) {
   RunSettings set;
   records::read_list(u, kParametersUnit, set.mode, set.ntrial, set.ipct, set.iseed, set.maxit, set.noprt, set.iverb);
+  apply(overrides, set);
   if (set.ntrial < 1) refuse_parameters(u, "Number of search trials must be at least 1", set.ntrial);
-  if (echo) {
-    records::write(u, kOutputUnit, kParameterEcho, set.mode, set.ntrial, set.ipct, set.iseed, set.maxit, set.noprt);
-    records::write(u, kOutputUnit, kStarLine);
-  }
+  if (observer) observer->on_run_record(set);
 
   std::int32_t nlist = 0;
   records::read_list(u, kParametersUnit, set.nsel, nlist);
@@ -47,26 +54,34 @@ RunSettings read_run_settings(records::Units& u, bool echo) {
     set.list.assign(static_cast<std::size_t>(nlist), 0);
     const std::span<std::int32_t> list(set.list);
     records::read(u, kParametersUnit, kListIn, list);
-    if (echo) {
-      records::write(u, kOutputUnit, set.nsel == 2 ? kKeepMessage : kRemoveMessage);
-      records::write(u, kOutputUnit, kListOut, std::span<const std::int32_t>(list));
-    }
+    if (observer) observer->on_selection(set);
   }
   return set;
 }
 
-core::SearchRecord read_search_record(records::Units& u, bool echo) {
-  core::SearchRecord r;
+core::SearchRecord read_search_record(records::Units& u, const core::SearchRecord& carried,
+                                      ReadingObserver* observer) {
+  core::SearchRecord r = carried;
   records::read_list(u, kParametersUnit, r.sigma1_azimuth, r.sigma1_plunge, r.sigma3_azimuth, r.sigma3_plunge,
                      r.ratio);
-  if (echo) {
-    records::write(u, kOutputUnit, kSearchRecord, r.sigma1_azimuth, r.sigma1_plunge, r.sigma3_azimuth,
-                   r.sigma3_plunge, r.ratio);
-  }
+  if (observer) observer->on_search_record(r);
   return r;
 }
 
-void write_search_rule(records::Units& u) { records::write(u, kOutputUnit, kSearchRule); }
+std::vector<core::SearchRecord> read_search_records(records::Units& u, const RunSettings& set,
+                                                    ReadingObserver* observer) {
+  std::vector<core::SearchRecord> records;
+  if (core::is_search_mode(set.mode)) {
+    if (set.mode != 1) records.push_back(read_search_record(u, {}, observer));
+    return records;
+  }
+  core::SearchRecord carried;
+  for (std::int32_t k = 0; k < set.ntrial; ++k) {
+    carried = read_search_record(u, carried, observer);
+    records.push_back(carried);
+  }
+  return records;
+}
 
 bool selection_keeps(const RunSettings& set, std::int32_t id, bool untwinned) {
   const std::size_t n = set.list.size();

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/search.h"
 #include "records/record_io.h"
 
 namespace tavrin::classic {
+
+class ReadingObserver;
 
 struct RunSettings {
   std::int32_t mode = 0;    // search mode
@@ -24,17 +27,34 @@ struct RunSettings {
   std::vector<std::int32_t> list;
 };
 
-// Reads the run record and the selection from PARAMETERS, echoing them in the report
-// (unless echo is false: a run with no report).
-RunSettings read_run_settings(records::Units& units, bool echo = true);
+// Values given on the command line that replace those of the run record; the report's
+// echo shows the values the run uses.
+struct SettingOverrides {
+  std::optional<std::int32_t> ntrial, ipct, iseed, maxit;
+};
 
-// Reads one search record from PARAMETERS and writes it in the report (unless echo is false).
-core::SearchRecord read_search_record(records::Units& units, bool echo = true);
+// The settings of a run with no PARAMETERS file: search mode 1, 10000 trials, ipct 90,
+// seed 1, 300 optimizer steps, every plane kept; then the overrides.
+RunSettings default_run_settings(const SettingOverrides& overrides = {});
+
+// Reads the run record and the selection from PARAMETERS; observer, when given, hears of
+// each as it is accepted. The overrides replace what the run record says before it is
+// checked and observed.
+RunSettings read_run_settings(records::Units& units, ReadingObserver* observer = nullptr,
+                              const SettingOverrides& overrides = {});
+
+// Reads one search record from PARAMETERS; observer, when given, hears of it. A null
+// value in the record (`,,`, `/`, `r*`) leaves that item as carried gives it: the record
+// read before, when the run reads one per trial.
+core::SearchRecord read_search_record(records::Units& units, const core::SearchRecord& carried = {},
+                                      ReadingObserver* observer = nullptr);
+
+// The search records a run reads after DATA: none for mode 1, one for modes 2 to 6, one
+// per trial for a mode that is not a search mode (each carried into the next).
+std::vector<core::SearchRecord> read_search_records(records::Units& units, const RunSettings& settings,
+                                                    ReadingObserver* observer = nullptr);
 
 // Whether the selection keeps the twin plane with identifier id.
 bool selection_keeps(const RunSettings& settings, std::int32_t id, bool untwinned);
-
-// The report's closing line of the search settings.
-void write_search_rule(records::Units& units);
 
 }  // namespace tavrin::classic

@@ -2,9 +2,30 @@
 
 namespace tavrin::core {
 
+namespace {
+
+// The candidates of a mode outside 1 .. 6: no angle set, each trial the ratio of its own
+// record.
+class RecordPerTrial : public CandidateSource {
+ public:
+  explicit RecordPerTrial(const std::vector<SearchRecord>& records) : records_(records) {}
+  StressParameters next() override {
+    const SearchRecord& r = records_[next_ < records_.size() ? next_++ : records_.size() - 1];
+    return StressParameters{{-0.0f, -0.0f, -0.0f, r.ratio}};
+  }
+
+ private:
+  const std::vector<SearchRecord>& records_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
 std::optional<std::string> InversionSettings::problem() const {
-  if (!is_search_mode(mode)) return "Search mode must be 1 to 6, found '" + std::to_string(mode) + "'";
   if (trials < 1) return "Number of search trials must be at least 1, found '" + std::to_string(trials) + "'";
+  if (!is_search_mode(mode) && records_per_trial.size() < static_cast<std::size_t>(trials)) {
+    return "Search mode must be 1 to 6, found '" + std::to_string(mode) + "'";
+  }
   return std::nullopt;
 }
 
@@ -15,27 +36,45 @@ Solution settle(const MisfitEvaluator& evaluator, StressParameters tensor, float
 }
 
 InversionResult invert(const TwinDataSet& data, const InversionSettings& settings, ProgressObserver* observer) {
+  return invert(data, settings, InversionObservers{observer, nullptr, nullptr});
+}
+
+InversionResult invert(const TwinDataSet& data, const InversionSettings& settings,
+                       const InversionObservers& observers) {
   if (const auto problem = settings.problem()) throw InvalidInput(*problem);
   InversionResult result;
   result.twinned_needed = twinned_needed(data.twinned_count(), settings.ipct);
   const MisfitEvaluator evaluator(data, result.twinned_needed);
   MisfitWorkspace workspace = evaluator.make_workspace();
 
-  CandidateSampler sampler(settings.mode, settings.record, RandomStream(settings.seed));
-  const SearchResult found = run_search(evaluator, sampler, settings.trials, workspace, settings.jobs, observer);
+  SearchResult found;
+  if (is_search_mode(settings.mode)) {
+    CandidateSampler sampler(settings.mode, settings.record, RandomStream(settings.seed));
+    found = run_search(evaluator, sampler, settings.trials, workspace, settings.jobs, observers.progress);
+  } else {
+    RecordPerTrial records(settings.records_per_trial);
+    found = run_search(evaluator, records, settings.trials, workspace, settings.jobs, observers.progress);
+  }
   result.best_trial = found.best_trial;
+  result.last_misfit = found.last_misfit;
   result.search = settle(evaluator, found.best, found.best_misfit, workspace);
+  if (observers.search) observers.search->on_searched(result.search, found);
 
   // The optimizer starts from the report's form of the searched tensor.
-  const OptimizerResult refined =
-      optimize(evaluator, result.search.tensor, settings.max_steps, workspace, nullptr, observer);
-  const float misfit = evaluator.evaluate(refined.best, workspace).value;
-  result.optimized = settle(evaluator, refined.best, misfit, workspace);
+  const OptimizerResult refined = optimize(evaluator, result.search.tensor, settings.max_steps, workspace,
+                                           observers.trace, observers.progress);
+  const Misfit m = evaluator.evaluate(refined.best, workspace);
+  result.search_kept = found.kept_order;
+  result.optimized_kept = std::move(found.kept_order);
+  keep_order(workspace, m.rank, result.optimized_kept);
+  result.optimized = settle(evaluator, refined.best, m.value, workspace);
 
   result.shear.resize(static_cast<std::size_t>(data.size()));
   evaluator.shear_stresses(result.optimized.tensor, result.shear.data());
   const auto order = workspace.order();
   result.order.assign(order.begin(), order.end());
+  const auto sorted = workspace.sorted_shear();
+  result.sorted_shear.assign(sorted.begin(), sorted.end());
   return result;
 }
 

@@ -5,8 +5,8 @@
 // orthonormal). Single precision throughout, every sum formed in index order from 0.
 #include "core/optimizer.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace tavrin::core {
@@ -18,10 +18,7 @@ constexpr int n = kDirections;
 // Whether two points have the same bits (zeros of both signs and values that are not
 // numbers told apart).
 bool same_point(const StressParameters& a, const StressParameters& b) {
-  for (int i = 0; i < kDirections; ++i) {
-    if (std::bit_cast<std::uint32_t>(a.x[i]) != std::bit_cast<std::uint32_t>(b.x[i])) return false;
-  }
-  return true;
+  return std::memcmp(a.x.data(), b.x.data(), sizeof(float) * kDirections) == 0;
 }
 
 // Direction states: no success yet, succeeded, succeeded and then failed.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace tavrin::records {
@@ -120,7 +121,9 @@ std::uint64_t scaled_down(std::uint32_t m, int e, int s) {
 Decimal eight_digits(float v) {
   Decimal d;
   // |v| = m * 2^e exactly: m the significand with its hidden bit (none for subnormals).
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(v) & 0x7fffffffu;
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  bits &= 0x7fffffffu;
   if (bits == 0) return d;
   const std::uint32_t biased = bits >> 23, fraction = bits & 0x7fffffu;
   const std::uint32_t m = biased == 0 ? fraction : fraction | 0x800000u;

@@ -111,6 +111,9 @@ class Units {
   // Returns false when the open fails (the error branch); the unit then stays
   // unconnected and open_failure() says why.
   bool open(int unit, std::string_view name, std::string_view status);
+  // Connects unit to a text held in memory, read as a file of that content; name is what
+  // messages and name() give. Writing to the unit fails.
+  void open_text(int unit, std::string_view name, std::string text);
   // Why the last open failed: the system's reason ("No such file or directory", "Is a
   // directory", "Permission denied"), or "Is the same file as 'DATA' (unit 4)" when the
   // file is already connected to another unit; empty after an open that worked.

@@ -26,10 +26,12 @@ inline constexpr const char* kCannotPutInPlace = "Cannot put the finished file i
 // How the reading of one line ended.
 enum class LineRead { Line, End, TooLong, Failed };
 
-// A file read line by line from its descriptor, opened once when the unit is connected.
+// A file read line by line from its descriptor, opened once when the unit is connected,
+// or a text held in memory and read as such a file.
 class FileReader {
  public:
   explicit FileReader(int fd) : fd_(fd) {}
+  explicit FileReader(std::string text) : fd_(-1), text_(std::move(text)) {}
   ~FileReader();
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
@@ -47,7 +49,8 @@ class FileReader {
   // The next byte, -1 at the end of the file, -2 on a read failure.
   int get();
 
-  int fd_;
+  int fd_;  // -1: the text is read
+  std::string text_;
   char buf_[65536];
   std::size_t at_ = 0, size_ = 0;
   std::uintmax_t consumed_ = 0;

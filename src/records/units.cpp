@@ -115,6 +115,11 @@ FileReader::~FileReader() {
 }
 
 int FileReader::get() {
+  if (fd_ < 0) {
+    if (at_ == text_.size()) return -1;
+    ++consumed_;
+    return static_cast<unsigned char>(text_[at_++]);
+  }
   if (at_ == size_) {
     for (;;) {
       const ssize_t n = ::read(fd_, buf_, sizeof buf_);
@@ -199,6 +204,7 @@ void Units::Impl::write_record(int unit, std::string_view record) {
               throw RecordError(kCannotWrite, unit, c.name, c.line + 1, reason(e));
           }
         } else if (!c.writer) {
+          if (c.path.empty()) throw RecordError("Cannot write to a text read from memory", unit, c.name, c.line + 1);
           if (const int e = OutputFile::open_in_place(c.path, keep, c.writer); e != 0)
             throw RecordError(kCannotWrite, unit, c.name, c.line + 1, reason(e));
         }
@@ -350,7 +356,7 @@ bool Units::open(int unit, std::string_view name, std::string_view status) {
   // A file may be connected to one unit only: an output named like an input would
   // otherwise destroy that input as soon as the first record is written.
   for (auto& [u, c] : impl_->units) {
-    if (c.kind == Connection::Kind::File && same_file(c, path)) {
+    if (c.kind == Connection::Kind::File && !c.path.empty() && same_file(c, path)) {
       if (u == unit) {
         why.clear();
         return true;  // the same unit opened on its own file again: nothing changes
@@ -402,6 +408,23 @@ bool Units::open(int unit, std::string_view name, std::string_view status) {
   c.writer = std::move(writer);
   why.clear();
   return true;
+}
+
+void Units::open_text(int unit, std::string_view name, std::string text) {
+  auto it = impl_->units.find(unit);
+  if (it != impl_->units.end()) {
+    Connection& before = it->second;
+    if (before.writer) {
+      if (const int e = before.writer->commit(); e != 0)
+        throw RecordError(kCannotFinish, unit, before.name, before.line, reason(e));
+    }
+    impl_->units.erase(it);
+  }
+  Connection& c = impl_->units[unit];
+  c.kind = Connection::Kind::File;
+  c.name = std::string(name);
+  c.reader = std::make_unique<FileReader>(std::move(text));
+  impl_->open_failure.clear();
 }
 
 const std::string& Units::open_failure() const { return impl_->open_failure; }

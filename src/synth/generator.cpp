@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 #include "classic/classic_files.h"
@@ -28,26 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using records::in_quotes;
-
-// A private scratch folder, removed with everything in it when the set is made.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tavrin-synth-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw SynthError("Cannot make a scratch folder in " + in_quotes(fs::temp_directory_path().string()));
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The lines of a DATA file after its titles. A twin-plane line carries the index of its
 // plane; its column 30 (twin state) is filled when the file is written.
@@ -300,24 +281,34 @@ std::string read_failure(const std::string& path, const records::RecordError& e)
   return sentence;
 }
 
-// Resolves the true tensor on the planes of a DATA file through the program's own reading.
-std::vector<ProgramPlane> resolve(const std::string& path, const core::StressParameters& x, const std::string& scratch) {
+// A DATA file (no text: name is its path) or a DATA text drawn here (name says which).
+struct DataInput {
+  std::string name;
+  std::optional<std::string> text;
+};
+
+std::vector<ProgramPlane> read_input(const DataInput& in, const core::StressParameters* x) {
+  return in.text ? read_text_as_program(in.name, *in.text, x) : read_as_program(in.name, x);
+}
+
+// Resolves the true tensor on the planes of a DATA input through the program's own reading.
+std::vector<ProgramPlane> resolve(const DataInput& in, const core::StressParameters& x) {
   try {
-    return read_as_program(path, &x, scratch);
+    return read_input(in, &x);
   } catch (const records::RecordError& e) {
-    throw SynthError(read_failure(path, e));
+    throw SynthError(read_failure(in.name, e));
   }
 }
 
-// The second tensor's shear stress on the planes as the program reads them from path.
-void resolve_second(const std::string& path, SynthSet& set, const std::string& scratch) {
+// The second tensor's shear stress on the planes as the program reads them.
+void resolve_second(const DataInput& in, SynthSet& set) {
   if (!set.tensor_b) return;
-  const std::vector<ProgramPlane> read = resolve(path, set.x_b, scratch);
+  const std::vector<ProgramPlane> read = resolve(in, set.x_b);
   for (std::size_t i = 0; i < read.size() && i < set.planes.size(); ++i) set.planes[i].tau_b = read[i].tau;
 }
 
 // Grains drawn at random, recorded group by group.
-void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const std::string& scratch) {
+void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng) {
   struct DrawnGrain {
     Grain grain;
     std::vector<int> kept;  // which of the three planes are recorded
@@ -381,26 +372,24 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
 
   // The rock twins under the true tensor on its true planes: resolve it on the
   // error-free readings, as the program reads them.
-  const std::string clean_path = (fs::path(scratch) / "DATA").string();
-  write_text(clean_path, render(std::vector<std::string>(10, "-"), clean, marks_of(set)));
-  const std::vector<ProgramPlane> read = resolve(clean_path, set.x, scratch);
+  const DataInput clean_data{"DATA without reading errors",
+                             render(std::vector<std::string>(10, "-"), clean, marks_of(set))};
+  const std::vector<ProgramPlane> read = resolve(clean_data, set.x);
   if (read.size() != set.planes.size()) {
     throw SynthError("The program kept " + std::to_string(read.size()) + " of the " +
-                     std::to_string(set.planes.size()) + " planes written to " + in_quotes(clean_path));
+                     std::to_string(set.planes.size()) + " planes written to " + in_quotes(clean_data.name));
   }
   for (std::size_t i = 0; i < read.size(); ++i) {
     set.planes[i].tau = read[i].tau;
     set.planes[i].id = read[i].id;
   }
-  resolve_second(clean_path, set, scratch);
+  resolve_second(clean_data, set);
   mark(o, set, rng);
   set.data = render(title_lines(o, set), measured, marks_of(set));
 
   // The set is only handed out if the program reads it.
-  const std::string final_path = (fs::path(scratch) / "DATA-measured").string();
-  write_text(final_path, set.data);
   try {
-    read_as_program(final_path, nullptr, scratch);
+    read_text_as_program("DATA", set.data, nullptr);
   } catch (const records::RecordError& e) {
     throw SynthError("The program would refuse the data drawn with seed " + in_quotes(std::to_string(o.seed)) +
                      " (" + e.message() + "); another seed avoids it");
@@ -408,8 +397,9 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng, const 
 }
 
 // The grains and planes of a user's DATA file, marked anew.
-void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, const std::string& scratch) {
-  const std::vector<ProgramPlane> read = resolve(o.grains_from, set.x, scratch);
+void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng) {
+  const DataInput grains{o.grains_from, std::nullopt};
+  const std::vector<ProgramPlane> read = resolve(grains, set.x);
   for (const auto& r : read) {
     SynthPlane p;
     p.pole = {r.pole[0], r.pole[1], r.pole[2]};
@@ -418,7 +408,7 @@ void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng, co
     p.tau = r.tau;
     set.planes.push_back(p);
   }
-  resolve_second(o.grains_from, set, scratch);
+  resolve_second(grains, set);
 
   // The lines as the program's record layer reads them (tabs expanded), up to the end
   // record; twin-plane lines are the measurement records with a twin-state letter.
@@ -485,11 +475,10 @@ SynthSet synthesize(const Options& o) {
     set.x_b = parameter_vector(*set.tensor_b);
   }
   RandomStream rng(o.seed);
-  ScratchFolder scratch;
   if (o.grains_from.empty()) {
-    synthesize_drawn(o, set, rng, scratch.path());
+    synthesize_drawn(o, set, rng);
   } else {
-    synthesize_from_file(o, set, rng, scratch.path());
+    synthesize_from_file(o, set, rng);
   }
   set.parameters = parameters_text(o);
   set.truth = truth_text(o, set);

@@ -53,7 +53,7 @@ struct SynthSet {
   std::string parameters, data, truth;  // the three files' texts
 };
 
-// Makes the whole set in memory (a scratch folder holds the files the program reads).
+// Makes the whole set in memory; the program reads its DATA texts from memory too.
 // Throws SynthError when --grains-from names a file that cannot be read as DATA.
 SynthSet synthesize(const Options& o);
 

@@ -23,9 +23,11 @@ struct ProgramPlane {
 
 // Reads data_path (ten title lines, then the data) with every plane kept; when tensor is
 // given, also resolves its shear stress on every plane. Throws records::RecordError when
-// the program would refuse the file. work_dir receives the program's listing while it
-// runs (removed afterwards).
-std::vector<ProgramPlane> read_as_program(const std::string& data_path, const core::StressParameters* tensor,
-                                          const std::string& work_dir);
+// the program would refuse the file. Nothing is written.
+std::vector<ProgramPlane> read_as_program(const std::string& data_path, const core::StressParameters* tensor);
+
+// The same for a DATA text held in memory; messages name it as name.
+std::vector<ProgramPlane> read_text_as_program(const std::string& name, std::string text,
+                                               const core::StressParameters* tensor);
 
 }  // namespace tavrin::synth

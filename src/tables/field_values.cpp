@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace tavrin::tables {
@@ -15,7 +17,7 @@ std::string lower(std::string_view s) {
   return l;
 }
 
-// Only digits, signs, one decimal point and an exponent: from_chars alone would take
+// Only digits, signs, one decimal point and an exponent: the number reading alone would take
 // "inf" and "nan".
 bool looks_decimal(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
@@ -33,9 +35,19 @@ std::optional<double> decimal_value(std::string_view text, Separator separator) 
       std::count(v.begin(), v.end(), '.') > 1) {
     return std::nullopt;
   }
+  // A value beyond the range of a double fails.
   double value = 0.0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   const auto r = std::from_chars(v.data(), v.data() + v.size(), value);
   if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(value)) return std::nullopt;
+#else
+  // Standard libraries without a floating-point from_chars (the browser build's): read
+  // in the classic locale whatever the process's own, so that the decimal point is '.'.
+  std::istringstream in{std::string(v)};
+  in.imbue(std::locale::classic());
+  in >> value;
+  if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) return std::nullopt;
+#endif
   return value;
 }
 

@@ -69,6 +69,19 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--ipct-scan", "70:100:5", "--tensors", "auto", "p", "d", "o"}, ""},
       {{"--check", "p", "d"}, ""},
       {{"--data-csv", "t.csv", "p"}, ""},
+      {{"--data-csv", "t.csv"}, ""},
+      {{"--ntrial", "5", "--ipct=0", "--seed", "-3", "--maxit", "0", "p", "d", "o"}, ""},
+      {{"--data-csv", "t.csv", "p", "d"},
+       "Option '--data-csv' takes at most PARAMETERS (no DATA; no report is written), found 2 names"},
+      {{"--ntrial", "0", "p", "d", "o"},
+       "Option '--ntrial' needs a whole number of trials from 1 to 1000000000, found '0'"},
+      {{"--ipct", "101", "p", "d", "o"}, "Option '--ipct' needs auto or a whole per cent from 0 to 100, found '101'"},
+      {{"--seed", "2147483648", "p", "d", "o"},
+       "Option '--seed' needs a whole number from -2147483648 to 2147483647, found '2147483648'"},
+      {{"--maxit", "1.5", "p", "d", "o"},
+       "Option '--maxit' needs a whole number of optimizer steps from 0 to 1000000, found '1.5'"},
+      {{"--seed", "3"}, "The options given need the three files PARAMETERS DATA OUTPUT"},
+      {{"--check", "--ntrial", "3", "p", "d"}, "Option '--check' inverts nothing: it takes no option but -q"},
       {{"--plot", "f.jpg", "p", "d", "o"}, "Option '--plot' needs a file ending in .pdf, .svg or .png, found 'f.jpg'"},
       {{"p", "d", "o", "--json"}, "Option '--json' needs a value"},
       {{"--crss", "0", "p", "d", "o"}, "Option '--crss' needs a stress in MPa above 0, found '0'"},
@@ -82,7 +95,7 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--tensors", "0", "p", "d", "o"}, "Option '--tensors' needs 1, 2 or auto, found '0'"},
       {{"--tensors", "auto", "--bootstrap", "50", "p", "d", "o"}, ""},
       {{"--ipct", "auto", "--verbose", "p", "d", "o"}, ""},
-      {{"--ipct", "90", "p", "d", "o"}, "Option '--ipct' needs 'auto' (a fixed ipct is read from PARAMETERS), found '90'"},
+      {{"--ipct", "90", "p", "d", "o"}, ""},
       {{"--verbose"}, "The options given need the three files PARAMETERS DATA OUTPUT"},
       {{"--method", "likelihood", "--restarts", "3", "--ipct-scan", "70:100:10", "p", "d", "o"}, ""},
       {{"--method=classic", "--bootstrap", "10", "p", "d", "o"}, ""},
@@ -131,6 +144,13 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
   EXPECT_EQ(parse_command_line({"--ipct", "auto", "p", "d", "o"}).scan_range()->low, 60);
   EXPECT_EQ(parse_command_line({"--ipct=auto", "--ipct-scan", "70:100:10", "p", "d", "o"}).scan_range()->step, 10);
   EXPECT_FALSE(parse_command_line({"p", "d", "o"}).scan_range().has_value());
+
+  const CommandLine settings = parse_command_line({"--ntrial", "5", "--ipct", "0", "--seed=-3", "--data-csv", "t.csv"});
+  EXPECT_EQ(settings.files[0], "");
+  EXPECT_EQ(*settings.ntrial, 5);
+  EXPECT_EQ(*settings.ipct, 0);
+  EXPECT_EQ(*settings.seed, -3);
+  EXPECT_FALSE(settings.maxit);
 }
 
 // One run of the program on string streams, in a folder of its own holding the small

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -247,6 +248,28 @@ TEST(DataCheck, FilesThatCannotBeOpenedAreNamed) {
   const InputCheck c = check_inputs({"/nonexistent/P", "PARAMETERS"}, {"/nonexistent/D", "DATA"});
   EXPECT_EQ(c.error, "Could not open PARAMETERS file 'PARAMETERS'");
   EXPECT_TRUE(c.warnings.empty());
+}
+
+// The check writes nothing: it works where no scratch file can be made (a temporary
+// folder that does not exist), and its per-trial search records with null values are read
+// as the run reads them.
+TEST(DataCheck, NeedsNoScratchFile) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-data-check-pure-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "P", std::ios::binary) << "9 3 100 1 0 0 0\n0 0\n10 20 190 70 0.5\n11,21,190,70,,\n30 40 3*\n";
+  std::ofstream(dir / "D", std::ios::binary) << kData;
+  const char* const before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  ::setenv("TMPDIR", "/nonexistent/tavrin-check", 1);
+  const InputCheck c = check_inputs({(dir / "P").string(), "PARAMETERS"}, {(dir / "D").string(), "DATA"});
+  if (before) {
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  fs::remove_all(dir);
+  EXPECT_EQ(c.error, "");
+  EXPECT_EQ(c.kept, 6);
 }
 
 }  // namespace

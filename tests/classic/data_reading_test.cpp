@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classic/data_reading.h"
+#include "classic/report_echo.h"
 #include "scratch_files.h"
 
 namespace tavrin::classic {
@@ -32,7 +33,8 @@ DataReading read(ScratchFiles& f, const LoopSettings& set = {}) {
   s.ipct = set.ipct;
   s.nsel = set.nsel;
   s.list = set.list;
-  return read_twin_data(f.units(), s);
+  ReportEcho echo(f.units(), s.noprt != 1);
+  return read_twin_data(f.units(), s, &echo);
 }
 
 // Signed identifiers of the kept planes, in plane order.

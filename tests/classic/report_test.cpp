@@ -193,7 +193,7 @@ TEST(Report, FinalListingInBlocksOfFourteen) {
   for (int i = 0; i < 15; ++i) tau.push_back(0.0625f * static_cast<float>(i + 1) - 0.5f);
   core::PlaneOrder::load(w, tau.data());
   core::PlaneOrder::sort_decreasing(w);
-  write_final_listing(files.units(), w, data);
+  write_final_listing(files.units(), w.order(), w.sorted_shear(), data);
   const Lines want = {
       "|",
       "     15      -14       13      -12       11      -10        9       -8        7       -6        5       -4        3       -2|",

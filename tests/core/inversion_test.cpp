@@ -157,5 +157,34 @@ TEST(Inversion, SettingsAreCheckedAtTheDoor) {
   EXPECT_FALSE(InversionSettings{}.problem().has_value());
 }
 
+// A mode outside 1 .. 6 takes one record per trial: refused with fewer records than
+// trials; otherwise every candidate has no angle and its record's ratio, and the best of
+// them is the search's solution.
+TEST(Inversion, RecordsPerTrialGiveTheirRatios) {
+  const TwinDataSet data = testing::random_planes(40, 5);
+  InversionSettings s;
+  s.mode = 7;
+  s.trials = 3;
+  s.max_steps = 0;
+  s.records_per_trial = {SearchRecord{0, 0, 0, 0, 0.25f}, SearchRecord{0, 0, 0, 0, 0.5f}};
+  EXPECT_THROW(invert(data, s), InvalidInput);
+  s.records_per_trial.push_back(SearchRecord{0, 0, 0, 0, 0.75f});
+  const InversionResult r = invert(data, s);
+
+  const MisfitEvaluator evaluator(data, r.twinned_needed);
+  MisfitWorkspace w = evaluator.make_workspace();
+  float best = 1e30f;
+  float ratio = -1.0f;
+  for (const SearchRecord& record : s.records_per_trial) {
+    const float f = evaluator.evaluate(StressParameters{{-0.0f, -0.0f, -0.0f, record.ratio}}, w).value;
+    if (!(f > best)) {
+      best = f;
+      ratio = record.ratio;
+    }
+  }
+  EXPECT_EQ(r.search.misfit, best);
+  EXPECT_EQ(r.search.tensor.ratio(), ratio);
+}
+
 }  // namespace
 }  // namespace tavrin::core

@@ -2,7 +2,9 @@
 //
 // reference/: input sets with reports written independently of this code. Together
 //   they cover the search modes 1, 2, 3 and 5, two rotation groups, the optimizer trace
-//   on and off and the measurement listing on and off.
+//   on and off and the measurement listing on and off. carried-search-record and
+//   carried-search-record-2 are modes 7 and 9, which read a search record per trial:
+//   null values in a later record (`/`, `,,`, `3*`) keep the items of the one before.
 // fixtures/: small input sets whose whole report was checked by hand.
 //   fixed-tensor: search mode 5 with sigma 1 east, sigma 3 vertical and R = 0.5, so the
 //     Euler angles are all 0 and the principal axes are x, y, z. One twinned plane under
@@ -63,6 +65,8 @@ TEST_P(WholeReport, IsTheSameAtAnyThreadCount) {
 INSTANTIATE_TEST_SUITE_P(Sets, WholeReport,
                          ::testing::Values(InputSet{"reference", "small-trace"}, InputSet{"reference", "groups-mode2"},
                                            InputSet{"reference", "misclass-mode3"}, InputSet{"reference", "mode5-fixed"},
+                                           InputSet{"reference", "carried-search-record"},
+                                           InputSet{"reference", "carried-search-record-2"},
                                            InputSet{"fixtures", "fixed-tensor"}, InputSet{"fixtures", "selection-list"},
                                            InputSet{"fixtures", "keep-empty-list"}),
                          [](const auto& info) {

@@ -229,6 +229,32 @@ TEST(ConsoleUnits, WritingToAnUnconnectedUnitFails) {
   }
 }
 
+// A text in memory reads as a file of that content: its records with their numbers and
+// the name given, the end of the text as the end of a file (a last line without a line
+// feed included); it cannot be written, and another file may still be opened beside it.
+TEST_F(Files, ATextInMemoryReadsAsAFile) {
+  Console c;
+  c.units.open_text(4, "DATA (drawn)", "one\ntwo\r\nthree");
+  EXPECT_EQ(c.units.name(4), "DATA (drawn)");
+  Text t(5);
+  for (const char* want : {"one", "two", "three"}) {
+    read(c.units, 4, "(A)", t);
+    EXPECT_EQ(t.trimmed_right(), want);
+  }
+  EXPECT_EQ(c.units.line(4), 3);
+  try {
+    read(c.units, 4, "(A)", t);
+    ADD_FAILURE() << "read past the end";
+  } catch (const RecordError& e) {
+    EXPECT_EQ(e.file(), "DATA (drawn)");
+    EXPECT_EQ(e.line(), 4);
+  }
+  c.units.open_text(3, "P", "1\n");
+  EXPECT_THROW(write(c.units, 3, "('x')"), RecordError);
+  put("beside.txt", "x\n");
+  EXPECT_TRUE(c.units.open(2, path("beside.txt"), "old"));
+}
+
 TEST(RecordErrorText, NamesFileLineUnitAndDetail) {
   const RecordError e("Illegal character in numeric input", 4, "data.txt", 17, "field 2, columns 9-10, found 'x1'");
   EXPECT_EQ(std::string(e.what()),

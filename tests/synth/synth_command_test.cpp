@@ -1,5 +1,6 @@
 // The command line of tavrin-synth: misuse gives one sentence and exit status 2, a file
 // that cannot be read gives status 1, a good command writes the three files.
+#include <cstdlib>
 #include <sstream>
 
 #include "synth/synth_command.h"
@@ -131,6 +132,22 @@ TEST(SynthCommand, WritesTheThreeFiles) {
                        0),
             0u)
       << data;
+}
+
+// The program's reading of the drawn set happens in memory: no temporary folder is needed.
+TEST(SynthCommand, NeedsNoTemporaryFolder) {
+  testing::ScratchDir dir;
+  const char* const before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  ::setenv("TMPDIR", "/nonexistent/tavrin-synth", 1);
+  const CommandRun r = run({"--sigma1", "300/45", "--sigma3", "37/7", "--ratio", "0.6", "--grains", "10", "--seed", "4",
+                            "--out", dir.str()});
+  if (before) {
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST(SynthCommand, TruthListsBothTensorsOfATwoEventSet) {

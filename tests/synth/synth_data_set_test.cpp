@@ -15,7 +15,7 @@ namespace {
 
 std::vector<ProgramPlane> read_back(const SynthSet& set, const testing::ScratchDir& dir) {
   testing::write_file(dir.file("DATA"), set.data);
-  return read_as_program(dir.file("DATA"), nullptr, dir.str());
+  return read_as_program(dir.file("DATA"), nullptr);
 }
 
 Vec3 vec(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }

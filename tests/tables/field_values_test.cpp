@@ -25,6 +25,10 @@ TEST(TableFieldValues, DecimalNumbers) {
       {"inf", Separator::Comma, std::nullopt},       {"nan", Separator::Comma, std::nullopt},
       {"1e999", Separator::Comma, std::nullopt},     {"0x10", Separator::Comma, std::nullopt},
       {"12 5", Separator::Comma, std::nullopt},      {"12°", Separator::Comma, std::nullopt},
+      {"1.5e", Separator::Comma, std::nullopt},      {"5.", Separator::Comma, 5.0},
+      // Correctly rounded to the nearest double, as the compiler reads the same text.
+      {"0.1", Separator::Comma, 0.1},                {"359.99999999999997", Separator::Comma, 359.99999999999997},
+      {"-89.123456789012345", Separator::Comma, -89.123456789012345},
   };
   for (const Case& c : cases) EXPECT_EQ(decimal_value(c.text, c.separator), c.value) << "'" << c.text << "'";
 }

@@ -1,15 +1,18 @@
-// From the classic run to the run record.
+// From an inversion to the run record.
 //
 // Notation: the core gives each plane's normal stress on the Mohr scale (sigma 1 at 1,
 // sigma 3 at 0, compression positive); the record states it in the reduced tensor's own
 // units, compression negative, where sigma 3 is (R + 1)/3: sigma_n = (R + 1)/3 - scale.
-#include "app/run_record_builder.h"
+#include "api/record_builder.h"
 
-#include "app/input_copies.h"
+#include <sys/stat.h>
+
+#include "analyses/jobs.h"
+#include "api/analyses_record.h"
 #include "core/misfit.h"
 #include "outputs/sha256.h"
 
-namespace tavrin::app {
+namespace tavrin::api {
 
 namespace {
 
@@ -75,40 +78,51 @@ std::vector<outputs::PlaneRow> record_planes(const core::TwinDataSet& data, cons
   return rows;
 }
 
-outputs::Settings record_settings(const classic::RunSettings& set) {
-  outputs::Settings r;
-  r.mode = set.mode;
-  r.ntrial = set.ntrial;
-  r.ipct = set.ipct;
-  r.iseed = set.iseed;
-  r.maxit = set.maxit;
-  if (set.nsel != 0) {
-    r.selection.kind = set.nsel == 2 ? outputs::Selection::Kind::kKept : outputs::Selection::Kind::kRemoved;
-    r.selection.identifiers.assign(set.list.begin(), set.list.end());
-  }
-  return r;
+core::InversionSettings inversion_settings(const Settings& settings) {
+  core::InversionSettings s;
+  s.mode = settings.mode;
+  s.trials = settings.ntrial;
+  s.ipct = settings.ipct;
+  s.seed = settings.seed;
+  s.max_steps = settings.maxit;
+  s.record = core::SearchRecord{settings.axes.sigma1_azimuth, settings.axes.sigma1_plunge,
+                                settings.axes.sigma3_azimuth, settings.axes.sigma3_plunge, settings.axes.ratio};
+  return s;
 }
 
-outputs::RunRecord make_run_record(const classic::ClassicRun& run, const CommandLine& cl,
-                                   const std::string& parameters_path, const std::string& data_path) {
+std::string plain_file_digest(const std::string& path) {
+  struct stat st {};
+  const bool plain = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return plain ? outputs::sha256_file_hex(path).value_or("") : "";
+}
+
+outputs::RunRecord build_record(const core::TwinDataSet& data, const Settings& settings, const core::Solution& search,
+                                const core::Solution& optimized, const Provenance& provenance) {
   outputs::RunRecord r;
   r.program = "tavrin";
   r.version = "1.4";
-  r.title = run.titles[0];
-  const std::pair<const char*, const std::string*> inputs[] = {{"parameters", &parameters_path},
-                                                               {"data", &data_path}};
-  for (const auto& [role, path] : inputs) {
-    if (path->empty()) continue;
-    // Only a plain file is read again for its digest: a pipe has given its bytes already.
-    const std::string digest = is_plain_file(*path) ? outputs::sha256_file_hex(*path).value_or("") : "";
-    r.inputs.push_back(outputs::InputFile{role, *path, digest});
-  }
-  r.settings = record_settings(run.settings);
-  r.search = record_solution(run.search);
-  r.optimized = record_solution(run.optimized);
-  r.planes = record_planes(run.data, run.optimized);
-  r.crss_mpa = cl.crss_mpa;
+  r.title = provenance.title;
+  r.inputs = provenance.inputs;
+  r.settings.mode = settings.mode;
+  r.settings.ntrial = settings.ntrial;
+  r.settings.ipct = settings.ipct;
+  r.settings.iseed = settings.seed;
+  r.settings.maxit = settings.maxit;
+  r.settings.selection = provenance.selection;
+  r.search = record_solution(search);
+  r.optimized = record_solution(optimized);
+  r.planes = record_planes(data, optimized);
+  r.crss_mpa = settings.crss_mpa;
+  run_analyses(data, inversion_settings(settings), optimized, settings, r);
   return r;
 }
 
-}  // namespace tavrin::app
+outputs::RunRecord analyze_record(const core::TwinDataSet& data, const Settings& settings, const Provenance& provenance,
+                                  core::ProgressObserver* progress) {
+  core::InversionSettings inversion = inversion_settings(settings);
+  inversion.jobs = analyses::resolve_jobs(settings.jobs);
+  const core::InversionResult result = core::invert(data, inversion, progress);
+  return build_record(data, settings, result.search, result.optimized, provenance);
+}
+
+}  // namespace tavrin::api

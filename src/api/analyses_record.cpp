@@ -1,4 +1,4 @@
-#include "app/analyses_run.h"
+#include "api/analyses_record.h"
 
 #include "analyses/bootstrap.h"
 #include "analyses/ipct_scan.h"
@@ -6,9 +6,9 @@
 #include "analyses/restarts.h"
 #include "analyses/two_tensor_bootstrap.h"
 #include "analyses/two_tensors.h"
-#include "app/run_record_builder.h"
+#include "api/record_builder.h"
 
-namespace tavrin::app {
+namespace tavrin::api {
 
 namespace {
 
@@ -81,9 +81,14 @@ std::vector<outputs::PlaneRow> rows_under(const core::TwinDataSet& data, const a
 
 }  // namespace
 
+bool wants_analysis(const Settings& s) {
+  return s.bootstrap > 0 || s.ipct_scan.has_value() || s.ipct_auto || s.restarts > 1 ||
+         s.tensors != TensorCount::One || s.method == Method::Likelihood;
+}
+
 void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& settings, const core::Solution& own,
-                  const CommandLine& cl, outputs::RunRecord& record) {
-  if (!cl.wants_analysis()) return;
+                  const Settings& cl, outputs::RunRecord& record) {
+  if (!wants_analysis(cl)) return;
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   // The settings of the result: the run's own, or with --ipct auto at the chosen ipct.
   core::InversionSettings chosen = settings;
@@ -97,7 +102,9 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
   // The scan comes first: with --ipct auto its recommended row sets the ipct of
   // everything after it.
   std::optional<analyses::BootstrapResult> chosen_spread;
-  if (const auto scan_range = cl.scan_range()) {
+  std::optional<IpctScanRange> scan_range = cl.ipct_scan;
+  if (!scan_range && cl.ipct_auto) scan_range = kDefaultIpctScan;
+  if (scan_range) {
     const analyses::IpctRange range{scan_range->low, scan_range->high, scan_range->step};
     const analyses::IpctScan scan =
         analyses::scan_ipct(data, settings, range, cl.jobs, resampling ? &*resampling : nullptr, cl.restarts);
@@ -144,7 +151,7 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     estimate = r.best.optimized;
   }
 
-  if (cl.likelihood) {
+  if (cl.method == Method::Likelihood) {
     const analyses::LikelihoodFit fit =
         analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
     outputs::LikelihoodFit block;
@@ -163,15 +170,15 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     }
   }
 
-  if (resampling && cl.tensors == 1 && !cl.likelihood) {
+  if (resampling && cl.tensors == TensorCount::One && cl.method == Method::Classic) {
     // The chosen row's replicates already are the bootstrap of the result.
     const analyses::BootstrapResult b =
         chosen_spread ? *chosen_spread : analyses::bootstrap(data, chosen, estimate.tensor, *resampling);
     record.uncertainty = uncertainty(b, resampling->seed);
   }
 
-  if (cl.tensors != 1) {
-    const auto count = cl.tensors == 2 ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+  if (cl.tensors != TensorCount::One) {
+    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
     const analyses::TensorsResult t = analyses::separate_tensors(data, chosen, count, cl.jobs);
     if (t.verdict) record.tensor_count = tensor_count(*t.verdict);
     if (t.tensors.size() == 2) {
@@ -198,4 +205,4 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
   }
 }
 
-}  // namespace tavrin::app
+}  // namespace tavrin::api

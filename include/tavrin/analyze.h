@@ -1,0 +1,37 @@
+// The one call of the library: a sample and settings in, the whole result out.
+#pragma once
+
+#include <string>
+
+#include "tavrin/result.h"
+#include "tavrin/sample.h"
+#include "tavrin/settings.h"
+
+namespace tavrin {
+
+enum class Stage { Search, Optimizer, Analyses };
+
+// Hears how far an analysis is, on the caller's thread: after every search trial (every
+// block of 4096 trials on several threads) and every optimizer step, and once when the
+// analyses the settings ask for have ended. Returning false stops the analysis at once;
+// analyze then throws Stopped. The analyses themselves are not stopped halfway.
+class Observer {
+ public:
+  virtual ~Observer() = default;
+  // fraction: 0..1 of the stage done.
+  virtual bool on_progress(Stage stage, double fraction) = 0;
+};
+
+// Inverts the sample under settings (validated first), then runs the analyses the
+// settings ask for. Throws Error for a sample or settings that cannot be analysed, and
+// Stopped when the observer stops it. The numbers are those of the tavrin command on
+// the same planes and settings, to the bit.
+Result analyze(const Sample& sample, const Settings& settings, Observer* observer = nullptr);
+
+// Writes every number of the result as JSON (docs/results.md), or the figure page
+// (.pdf, .svg or .png by the extension). Throw Error when the file cannot be written.
+void write_json(const Result& result, const std::string& path);
+std::string json_text(const Result& result);
+void write_figure(const Result& result, const std::string& path);
+
+}  // namespace tavrin

@@ -1,0 +1,171 @@
+// The result of an analysis as one plain value, holding every number of the JSON file.
+//
+// Conventions of every field:
+// - Frame x east, y north, z up. A direction is an azimuth in degrees clockwise from north,
+//   [0, 360), and a plunge in degrees positive downward, [0, 90], always given on the lower
+//   end of the line (a horizontal line on either end).
+// - Reduced stress: the tensor's principal values are (R - 2)/3, (1 - 2R)/3 and (R + 1)/3
+//   along sigma 1, 2 and 3, compression negative, trace zero and sigma 3 - sigma 1 = 1, so
+//   sigma 1 - sigma 3 is 1 in magnitude. R = (sigma 2 - sigma 3) / (sigma 1 - sigma 3), in [0, 1].
+// - Resolved shear stress: on the plane, along its glide direction, positive in the sense in
+//   which calcite twins; within [-0.5, 0.5]. Normal stress: on the plane, compression negative.
+// - The threshold tau_c is the resolved shear stress of the plane where the walk down the
+//   sorted list met the required number of twinned planes; ranks count from 1 at the plane of
+//   highest resolved shear stress.
+// - float fields hold the single-precision values the inversion computed, unchanged.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+// A line in space: azimuth and plunge in degrees (see the conventions above).
+struct Direction {
+  double azimuth = 0;
+  double plunge = 0;
+};
+
+// An input file of the run and the sha256 of its bytes (64 lower-case hex digits).
+struct ResultInput {
+  std::string role;  // "parameters" or "data"
+  std::string path;  // as given on the command line
+  std::string sha256;
+};
+
+// Which planes the PARAMETERS file left out or kept.
+struct Selection {
+  enum class Kind { kNone, kRemoved, kKept };
+  Kind kind = Kind::kNone;
+  std::vector<int> identifiers;  // as listed, in the file's order
+};
+
+// The settings of the run, as used.
+struct ResultSettings {
+  int mode = 1;    // search mode, 1 to 5
+  int ntrial = 0;  // candidate tensors tried by the random search
+  int ipct = 100;  // percentage of the twinned planes required at or above the threshold
+  int iseed = 0;   // seed of the random search
+  int maxit = 0;   // step limit of the optimizer
+  Selection selection;
+};
+
+// One tensor with its fit to the data.
+struct Solution {
+  // The tensor as the inversion holds it: three z-x-z orientation angles in radians and R.
+  // With them a run can be repeated exactly; they have no geological meaning of their own.
+  std::array<float, 4> parameters{};
+  Direction sigma1;
+  Direction sigma2;
+  Direction sigma3;
+  float ratio = 0;       // R, in [0, 1]
+  float misfit = 0;      // summed excess of the untwinned planes above the threshold; 0 is a perfect fit
+  float threshold = 0;   // tau_c, reduced units; 0 when the walk never met enough twinned planes
+  int threshold_rank = 0;  // rank of the threshold plane (the number of planes when the walk never stopped)
+};
+
+// One plane under one tensor.
+struct PlaneStress {
+  float shear_stress = 0;   // resolved on the plane along its glide direction, reduced units
+  float normal_stress = 0;  // reduced units, compression negative
+  int rank = 0;             // 1 = highest resolved shear stress under this tensor
+  bool explained = false;   // twinned at or above the threshold, or untwinned below it
+};
+
+// One twin plane of the data, in the order the inversion kept them.
+struct PlaneRow {
+  int identifier = 0;  // built identifier (record + 100 x group + 300 x repeat), positive
+  int grain = 0;       // its grain, counted from 1 in the order of the c axes (DATA) or of (group, grain) (tables)
+  int group = 0;       // rotation group, from 0
+  bool twinned = false;
+  Direction pole;           // pole of the plane, after the group's rotation
+  PlaneStress stress;       // under the optimized tensor
+  std::optional<PlaneStress> second;  // under the second tensor, when there is one
+};
+
+// A two-sided interval.
+struct Interval {
+  double low = 0;
+  double high = 0;
+};
+
+// Half-angles in degrees of the cones about an estimated axis that hold 68% and 95% of the
+// replicate axes (angles between lines, so in [0, 90]).
+struct Cones {
+  double half_angle_68 = 0;
+  double half_angle_95 = 0;
+};
+
+// Spread of the answer over replicates of the data (grains resampled with replacement).
+struct Uncertainty {
+  int replicates = 0;  // replicates asked for
+  int failed = 0;      // replicates whose inversion gave no tensor
+  long long seed = 0;  // seed of the resampling
+  // The axes of every successful replicate, per principal axis (sigma 1, 2, 3).
+  std::array<std::vector<Direction>, 3> replicate_axes;
+  std::array<Cones, 3> cones;  // sigma 1, 2, 3 about the optimized axes
+  Interval ratio_68;
+  Interval ratio_95;
+  Interval threshold_68;
+  Interval threshold_95;
+};
+
+// One inversion of a scan over ipct.
+struct IpctScanRow {
+  int ipct = 100;
+  Solution solution;
+  std::optional<std::array<Cones, 3>> cones;  // with a bootstrap at this ipct
+};
+
+struct IpctScan {
+  std::vector<IpctScanRow> rows;    // in increasing ipct
+  std::optional<int> recommended;   // the ipct the criterion chose, when it chose one
+  std::string criterion;            // one sentence saying how it chose
+};
+
+// Independent searches from seeds derived from the run's, the best kept: how many came
+// close to the best misfit says how reproducible the answer is.
+struct Restarts {
+  int count = 0;          // searches made, the run's own seed first
+  int close = 0;          // within 1% of the best misfit (an absolute floor of 0.0001 for a best of 0)
+  int best_index = 0;     // which one gave the result, from 0
+  long long best_seed = 0;
+  std::vector<float> misfits;  // the optimized misfit of each, in order
+};
+
+// How many deformation events the data need: one tensor, or two and how they shared the
+// rock, with the counts and penalised scores the choice rests on (lower is better).
+struct TensorCountVerdict {
+  int tensors = 1;
+  std::string model;            // "shared grains" or "populations" (with two tensors)
+  int planes = 0;
+  int unexplained_one = 0;      // planes one tensor leaves unexplained
+  int unexplained_two = -1;     // planes the pair leaves unexplained; -1 when no pair was separated
+  double score_one = 0;
+  double score_two = 0;         // infinite (null in JSON) when no pair was separated
+  std::string statement;        // one sentence for the user
+};
+
+// The whole result of an analysis.
+struct Result {
+  std::string program;  // "tavrin"
+  std::string version;  // "1.4"
+  std::string title;    // first title line of the DATA file, trailing blanks removed
+  std::vector<ResultInput> inputs;
+  ResultSettings settings;
+  Solution search;      // best trial of the random search
+  Solution optimized;   // the optimizer's tensor: the result of the run
+  std::vector<PlaneRow> planes;
+  std::optional<double> crss_mpa;  // critical resolved shear stress given by the user, MPa
+
+  // Blocks that later stages fill.
+  std::optional<Uncertainty> uncertainty;
+  std::optional<IpctScan> ipct_scan;
+  std::optional<Restarts> restarts;  // the optimized solution is the best restart's
+  std::optional<Solution> second_tensor;  // each plane's PlaneRow::second goes with it
+  std::optional<TensorCountVerdict> tensor_count;  // with --tensors 2 or auto
+};
+
+}  // namespace tavrin

@@ -1,0 +1,73 @@
+// A sample: the e-twin planes measured in the calcite grains of one rock, each with its
+// pole, glide direction, grain and twin state, and where they came from.
+//
+// Frame: x east, y north, z up; directions are unit vectors in single precision, the
+// precision of the inversion.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tavrin/settings.h"
+
+namespace tavrin {
+
+struct Plane {
+  std::array<float, 3> pole{};   // unit normal of the e plane
+  std::array<float, 3> glide{};  // unit glide direction, in the plane
+  int identifier = 0;            // positive; names the plane in outputs
+  int grain = 0;                 // the bootstrap resamples grains whole
+  int group = 0;                 // rotation group (thin section), from 0
+  bool twinned = false;
+};
+
+// How an EBSD map's crystal frame is set on the calcite lattice.
+enum class CrystalFrame {
+  XAlongA,      // X along a, Y along b*, Z along c
+  XAlongAStar,  // X along a*, Y along b, Z along c
+};
+
+// An input file of a sample.
+struct InputFile {
+  std::string role;  // "parameters" or "data" (a DATA file, a table, EBSD grains)
+  std::string path;  // as given
+};
+
+// Every constructor throws Error naming the file, line and column of what it cannot use.
+class Sample {
+ public:
+  Sample() = default;
+
+  // A table of planes (CSV, docs/data-format.md). Grains are numbered from 1 in the
+  // order of their first row (group and grain together). Warnings go to warnings().
+  static Sample from_table(const std::string& path);
+  // An EBSD grain file (docs/data-format.md): each grain's three e planes, the map's X
+  // east and Y north.
+  static Sample from_ebsd(const std::string& path, CrystalFrame crystal);
+  // The classic pair: PARAMETERS (settings, selection, search record) and DATA (titles,
+  // rotation groups, measurements). The planes are those the selection keeps, and
+  // settings() holds what PARAMETERS says.
+  static Sample from_classic(const std::string& parameters, const std::string& data);
+  // Planes in memory; checked (unit vectors, positive identifiers).
+  static Sample from_planes(std::vector<Plane> planes, std::string title = "");
+
+  const std::vector<Plane>& planes() const { return planes_; }
+  const std::string& title() const { return title_; }
+  const std::vector<InputFile>& inputs() const { return inputs_; }
+  // The settings the inputs carry (a PARAMETERS file), if any.
+  const std::optional<Settings>& settings() const { return settings_; }
+  // What the reading accepted but found doubtful, as "FILE:LINE:COLUMN: warning: ...".
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+ private:
+  std::vector<Plane> planes_;
+  std::string title_;
+  std::vector<InputFile> inputs_;
+  std::optional<Settings> settings_;
+  std::vector<std::string> warnings_;
+  friend struct SampleAccess;
+};
+
+}  // namespace tavrin

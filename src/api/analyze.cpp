@@ -1,0 +1,74 @@
+// The one call: a sample and settings in, the result out; and the outputs that render a
+// result.
+#include "tavrin/analyze.h"
+
+#include <chrono>
+
+#include "api/record_builder.h"
+#include "api/result_conversion.h"
+#include "api/sample_access.h"
+#include "core/inversion.h"
+#include "outputs/figure.h"
+#include "outputs/json_output.h"
+#include "tavrin/error.h"
+
+namespace tavrin {
+
+namespace {
+
+// The core's progress as the public observer hears it; a refusal stops the run by
+// throwing Stopped from the core's callback, which the core calls on the caller's thread
+// only (the parallel search calls it between its blocks, with no worker running).
+class ProgressRelay final : public core::ProgressObserver {
+ public:
+  explicit ProgressRelay(Observer& observer) : observer_(observer) {}
+  void on_stage_begin(core::Stage stage, std::int32_t total) override {
+    stage_ = stage == core::Stage::Search ? Stage::Search : Stage::Optimizer;
+    total_ = total > 0 ? total : 1;
+    tell(0.0);
+  }
+  void on_progress(std::int32_t done) override { tell(static_cast<double>(done) / total_); }
+  void on_stage_end() override { tell(1.0); }
+
+ private:
+  void tell(double fraction) {
+    if (!observer_.on_progress(stage_, fraction)) throw Stopped();
+  }
+
+  Observer& observer_;
+  Stage stage_ = Stage::Search;
+  double total_ = 1.0;
+};
+
+}  // namespace
+
+Result analyze(const Sample& sample, const Settings& settings, Observer* observer) {
+  settings.validate();
+  const core::TwinDataSet data = api::twin_data(sample);
+  api::Provenance provenance;
+  provenance.title = sample.title();
+  for (const InputFile& f : sample.inputs()) {
+    provenance.inputs.push_back(outputs::InputFile{f.role, f.path, api::plain_file_digest(f.path)});
+  }
+  try {
+    std::optional<ProgressRelay> relay;
+    if (observer) relay.emplace(*observer);
+    outputs::RunRecord record = api::analyze_record(data, settings, provenance, relay ? &*relay : nullptr);
+    if (observer && !observer->on_progress(Stage::Analyses, 1.0)) throw Stopped();
+    return api::public_result(record);
+  } catch (const core::InvalidInput& e) {
+    throw Error("", 0, 0, e.what());
+  }
+}
+
+std::string json_text(const Result& result) { return outputs::json_text(api::run_record(result)); }
+
+void write_json(const Result& result, const std::string& path) {
+  if (const auto problem = outputs::write_json(api::run_record(result), path)) throw Error(path, 0, 0, *problem);
+}
+
+void write_figure(const Result& result, const std::string& path) {
+  if (const auto problem = outputs::write_figure(api::run_record(result), path)) throw Error(path, 0, 0, *problem);
+}
+
+}  // namespace tavrin

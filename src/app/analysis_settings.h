@@ -1,0 +1,19 @@
+// The command line and PARAMETERS turned into the library's settings and the record's
+// account of the inputs.
+#pragma once
+
+#include "api/record_builder.h"
+#include "app/command_line.h"
+#include "classic/run_settings.h"
+#include "tavrin/settings.h"
+
+namespace tavrin::app {
+
+// The run's settings (PARAMETERS or the defaults, with the command line's replacements
+// already applied), its first search record, and the analyses the command line asks for.
+Settings analysis_settings(const classic::RunSettings& set, const core::SearchRecord& record, const CommandLine& cl);
+
+// The selection of PARAMETERS as the record states it.
+outputs::Selection record_selection(const classic::RunSettings& set);
+
+}  // namespace tavrin::app

@@ -1,0 +1,298 @@
+// The public interface: settings checked at the door, samples checked and read, the
+// result the outputs render, progress and stopping, and the numbers of the command line.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "api/result_conversion.h"
+#include "fixture_record.h"
+#include "outputs/json_output.h"
+#include "tavrin/tavrin.h"
+
+namespace tavrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(TAVRIN_SOURCE_DIR) / "examples";
+const fs::path kReference = fs::path(TAVRIN_SOURCE_DIR) / "tests" / "e2e" / "reference";
+
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A JSON document without its list of inputs (which names the files as given): every
+// number of the run.
+std::string numbers_of(const std::string& json) {
+  const auto at = json.find("\"inputs\": [");
+  if (at == std::string::npos) return json;
+  const auto end = json.find(json.compare(at + 11, 1, "]") == 0 ? "]" : "\n  ]", at);
+  return json.substr(0, at) + json.substr(json.find(',', end) + 1);
+}
+
+// The program's JSON for the given arguments, run in a scratch folder.
+std::string program_json(const std::string& arguments) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) + "' -q --json r.json " +
+                          arguments + " </dev/null >/dev/null 2>err.txt";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << arguments << ": " << file_text(dir / "err.txt");
+  const std::string json = file_text(dir / "r.json");
+  fs::remove_all(dir);
+  return json;
+}
+
+TEST(Settings, EachOutOfRangeSettingIsNamedWithItsValue) {
+  struct Case {
+    void (*spoil)(Settings&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](Settings& s) { s.mode = 7; }, "Setting 'mode' must lie within 1 to 6, found '7'"},
+      {[](Settings& s) { s.ntrial = 0; }, "Setting 'ntrial' must lie within 1 to 1000000000, found '0'"},
+      {[](Settings& s) { s.ipct = 101; }, "Setting 'ipct' must lie within 0 to 100, found '101'"},
+      {[](Settings& s) { s.maxit = -1; }, "Setting 'maxit' must lie within 0 to 1000000, found '-1'"},
+      {[](Settings& s) { s.bootstrap_seed = -1; }, "Setting 'bootstrap_seed' must lie within 0 to 4294967295, found '-1'"},
+      {[](Settings& s) { s.ipct_scan = IpctScanRange{90, 80, 5}; },
+       "Setting 'ipct_scan.high' must lie within 90 to 100, found '80'"},
+      {[](Settings& s) { s.restarts = 0; }, "Setting 'restarts' must lie within 1 to 10000, found '0'"},
+      {[](Settings& s) { s.jobs = -2; }, "Setting 'jobs' must lie within 0 to 1024, found '-2'"},
+      {[](Settings& s) { s.crss_mpa = 0.0; }, "Setting 'crss_mpa' must be a stress in MPa above 0, found '0.000000'"},
+      {[](Settings& s) {
+         s.bootstrap = 10;
+         s.tensors = TensorCount::Automatic;
+       },
+       "Setting 'bootstrap' resamples a one-tensor fit and cannot go with two tensors"},
+  };
+  EXPECT_NO_THROW(Settings{}.validate());
+  for (const Case& c : cases) {
+    Settings s;
+    c.spoil(s);
+    try {
+      s.validate();
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), c.message);
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(Error, ShowsWhereItWasFound) {
+  EXPECT_STREQ(Error("t.csv", 3, 7, "Bad").what(), "t.csv:3:7: Bad");
+  EXPECT_STREQ(Error("DATA", 12, 0, "Bad").what(), "DATA:12: Bad");
+  EXPECT_STREQ(Error("P", 0, 0, "Bad").what(), "P: Bad");
+}
+
+Plane vertical_plane(int identifier, bool twinned) {
+  // A pole 26 degrees from a vertical c axis, its glide direction in the plane.
+  const float a = 26.0f * 3.14159265f / 180.0f;
+  return Plane{{std::sin(a), 0.0f, std::cos(a)}, {-std::cos(a), 0.0f, std::sin(a)}, identifier, identifier, 0, twinned};
+}
+
+TEST(Sample, PlanesInMemoryAreChecked) {
+  struct Case {
+    Plane plane;
+    const char* message;
+  };
+  Plane zero_id = vertical_plane(1, true);
+  zero_id.identifier = 0;
+  Plane long_pole = vertical_plane(2, true);
+  long_pole.pole[2] = 2.0f;
+  Plane no_glide = vertical_plane(3, false);
+  no_glide.glide = {0.0f, 0.0f, 0.0f};
+  const Case cases[] = {
+      {zero_id, "Plane 0 (identifier 0) needs a positive identifier"},
+      {long_pole, "Plane 0 (identifier 2) needs a unit pole"},
+      {no_glide, "Plane 0 (identifier 3) needs a unit glide direction"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Sample::from_planes({c.plane});
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+  }
+  EXPECT_EQ(Sample::from_planes({vertical_plane(1, true), vertical_plane(2, false)}).planes().size(), 2u);
+}
+
+TEST(Sample, FilesThatCannotBeReadRaiseErrorsWithTheirPlace) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-bad-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "t.csv") << "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n1,10,80,200,60,yes\n"
+                                  "1,10,95,100,60,no\n";
+  std::ofstream(dir / "P") << "1 0 90 1 300 0 0\n0 0\n";
+  try {
+    Sample::from_table((dir / "t.csv").string());
+    ADD_FAILURE() << "table accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.file(), (dir / "t.csv").string());
+    EXPECT_EQ(e.line(), 3);
+    EXPECT_GT(e.column(), 0);
+  }
+  try {
+    Sample::from_classic((dir / "P").string(), (kExamples / "vertical-sigma1" / "DATA").string());
+    ADD_FAILURE() << "PARAMETERS accepted";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.file(), (dir / "P").string());
+    EXPECT_EQ(e.line(), 1);
+    EXPECT_EQ(e.message(), "Number of search trials must be at least 1, found '0'");
+  }
+  EXPECT_THROW(Sample::from_table((dir / "missing.csv").string()), Error);
+  fs::remove_all(dir);
+}
+
+// EBSD grains give the planes of the table tavrin-convert makes of them with the same
+// crystal frame (to within the table's decimals), and the other frame gives other planes.
+TEST(Sample, EbsdGrainsGiveThePlanesOfTheirConvertedTable) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-ebsd-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string grains = (kExamples / "ebsd-inclined-section" / "grains.csv").string();
+  const std::string convert = std::string(TAVRIN_CONVERT_EXE) + " ebsd '" + grains + "' '" + (dir / "t.csv").string() +
+                              "' --crystal-frame x-a >/dev/null";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  const Sample table = Sample::from_table((dir / "t.csv").string());
+  fs::remove_all(dir);
+  const Sample a = Sample::from_ebsd(grains, CrystalFrame::XAlongA);
+  const Sample a_star = Sample::from_ebsd(grains, CrystalFrame::XAlongAStar);
+  ASSERT_EQ(a.planes().size(), table.planes().size());
+  ASSERT_EQ(a_star.planes().size(), table.planes().size());
+  double far_a = 0.0, far_a_star = 0.0;
+  for (std::size_t i = 0; i < a.planes().size(); ++i) {
+    const Plane& p = a.planes()[i];
+    const Plane& q = table.planes()[i];
+    EXPECT_EQ(p.identifier, q.identifier);
+    EXPECT_EQ(p.grain, q.grain);
+    EXPECT_EQ(p.twinned, q.twinned);
+    for (int k = 0; k < 3; ++k) {
+      far_a = std::max(far_a, static_cast<double>(std::fabs(p.pole[k] - q.pole[k])));
+      far_a_star = std::max(far_a_star, static_cast<double>(std::fabs(a_star.planes()[i].pole[k] - q.pole[k])));
+    }
+  }
+  EXPECT_LT(far_a, 1e-4);
+  EXPECT_GT(far_a_star, 1e-2);
+}
+
+// The public result holds every field of the record the outputs render: a record with
+// every block filled gives the same JSON after a round trip through it.
+TEST(Result, HoldsEveryNumberOfTheJson) {
+  using outputs::testing::fixture_record;
+  using outputs::testing::fixture_with_everything;
+  outputs::RunRecord full = fixture_with_everything();
+  full.restarts = outputs::Restarts{4, 3, 2, 77, {0.5f, 0.25f, 0.125f, 0.25f}};
+  full.tensor_count = outputs::TensorCount{2, "populations", 60, 9, 2, 12.5, 8.25, "Two events"};
+  full.inputs.push_back(outputs::InputFile{"data", "DATA", std::string(64, 'a')});
+  full.settings.selection = outputs::Selection{outputs::Selection::Kind::kKept, {3, 5}};
+  for (const outputs::RunRecord& record : {fixture_record(), full}) {
+    const std::string want = outputs::json_text(record);
+    EXPECT_EQ(json_text(api::public_result(record)), want);
+    EXPECT_EQ(outputs::json_text(api::run_record(api::public_result(record))), want);
+  }
+}
+
+// The outputs of the command line, rendered from a result; a path that cannot be written
+// raises an Error naming it, and leaves nothing behind.
+TEST(Result, IsWrittenAsJsonAndFigure) {
+  const Result r = api::public_result(outputs::testing::fixture_record());
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-out-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  write_json(r, (dir / "r.json").string());
+  EXPECT_EQ(file_text(dir / "r.json"), json_text(r));
+  write_figure(r, (dir / "r.svg").string());
+  EXPECT_NE(file_text(dir / "r.svg").find("<svg"), std::string::npos);
+  for (const char* name : {"missing/r.json", "missing/r.pdf"}) {
+    const std::string path = (dir / name).string();
+    try {
+      if (fs::path(name).extension() == ".json") {
+        write_json(r, path);
+      } else {
+        write_figure(r, path);
+      }
+      ADD_FAILURE() << "written: " << name;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.file(), path);
+      EXPECT_FALSE(e.message().empty());
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  fs::remove_all(dir);
+}
+
+// Stops at the first report of the given stage; counts every report.
+class StopAt final : public Observer {
+ public:
+  explicit StopAt(std::optional<Stage> stage) : stage_(stage) {}
+  bool on_progress(Stage stage, double fraction) override {
+    ++calls;
+    EXPECT_GE(fraction, 0.0);
+    EXPECT_LE(fraction, 1.0);
+    seen[static_cast<int>(stage)] = true;
+    return !(stage_ && stage == *stage_);
+  }
+  int calls = 0;
+  bool seen[3] = {false, false, false};
+
+ private:
+  std::optional<Stage> stage_;
+};
+
+TEST(Analyze, TheObserverHearsEveryStageAndStopsTheRun) {
+  const Sample sample = Sample::from_table((kExamples / "table-vertical-sigma1" / "twins.csv").string());
+  Settings settings;
+  settings.ntrial = 300;
+  settings.maxit = 30;
+  settings.jobs = 1;
+  StopAt none(std::nullopt);
+  const Result r = analyze(sample, settings, &none);
+  EXPECT_TRUE(none.seen[0] && none.seen[1] && none.seen[2]);
+  EXPECT_GE(none.calls, 300 + 30);
+  // A refusal ends the run at once: nothing is heard after it.
+  StopAt search(Stage::Search);
+  EXPECT_THROW(analyze(sample, settings, &search), Stopped);
+  EXPECT_EQ(search.calls, 1);
+  EXPECT_FALSE(search.seen[1]);
+  StopAt optimizer(Stage::Optimizer);
+  EXPECT_THROW(analyze(sample, settings, &optimizer), Stopped);
+  EXPECT_GE(optimizer.calls, 300);
+  EXPECT_LT(optimizer.calls, none.calls - 30);
+  EXPECT_FALSE(optimizer.seen[2]);
+}
+
+// The library and the command line give the same numbers to the bit: a table (with the
+// settings of its PARAMETERS) and the classic pair of files.
+TEST(Analyze, GivesTheNumbersOfTheCommandLine) {
+  const std::string table = (kExamples / "table-vertical-sigma1" / "twins.csv").string();
+  Settings settings;
+  settings.ntrial = 2000;
+  settings.seed = 25;
+  settings.jobs = 2;
+  const Result from_table = analyze(Sample::from_table(table), settings);
+  EXPECT_EQ(numbers_of(json_text(from_table)),
+            numbers_of(program_json("--ntrial 2000 --seed 25 --jobs 1 --data-csv '" + table + "'")));
+
+  for (const char* set : {"small-trace", "groups-mode2", "misclass-mode3", "mode5-fixed"}) {
+    const fs::path p = kReference / set / "PARAMETERS";
+    const fs::path d = kReference / set / "DATA";
+    const Sample sample = Sample::from_classic(p.string(), d.string());
+    ASSERT_TRUE(sample.settings().has_value()) << set;
+    const Result r = analyze(sample, *sample.settings());
+    const std::string cli = program_json("'" + p.string() + "' '" + d.string() + "' OUTPUT");
+    EXPECT_EQ(numbers_of(json_text(r)), numbers_of(cli)) << set;
+    EXPECT_EQ(r.title, sample.title()) << set;
+  }
+}
+
+}  // namespace
+}  // namespace tavrin
