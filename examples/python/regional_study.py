@@ -134,6 +134,7 @@ def main(argv: Optional[List[str]] = None) -> int:
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--maxit", type=int, default=300)
     p.add_argument("--bootstrap", type=int, default=0)
+    p.add_argument("--bootstrap-seed", dest="bootstrap_seed", type=int)
     p.add_argument("--ipct-scan", dest="ipct_scan", type=lambda t: setting_value("ipct_scan", t))
     p.add_argument("--restarts", type=int, default=1)
     p.add_argument("--tensors", type=lambda t: setting_value("tensors", t), default=1)

@@ -56,8 +56,8 @@ def test_regional_study_on_two_workers_equals_a_serial_run(tmp_path, synthetic_t
                              cwd=tmp_path)
     run_script("regional_study.py", synthetic_tables, tmp_path / "serial", "--serial", *STUDY, cwd=tmp_path)
     assert "8 samples (0 failed)" in cluster_out
-    on_cluster = pd.read_csv(tmp_path / "cluster" / "summary.csv")
-    serial = pd.read_csv(tmp_path / "serial" / "summary.csv")
+    on_cluster = pd.read_csv(tmp_path / "cluster" / "summary.csv", float_precision="round_trip")
+    serial = pd.read_csv(tmp_path / "serial" / "summary.csv", float_precision="round_trip")
     assert len(on_cluster) == 8
     pd.testing.assert_frame_equal(on_cluster, serial, check_exact=True)
     for k in range(8):
@@ -76,7 +76,7 @@ def test_manifest_settings_replace_the_command_lines(tmp_path, synthetic_tables)
     run = subprocess.run([sys.executable, str(SCRIPTS / "regional_study.py"), str(manifest), str(tmp_path / "out"),
                           "--serial", "--ntrial", "300"], capture_output=True, text=True, timeout=600)
     assert run.returncode == 1  # one sample failed
-    rows = pd.read_csv(tmp_path / "out" / "summary.csv").set_index("sample")
+    rows = pd.read_csv(tmp_path / "out" / "summary.csv", float_precision="round_trip").set_index("sample")
     expected = {"a": dict(seed=7, ntrial=200), "b": dict(ntrial=300)}
     for name, settings in expected.items():
         result = tavrin.invert(tavrin.read_table(synthetic_tables / ("s0.csv" if name == "a" else "s1.csv")), **settings)
