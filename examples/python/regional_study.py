@@ -144,8 +144,9 @@ def main(argv: Optional[List[str]] = None) -> int:
     tasks = tasks_of(a.input, defaults)
     a.out.mkdir(parents=True, exist_ok=True)
 
-    start = time.perf_counter()
+    # The clock runs over the inversions only, not over the start of the cluster.
     if a.serial:
+        start = time.perf_counter()
         outcomes = [run_sample(t) for t in tasks]
     else:
         from dask.distributed import Client, LocalCluster
@@ -157,6 +158,9 @@ def main(argv: Optional[List[str]] = None) -> int:
                                    dashboard_address=None)
             client = Client(cluster)
         try:
+            if cluster is not None:
+                client.wait_for_workers(a.workers)
+            start = time.perf_counter()
             futures = client.map(run_sample, tasks, pure=False)
             outcomes = client.gather(futures)
         finally:
