@@ -111,7 +111,7 @@ tavrin::Result run_analysis(const tavrin::Sample& sample, const tavrin::Settings
   }
   if (pending.set()) pending.raise();
   if (failure) std::rethrow_exception(failure);
-  if (report) progress(1.0);
+  if (report && told != 1.0) progress(1.0);
   return std::move(*result);
 }
 
