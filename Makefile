@@ -8,6 +8,8 @@
 #               core, the classic run and the program there
 #   make install PREFIX=dir   install the programs, the library (headers, libtavrin.a, CMake
 #               package, tavrin.pc), the documents and the examples under dir
+#   make python build the Python package in place (BUILD/python/tavrin) for the tests;
+#               pip install --no-build-isolation . installs it
 #   make fuzz   fuzz the reading of PARAMETERS and DATA for FUZZ_SECONDS (clang, in build-fuzz/)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
@@ -17,7 +19,7 @@ SANITIZE_BUILD ?= build-sanitize
 # Any undefined behaviour ends the test that meets it, so ctest reports it as failed.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 
-.PHONY: all setup configure test demo bench install fuzz clean check-sanitize
+.PHONY: all setup configure test demo bench install fuzz clean check-sanitize python
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -50,6 +52,9 @@ INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert tavrin_library
 install: configure
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+python: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tavrin_python
 
 fuzz: setup
 	sh scripts/fuzz.sh $(FUZZ_SECONDS)

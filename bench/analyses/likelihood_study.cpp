@@ -85,7 +85,7 @@ Sample make(const Row& row, long seed, const std::string& scratch) {
   std::ofstream(path, std::ios::binary) << set.data;
   Sample s;
   std::size_t i = 0;
-  for (const synth::ProgramPlane& p : synth::read_as_program(path, nullptr, scratch)) {
+  for (const synth::ProgramPlane& p : synth::read_as_program(path, nullptr)) {
     core::TwinPlane plane;
     plane.grain = set.planes[i++].grain + 1;
     plane.identifier = p.id;

@@ -621,9 +621,9 @@ ParametersCheck check_parameters_only(const CheckedFile& parameters, const std::
   }
   int list_end = 0;
   try {
-    result.settings = read_run_settings(u, false);
+    result.settings = read_run_settings(u);
     list_end = u.line(kParametersUnit);
-    if (core::is_search_mode(result.settings->mode) && result.settings->mode != 1) read_search_record(u, false);
+    read_search_records(u, *result.settings);  // read for their errors only
   } catch (const records::RecordError& e) {
     const std::string& name = e.unit() == kParametersUnit ? parameters.name : e.file();
     result.error = records::RecordError(e.message(), e.unit(), name, e.line(), e.detail()).diagnostic();

@@ -1,0 +1,192 @@
+// The compiled module tavrin._core: samples, one analysis, the result's JSON text and
+// figure, over the public interface alone. The package tavrin (python/tavrin) gives the
+// Python names, checks the arguments and documents them; this module only converts.
+//
+// Planes cross as numpy arrays: pole and glide (n, 3) float32 unit vectors (x east,
+// y north, z up), identifier, grain, group (int32) and twinned (bool).
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis_run.h"
+#include "tavrin/tavrin.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using FloatRows = py::array_t<float, py::array::c_style | py::array::forcecast>;
+using IntColumn = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>;
+using BoolColumn = py::array_t<bool, py::array::c_style | py::array::forcecast>;
+
+tavrin::CrystalFrame crystal_frame(const std::string& name) {
+  if (name == "x-a") return tavrin::CrystalFrame::XAlongA;
+  if (name == "x-astar") return tavrin::CrystalFrame::XAlongAStar;
+  throw py::value_error("crystal_frame must be 'x-a' or 'x-astar', not '" + name + "'");
+}
+
+py::dict planes_of(const tavrin::Sample& sample) {
+  const std::vector<tavrin::Plane>& planes = sample.planes();
+  const py::ssize_t n = static_cast<py::ssize_t>(planes.size());
+  FloatRows pole({n, py::ssize_t{3}}), glide({n, py::ssize_t{3}});
+  IntColumn identifier(n), grain(n), group(n);
+  BoolColumn twinned(n);
+  auto p = pole.mutable_unchecked<2>();
+  auto g = glide.mutable_unchecked<2>();
+  auto id = identifier.mutable_unchecked<1>();
+  auto gr = grain.mutable_unchecked<1>();
+  auto gp = group.mutable_unchecked<1>();
+  auto tw = twinned.mutable_unchecked<1>();
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const tavrin::Plane& plane = planes[static_cast<std::size_t>(i)];
+    for (py::ssize_t k = 0; k < 3; ++k) {
+      p(i, k) = plane.pole[static_cast<std::size_t>(k)];
+      g(i, k) = plane.glide[static_cast<std::size_t>(k)];
+    }
+    id(i) = plane.identifier;
+    gr(i) = plane.grain;
+    gp(i) = plane.group;
+    tw(i) = plane.twinned;
+  }
+  py::dict d;
+  d["pole"] = pole;
+  d["glide"] = glide;
+  d["identifier"] = identifier;
+  d["grain"] = grain;
+  d["group"] = group;
+  d["twinned"] = twinned;
+  return d;
+}
+
+tavrin::Sample from_planes(const FloatRows& pole, const FloatRows& glide, const IntColumn& identifier,
+                           const IntColumn& grain, const IntColumn& group, const BoolColumn& twinned,
+                           const std::string& title) {
+  const py::ssize_t n = identifier.size();
+  if (pole.ndim() != 2 || pole.shape(0) != n || pole.shape(1) != 3 || glide.ndim() != 2 || glide.shape(0) != n ||
+      glide.shape(1) != 3 || grain.size() != n || group.size() != n || twinned.size() != n) {
+    throw py::value_error("pole and glide must be (n, 3) arrays and identifier, grain, group, twinned n long");
+  }
+  auto p = pole.unchecked<2>();
+  auto g = glide.unchecked<2>();
+  std::vector<tavrin::Plane> planes(static_cast<std::size_t>(n));
+  for (py::ssize_t i = 0; i < n; ++i) {
+    tavrin::Plane& plane = planes[static_cast<std::size_t>(i)];
+    for (py::ssize_t k = 0; k < 3; ++k) {
+      plane.pole[static_cast<std::size_t>(k)] = p(i, k);
+      plane.glide[static_cast<std::size_t>(k)] = g(i, k);
+    }
+    plane.identifier = identifier.at(i);
+    plane.grain = grain.at(i);
+    plane.group = group.at(i);
+    plane.twinned = twinned.at(i);
+  }
+  return tavrin::Sample::from_planes(std::move(planes), title);
+}
+
+py::object settings_of(const tavrin::Sample& sample) {
+  if (!sample.settings()) return py::none();
+  const tavrin::Settings& s = *sample.settings();
+  py::dict d;
+  d["mode"] = s.mode;
+  d["ntrial"] = s.ntrial;
+  d["ipct"] = s.ipct;
+  d["seed"] = s.seed;
+  d["maxit"] = s.maxit;
+  if (s.mode != 1) {
+    d["axes"] = py::make_tuple(s.axes.sigma1_azimuth, s.axes.sigma1_plunge, s.axes.sigma3_azimuth,
+                               s.axes.sigma3_plunge, s.axes.ratio);
+  }
+  return d;
+}
+
+// The settings from the package's checked keyword arguments.
+tavrin::Settings settings_from(const py::dict& d) {
+  tavrin::Settings s;
+  s.mode = d["mode"].cast<int>();
+  s.ntrial = d["ntrial"].cast<int>();
+  s.ipct = d["ipct"].cast<int>();
+  s.seed = d["seed"].cast<std::int32_t>();
+  s.maxit = d["maxit"].cast<int>();
+  if (!d["axes"].is_none()) {
+    const auto a = d["axes"].cast<py::tuple>();
+    s.axes = tavrin::SearchAxes{a[0].cast<int>(), a[1].cast<int>(), a[2].cast<int>(), a[3].cast<int>(),
+                                a[4].cast<float>()};
+  }
+  s.bootstrap = d["bootstrap"].cast<int>();
+  if (!d["bootstrap_seed"].is_none()) s.bootstrap_seed = d["bootstrap_seed"].cast<std::int64_t>();
+  if (!d["ipct_scan"].is_none()) {
+    const auto r = d["ipct_scan"].cast<py::tuple>();
+    s.ipct_scan = tavrin::IpctScanRange{r[0].cast<int>(), r[1].cast<int>(), r[2].cast<int>()};
+  }
+  s.restarts = d["restarts"].cast<int>();
+  const std::string tensors = d["tensors"].cast<std::string>();
+  s.tensors = tensors == "2"      ? tavrin::TensorCount::Two
+              : tensors == "auto" ? tavrin::TensorCount::Automatic
+                                  : tavrin::TensorCount::One;
+  if (!d["crss"].is_none()) s.crss_mpa = d["crss"].cast<double>();
+  s.jobs = d["jobs"].cast<int>();
+  return s;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The compiled part of tavrin; use the package tavrin instead.";
+  m.attr("__version__") = TAVRIN_VERSION;
+
+  // tavrin::Error becomes tavrin.InputError (path, line, column, message), defined by the
+  // package, which is imported by the time any call can fail.
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const tavrin::Error& e) {
+      py::object cls = py::module_::import("tavrin._errors").attr("InputError");
+      py::object path = py::none();
+      if (!e.file().empty()) path = py::str(e.file());
+      py::object error = cls(e.message(), path, e.line(), e.column());
+      PyErr_SetObject(cls.ptr(), error.ptr());
+    }
+  });
+
+  py::class_<tavrin::Sample>(m, "Sample")
+      .def_static("read_table", &tavrin::Sample::from_table, py::arg("path"),
+                  py::call_guard<py::gil_scoped_release>())
+      .def_static("read_data", &tavrin::Sample::from_classic, py::arg("parameters"), py::arg("data"),
+                  py::call_guard<py::gil_scoped_release>())
+      .def_static(
+          "read_ebsd",
+          [](const std::string& path, const std::string& frame) {
+            const tavrin::CrystalFrame crystal = crystal_frame(frame);
+            py::gil_scoped_release no_gil;
+            return tavrin::Sample::from_ebsd(path, crystal);
+          },
+          py::arg("path"), py::arg("crystal_frame"))
+      .def_static("from_planes", &from_planes, py::arg("pole"), py::arg("glide"), py::arg("identifier"),
+                  py::arg("grain"), py::arg("group"), py::arg("twinned"), py::arg("title"))
+      .def("__len__", [](const tavrin::Sample& s) { return s.planes().size(); })
+      .def_property_readonly("title", &tavrin::Sample::title)
+      .def_property_readonly("warnings", &tavrin::Sample::warnings)
+      .def_property_readonly("inputs",
+                             [](const tavrin::Sample& s) {
+                               py::list l;
+                               for (const tavrin::InputFile& f : s.inputs()) l.append(py::make_tuple(f.role, f.path));
+                               return l;
+                             })
+      .def_property_readonly("settings", &settings_of)
+      .def("planes", &planes_of);
+
+  py::class_<tavrin::Result>(m, "Result")
+      .def("json", [](const tavrin::Result& r) { return tavrin::json_text(r); })
+      .def("write_json", &tavrin::write_json, py::arg("path"), py::call_guard<py::gil_scoped_release>())
+      .def("write_figure", &tavrin::write_figure, py::arg("path"), py::call_guard<py::gil_scoped_release>());
+
+  m.def(
+      "analyze",
+      [](const tavrin::Sample& sample, const py::dict& settings, const py::object& progress) {
+        return tavrin_python::run_analysis(sample, settings_from(settings), progress);
+      },
+      py::arg("sample"), py::arg("settings"), py::arg("progress"));
+}
