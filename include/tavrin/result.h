@@ -50,6 +50,9 @@ struct ResultSettings {
   int iseed = 0;   // seed of the random search
   int maxit = 0;   // step limit of the optimizer
   Selection selection;
+  // With ipct_auto: the ipct the scan recommended, which the result was inverted at (ipct
+  // above is then the PARAMETERS value, which the classic report keeps).
+  std::optional<int> ipct_chosen;
 };
 
 // One tensor with its fit to the data.
@@ -61,9 +64,16 @@ struct Solution {
   Direction sigma2;
   Direction sigma3;
   float ratio = 0;       // R, in [0, 1]
-  float misfit = 0;      // summed excess of the untwinned planes above the threshold; 0 is a perfect fit
+  // Summed excess of the untwinned planes above the threshold, reduced units. It is 0
+  // whenever no untwinned plane lies above the threshold, whatever the twinned planes
+  // below it (up to 100 - ipct per cent of them): 0 is not a perfect fit.
+  float misfit = 0;
   float threshold = 0;   // tau_c, reduced units; 0 when the walk never met enough twinned planes
   int threshold_rank = 0;  // rank of the threshold plane (the number of planes when the walk never stopped)
+  // With the likelihood method: the share of planes whose twin state disagrees with any
+  // tensor of this family, and the spread w of the threshold (reduced units).
+  std::optional<double> misclassified_fraction;
+  std::optional<double> threshold_spread;
 };
 
 // One plane under one tensor.
@@ -117,12 +127,23 @@ struct IpctScanRow {
   int ipct = 100;
   Solution solution;
   std::optional<std::array<Cones, 3>> cones;  // with a bootstrap at this ipct
+  int twinned_below = 0;    // twinned planes with resolved shear stress below tau_c
+  int untwinned_above = 0;  // untwinned planes above tau_c
+  bool agrees_with_neighbour = false;  // sigma 1 and sigma 3 within 10 deg of a neighbouring row's
 };
 
 struct IpctScan {
   std::vector<IpctScanRow> rows;    // in increasing ipct
   std::optional<int> recommended;   // the ipct the criterion chose, when it chose one
   std::string criterion;            // one sentence saying how it chose
+  int restarts = 1;                 // searches per row, the best kept
+  bool is_result = false;           // ipct_auto: the recommended row is the result
+};
+
+// The likelihood method's own numbers beside its tensor.
+struct LikelihoodFit {
+  double log_likelihood = 0;  // natural logarithm, at the fitted tensor, threshold, spread and share
+  Solution classic;           // the classic run's optimized tensor (the report's)
 };
 
 // Independent searches from seeds derived from the run's, the best kept: how many came
@@ -166,6 +187,9 @@ struct Result {
   std::optional<Restarts> restarts;  // the optimized solution is the best restart's
   std::optional<Solution> second_tensor;  // each plane's PlaneRow::second goes with it
   std::optional<TensorCountVerdict> tensor_count;  // with --tensors 2 or auto
+  std::optional<Uncertainty> second_uncertainty;  // with two tensors and a bootstrap
+  std::string method = "classic";                 // "classic" or "likelihood": which gave optimized
+  std::optional<LikelihoodFit> likelihood;        // with the likelihood method
 };
 
 }  // namespace tavrin

@@ -121,6 +121,8 @@ tavrin::Settings settings_from(const py::dict& d) {
     const auto r = d["ipct_scan"].cast<py::tuple>();
     s.ipct_scan = tavrin::IpctScanRange{r[0].cast<int>(), r[1].cast<int>(), r[2].cast<int>()};
   }
+  s.ipct_auto = d["ipct_auto"].cast<bool>();
+  s.method = d["method"].cast<std::string>() == "likelihood" ? tavrin::Method::Likelihood : tavrin::Method::Classic;
   s.restarts = d["restarts"].cast<int>();
   const std::string tensors = d["tensors"].cast<std::string>();
   s.tensors = tensors == "2"      ? tavrin::TensorCount::Two

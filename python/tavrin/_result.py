@@ -98,12 +98,13 @@ class Result:
                 f"sigma3 {self.sigma3.trend:.1f}/{self.sigma3.plunge:.1f} R {self.R:.3f} misfit {self.misfit:.4f}>")
 
 
-def invert(sample: Sample, *, ntrial: int = 10000, ipct: int = 90, seed: int = 1, maxit: int = 300, mode: int = 1,
+def invert(sample: Sample, *, ntrial: int = 10000, ipct: Union[int, str] = 90, seed: int = 1, maxit: int = 300,
+           mode: int = 1,
            bootstrap: int = 0, bootstrap_seed: Optional[int] = None,
            ipct_scan: Optional[Tuple[int, int, int]] = None, restarts: int = 1, tensors: Union[int, str] = 1,
            crss: Optional[float] = None, jobs: Optional[int] = None,
            progress: Optional[Callable[[float], Any]] = None,
-           axes: Optional[Tuple[int, int, int, int, float]] = None) -> Result:
+           axes: Optional[Tuple[int, int, int, int, float]] = None, method: str = "classic") -> Result:
     """Finds the reduced stress tensor that best explains the sample's twins.
 
     The defaults are those of the command line without a PARAMETERS file; a sample read
@@ -112,7 +113,9 @@ def invert(sample: Sample, *, ntrial: int = 10000, ipct: int = 90, seed: int = 1
 
     Args:
         ntrial: candidate tensors of the random search, at least 1.
-        ipct: per cent of the twinned planes required at or above the threshold, 0..100.
+        ipct: per cent of the twinned planes required at or above the threshold, 0..100;
+            "auto": the ipct scan's recommended row is the result (the scan of ``ipct_scan``,
+            else 60 to 100 by 5).
         seed: seed of the random search.
         maxit: optimizer steps, 0..1000000.
         mode: search mode: 1 all at random; 2 sigma 1 given; 3 sigma 3 given; 4 both axes
@@ -128,6 +131,8 @@ def invert(sample: Sample, *, ntrial: int = 10000, ipct: int = 90, seed: int = 1
         crss: critical resolved shear stress in MPa, for the differential stress.
         jobs: threads; None or 0: every core. The result does not depend on it.
         progress: a callable receiving the fraction done, 0 to 1, called on this thread.
+        method: "classic", or "likelihood": the tensor, the threshold, its spread and the
+            share of misclassified planes fitted together, with no ipct to choose.
 
     The computation runs without the GIL; Ctrl-C stops it within half a second
     (KeyboardInterrupt), and an exception raised by ``progress`` stops it and is raised.
@@ -142,10 +147,16 @@ def invert(sample: Sample, *, ntrial: int = 10000, ipct: int = 90, seed: int = 1
         raise TypeError(f"Argument 'sample' must be a tavrin.Sample, not {type(sample).__name__}")
     if tensors not in (1, 2, "auto") or isinstance(tensors, bool):
         raise ValueError(f"Argument 'tensors' must be 1, 2 or 'auto', found {tensors!r}")
+    if method not in ("classic", "likelihood"):
+        raise ValueError(f"Argument 'method' must be 'classic' or 'likelihood', found {method!r}")
+    ipct_auto = isinstance(ipct, str) and ipct == "auto"
+    if isinstance(ipct, str) and not ipct_auto:
+        raise ValueError(f"Argument 'ipct' must be a whole per cent or 'auto', found {ipct!r}")
     if progress is not None and not callable(progress):
         raise TypeError(f"Argument 'progress' must be callable, not {type(progress).__name__}")
     settings = {
-        "ntrial": _whole("ntrial", ntrial), "ipct": _whole("ipct", ipct), "seed": _whole("seed", seed),
+        "ntrial": _whole("ntrial", ntrial), "ipct": 90 if ipct_auto else _whole("ipct", ipct),
+        "ipct_auto": ipct_auto, "method": method, "seed": _whole("seed", seed),
         "maxit": _whole("maxit", maxit), "mode": _whole("mode", mode), "bootstrap": _whole("bootstrap", bootstrap),
         "bootstrap_seed": None if bootstrap_seed is None else _whole("bootstrap_seed", bootstrap_seed),
         "ipct_scan": None if ipct_scan is None else _triple("ipct_scan", ipct_scan),

@@ -23,6 +23,8 @@ void copy_solution(const F& f, T& t) {
   t.misfit = f.misfit;
   t.threshold = f.threshold;
   t.threshold_rank = f.threshold_rank;
+  t.misclassified_fraction = f.misclassified_fraction;
+  t.threshold_spread = f.threshold_spread;
 }
 
 template <class F, class T>
@@ -46,6 +48,21 @@ void copy_interval(const F& f, T& t) {
 }
 
 template <class F, class T>
+void copy_uncertainty(const F& u, T& v) {
+  v.replicates = u.replicates;
+  v.failed = u.failed;
+  v.seed = u.seed;
+  for (int k = 0; k < 3; ++k) {
+    for (const auto& d : u.replicate_axes[k]) copy_direction(d, v.replicate_axes[k].emplace_back());
+    copy_cones(u.cones[k], v.cones[k]);
+  }
+  copy_interval(u.ratio_68, v.ratio_68);
+  copy_interval(u.ratio_95, v.ratio_95);
+  copy_interval(u.threshold_68, v.threshold_68);
+  copy_interval(u.threshold_95, v.threshold_95);
+}
+
+template <class F, class T>
 void copy_record(const F& f, T& t) {
   t.program = f.program;
   t.version = f.version;
@@ -64,6 +81,7 @@ void copy_record(const F& f, T& t) {
   t.settings.maxit = f.settings.maxit;
   t.settings.selection.kind = static_cast<decltype(t.settings.selection.kind)>(f.settings.selection.kind);
   t.settings.selection.identifiers = f.settings.selection.identifiers;
+  t.settings.ipct_chosen = f.settings.ipct_chosen;
   copy_solution(f.search, t.search);
   copy_solution(f.optimized, t.optimized);
   t.planes.clear();
@@ -84,21 +102,7 @@ void copy_record(const F& f, T& t) {
   t.crss_mpa = f.crss_mpa;
 
   t.uncertainty.reset();
-  if (f.uncertainty) {
-    const auto& u = *f.uncertainty;
-    auto& v = t.uncertainty.emplace();
-    v.replicates = u.replicates;
-    v.failed = u.failed;
-    v.seed = u.seed;
-    for (int k = 0; k < 3; ++k) {
-      for (const auto& d : u.replicate_axes[k]) copy_direction(d, v.replicate_axes[k].emplace_back());
-      copy_cones(u.cones[k], v.cones[k]);
-    }
-    copy_interval(u.ratio_68, v.ratio_68);
-    copy_interval(u.ratio_95, v.ratio_95);
-    copy_interval(u.threshold_68, v.threshold_68);
-    copy_interval(u.threshold_95, v.threshold_95);
-  }
+  if (f.uncertainty) copy_uncertainty(*f.uncertainty, t.uncertainty.emplace());
   t.ipct_scan.reset();
   if (f.ipct_scan) {
     auto& s = t.ipct_scan.emplace();
@@ -110,9 +114,14 @@ void copy_record(const F& f, T& t) {
         auto& c = r.cones.emplace();
         for (int k = 0; k < 3; ++k) copy_cones((*row.cones)[k], c[k]);
       }
+      r.twinned_below = row.twinned_below;
+      r.untwinned_above = row.untwinned_above;
+      r.agrees_with_neighbour = row.agrees_with_neighbour;
     }
     s.recommended = f.ipct_scan->recommended;
     s.criterion = f.ipct_scan->criterion;
+    s.restarts = f.ipct_scan->restarts;
+    s.is_result = f.ipct_scan->is_result;
   }
   t.restarts.reset();
   if (f.restarts) {
@@ -137,6 +146,15 @@ void copy_record(const F& f, T& t) {
     d.score_one = c.score_one;
     d.score_two = c.score_two;
     d.statement = c.statement;
+  }
+  t.second_uncertainty.reset();
+  if (f.second_uncertainty) copy_uncertainty(*f.second_uncertainty, t.second_uncertainty.emplace());
+  t.method = f.method;
+  t.likelihood.reset();
+  if (f.likelihood) {
+    auto& l = t.likelihood.emplace();
+    l.log_likelihood = f.likelihood->log_likelihood;
+    copy_solution(f.likelihood->classic, l.classic);
   }
 }
 

@@ -119,7 +119,8 @@ Sample Sample::from_table(const std::string& path) {
     const tables::TableRead table = tables::read_table(path);
     std::vector<std::string> warnings;
     for (const tables::Diagnostic& w : table.warnings) warnings.push_back(w.text());
-    return SampleAccess::make(planes_of(table.rows, 0, {}), "Table " + path, {{"data", path}}, std::nullopt,
+    const std::string title = tables::sample_title(std::nullopt, table.title, path);
+    return SampleAccess::make(planes_of(table.rows, 0, {}), title, {{"data", path}}, std::nullopt,
                               std::move(warnings));
   } catch (const tables::InputError& e) {
     throw error_of(e.errors().front(), e.errors().size() - 1);

@@ -70,10 +70,10 @@ TEST(Settings, EachOutOfRangeSettingIsNamedWithItsValue) {
       {[](Settings& s) { s.jobs = -2; }, "Setting 'jobs' must lie within 0 to 1024, found '-2'"},
       {[](Settings& s) { s.crss_mpa = 0.0; }, "Setting 'crss_mpa' must be a stress in MPa above 0, found '0.000000'"},
       {[](Settings& s) {
-         s.bootstrap = 10;
+         s.method = Method::Likelihood;
          s.tensors = TensorCount::Automatic;
        },
-       "Setting 'bootstrap' resamples a one-tensor fit and cannot go with two tensors"},
+       "Setting 'method' likelihood fits one tensor and cannot go with two tensors"},
   };
   EXPECT_NO_THROW(Settings{}.validate());
   for (const Case& c : cases) {
