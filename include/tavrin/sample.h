@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tavrin/settings.h"
@@ -42,7 +43,10 @@ class Sample {
 
   // A table of planes (CSV, docs/data-format.md). Grains are numbered from 1 in the
   // order of their first row (group and grain together). Warnings go to warnings().
-  static Sample from_table(const std::string& path);
+  // columns: (column, header) pairs naming the file's header of any column, as the
+  // command line's --columns does, e.g. {{"grain", "Sample grain"}, {"c_trend", "Caz"}}.
+  static Sample from_table(const std::string& path,
+                           const std::vector<std::pair<std::string, std::string>>& columns = {});
   // An EBSD grain file (docs/data-format.md): each grain's three e planes, the map's X
   // east and Y north.
   static Sample from_ebsd(const std::string& path, CrystalFrame crystal);

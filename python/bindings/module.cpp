@@ -155,6 +155,7 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<tavrin::Sample>(m, "Sample")
       .def_static("read_table", &tavrin::Sample::from_table, py::arg("path"),
+                  py::arg("columns") = std::vector<std::pair<std::string, std::string>>{},
                   py::call_guard<py::gil_scoped_release>())
       .def_static("read_data", &tavrin::Sample::from_classic, py::arg("parameters"), py::arg("data"),
                   py::call_guard<py::gil_scoped_release>())

@@ -6,7 +6,7 @@ import io
 import math
 import os
 import tempfile
-from typing import Any, Dict, List, Optional, Sequence, Tuple
+from typing import Any, Dict, List, Mapping, Optional, Sequence, Tuple
 
 import numpy as np
 
@@ -153,12 +153,18 @@ class Sample:
                              "glide_trend": glide_trend, "glide_plunge": glide_plunge})
 
 
-def read_table(path: "os.PathLike[str] | str") -> Sample:
+def read_table(path: "os.PathLike[str] | str", columns: Optional[Mapping[str, str]] = None) -> Sample:
     """The planes of a table (CSV; docs/data-format.md). Warnings go to ``sample.warnings``.
+
+    columns: the file's header for any column whose name the rules do not match, as the
+    command line's ``--columns``: ``{"grain": "Sample grain", "c_trend": "Caz"}``.
 
     Raises InputError with the path, line and column of the first refused field (the
     message says how many more there are)."""
-    return Sample(_core.Sample.read_table(os.fspath(path)))
+    if columns is not None and not isinstance(columns, Mapping):
+        raise TypeError(f"Argument 'columns' must be a mapping of column names to headers, not {type(columns).__name__}")
+    pairs = [(str(k), str(v)) for k, v in (columns or {}).items()]
+    return Sample(_core.Sample.read_table(os.fspath(path), pairs))
 
 
 def read_data(parameters_path: "os.PathLike[str] | str", data_path: "os.PathLike[str] | str") -> Sample:

@@ -5,7 +5,7 @@ import pandas as pd
 import pytest
 
 import tavrin
-from conftest import EXAMPLES
+from conftest import EXAMPLES, SOURCE
 
 TABLE = EXAMPLES / "table-vertical-sigma1" / "twins.csv"
 FAST = dict(ntrial=500, seed=25)
@@ -172,3 +172,20 @@ BAD_ARGUMENTS = [
 def test_bad_arguments_are_named(call, error, name):
     with pytest.raises(error, match=name):
         call()
+
+
+def test_read_table_with_a_column_map_reads_headers_no_rule_knows(tmp_path):
+    sheet = SOURCE / "tests" / "e2e" / "fixtures" / "spreadsheets" / "european.csv"
+    text = sheet.read_text(encoding="utf-8-sig")
+    own = tmp_path / "own.csv"
+    own.write_text(text.replace("Grain;C trend;C plunge;Pole trend;Pole plunge;Twinned",
+                                "Korn;C Az;C Pl;P Az;P Pl;Zwilling"), encoding="utf-8")
+    with pytest.raises(tavrin.InputError):
+        tavrin.read_table(own)
+    mapped = tavrin.read_table(own, columns={"grain": "Korn", "c_trend": "C Az", "c_plunge": "C Pl",
+                                             "pole_trend": "P Az", "pole_plunge": "P Pl", "twinned": "Zwilling"})
+    settings = dict(ntrial=500, seed=3, jobs=1)
+    assert tavrin.invert(mapped, **settings).to_dict()["optimized"] == \
+        tavrin.invert(tavrin.read_table(sheet), **settings).to_dict()["optimized"]
+    with pytest.raises(ValueError, match="'colour'"):
+        tavrin.read_table(own, columns={"colour": "Korn"})

@@ -5,6 +5,7 @@
 // and kept as single-precision components, the precision of the misfit. Each plane's
 // grain is the pair (group, grain) of its row, numbered from 1 as first met, so that a
 // bootstrap over grains draws a grain with all its planes.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "tables/diagnostics.h"
 #include "tables/ebsd_reader.h"
 #include "tables/ebsd_rows.h"
+#include "tables/table_columns.h"
 #include "tables/table_reader.h"
 #include "tables/text_files.h"
 #include "tables/twin_planes.h"
@@ -114,9 +116,15 @@ Sample SampleAccess::make(std::vector<Plane> planes, std::string title, std::vec
   return s;
 }
 
-Sample Sample::from_table(const std::string& path) {
+Sample Sample::from_table(const std::string& path, const std::vector<std::pair<std::string, std::string>>& columns) {
+  for (const auto& [name, header] : columns) {
+    if (std::find(tables::kTableReadColumns.begin(), tables::kTableReadColumns.end(), name) ==
+        tables::kTableReadColumns.end()) {
+      throw Error("", 0, 0, "Column name '" + name + "' is not a column of a table (docs/data-format.md)");
+    }
+  }
   try {
-    const tables::TableRead table = tables::read_table(path);
+    const tables::TableRead table = tables::read_table(path, {std::nullopt, columns});
     std::vector<std::string> warnings;
     for (const tables::Diagnostic& w : table.warnings) warnings.push_back(w.text());
     const std::string title = tables::sample_title(std::nullopt, table.title, path);

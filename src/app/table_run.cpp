@@ -74,7 +74,7 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     if (!cl.quiet) {
       out << "tavrin 1.4 on " << (cl.files[0].empty() ? "" : "PARAMETERS '" + cl.files[0] + "', ") << "TABLE '"
-          << cl.data_table << "'\n"
+          << cl.data_table << "', sample '" << record.title << "'\n"
           << outputs::summary_text(record, result_places(cl, ""));
     }
     out.flush();

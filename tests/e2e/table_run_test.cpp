@@ -27,7 +27,8 @@ TEST(TableRun, GivesTheSummaryOfTheTableWithoutAReport) {
   const RunResult r = run_table(dir, (kExamples / "table-vertical-sigma1" / "twins.csv").string(), "--json r.json");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string first = "tavrin 1.4 on PARAMETERS 'PARAMETERS', TABLE '" +
-                            (kExamples / "table-vertical-sigma1" / "twins.csv").string() + "'\nStress found";
+                            (kExamples / "table-vertical-sigma1" / "twins.csv").string() +
+                            "', sample 'SYNTHETIC CALCITE E-TWIN DATA MADE BY TAVRIN-SYNTH'\nStress found";
   EXPECT_EQ(r.out.rfind(first, 0), 0u) << r.out;
   EXPECT_NE(r.out.find("  planes               300 kept: 121 twinned, 179 untwinned\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("  report"), std::string::npos);
