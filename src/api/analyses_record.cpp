@@ -16,26 +16,10 @@ outputs::Interval interval(const analyses::Interval& i) { return outputs::Interv
 
 outputs::Cones cones(const analyses::Cone& c) { return outputs::Cones{c.half_angle68_deg, c.half_angle95_deg}; }
 
-outputs::Uncertainty uncertainty(const analyses::BootstrapResult& b, std::int64_t seed) {
-  outputs::Uncertainty u;
-  u.replicates = b.replicates;
-  u.failed = b.failed;
-  u.seed = seed;
-  for (const core::PrincipalAxes& axes : b.replicate_axes) {
-    for (int k = 0; k < 3; ++k) {
-      const core::AxisOrientation o = core::orientation(axes[k]);
-      u.replicate_axes[k].push_back(outputs::Direction{o.azimuth_deg, o.plunge_deg});
-    }
-  }
-  for (int k = 0; k < 3; ++k) u.cones[k] = cones(b.cones[k]);
-  u.ratio_68 = interval(b.ratio68);
-  u.ratio_95 = interval(b.ratio95);
-  u.threshold_68 = interval(b.threshold68);
-  u.threshold_95 = interval(b.threshold95);
-  return u;
-}
-
-outputs::Uncertainty likelihood_uncertainty(const analyses::LikelihoodBootstrap& b, std::int64_t seed) {
+// The spread of replicates, of the classic fit (analyses::BootstrapResult) or of the
+// likelihood's (analyses::LikelihoodBootstrap), which hold the same figures.
+template <class Replicates>
+outputs::Uncertainty uncertainty(const Replicates& b, std::int64_t seed) {
   outputs::Uncertainty u;
   u.replicates = b.replicates;
   u.failed = b.failed;
@@ -165,7 +149,7 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     record.planes = record_planes(data, fit.solution);
     // Its bootstrap refits the likelihood on each replicate; the classic one is not run.
     if (resampling) {
-      record.uncertainty = likelihood_uncertainty(
+      record.uncertainty = uncertainty(
           analyses::likelihood_bootstrap(data, fit.parameters, *resampling, fit.start_maxima), resampling->seed);
     }
   }
