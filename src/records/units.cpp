@@ -327,6 +327,22 @@ Units::~Units() { impl_->abandon_all(); }
 
 void Units::set_chooser(Chooser chooser) { impl_->chooser = std::move(chooser); }
 
+namespace {
+
+// A unit connected again: its earlier file is closed as at the end of a complete run.
+void release_unit(std::map<int, Connection>& units, int unit) {
+  auto it = units.find(unit);
+  if (it == units.end()) return;
+  Connection& before = it->second;
+  if (before.writer) {
+    if (const int e = before.writer->commit(); e != 0)
+      throw RecordError(kCannotFinish, unit, before.name, before.line, reason(e));
+  }
+  units.erase(it);
+}
+
+}  // namespace
+
 bool Units::open(int unit, std::string_view name, std::string_view status) {
   std::string& why = impl_->open_failure;
   why.clear();
@@ -389,16 +405,7 @@ bool Units::open(int unit, std::string_view name, std::string_view status) {
     }
   }
 
-  auto it = impl_->units.find(unit);
-  if (it != impl_->units.end()) {
-    // The unit's earlier file is closed as at the end of a complete run.
-    Connection& before = it->second;
-    if (before.writer) {
-      if (const int e = before.writer->commit(); e != 0)
-        throw RecordError(kCannotFinish, unit, before.name, before.line, reason(e));
-    }
-    impl_->units.erase(it);
-  }
+  release_unit(impl_->units, unit);
   Connection& c = impl_->units[unit];
   c.kind = Connection::Kind::File;
   c.name = chosen ? path.string() : file;
@@ -411,15 +418,7 @@ bool Units::open(int unit, std::string_view name, std::string_view status) {
 }
 
 void Units::open_text(int unit, std::string_view name, std::string text) {
-  auto it = impl_->units.find(unit);
-  if (it != impl_->units.end()) {
-    Connection& before = it->second;
-    if (before.writer) {
-      if (const int e = before.writer->commit(); e != 0)
-        throw RecordError(kCannotFinish, unit, before.name, before.line, reason(e));
-    }
-    impl_->units.erase(it);
-  }
+  release_unit(impl_->units, unit);
   Connection& c = impl_->units[unit];
   c.kind = Connection::Kind::File;
   c.name = std::string(name);
