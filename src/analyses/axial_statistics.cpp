@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/elementary_functions.h"
+
 namespace tavrin::analyses {
 
 double axial_angle_deg(const core::Vector3& a, const core::Vector3& b) {
@@ -11,7 +13,7 @@ double axial_angle_deg(const core::Vector3& a, const core::Vector3& b) {
   const double lb = std::sqrt(double{b[0]} * b[0] + double{b[1]} * b[1] + double{b[2]} * b[2]);
   double c = std::fabs(double{a[0]} * b[0] + double{a[1]} * b[1] + double{a[2]} * b[2]) / (la * lb);
   c = std::min(c, 1.0);
-  return std::acos(c) * 180.0 / 3.141592653589793;
+  return core::elementary::acos(c) * 180.0 / 3.141592653589793;
 }
 
 double quantile(std::vector<double> values, double p) {

@@ -18,6 +18,7 @@
 
 #include "analyses/axial_statistics.h"
 #include "analyses/seeding.h"
+#include "core/elementary_functions.h"
 #include "core/misfit.h"
 #include "core/parallel_for.h"
 
@@ -31,7 +32,7 @@ using Axes = std::array<double, 9>;
 
 using core::kLogSpread, core::kLogit, core::kRatio, core::kThreshold, core::kTurnX, core::kTurnY, core::kTurnZ;
 
-const double kMinLogSpread = std::log(1.0e-4);
+const double kMinLogSpread = core::elementary::log(1.0e-4);
 constexpr double kMaxLogSpread = 0.0;  // w at most the differential stress
 constexpr double kLogitLimit = 20.0;   // eps down to 1e-9
 constexpr double kThresholdLimit = 0.6;  // tau lies within -0.5 .. 0.5
@@ -42,7 +43,7 @@ Axes turned(const Axes& axes, double wx, double wy, double wz) {
   const double angle = std::sqrt(wx * wx + wy * wy + wz * wz);
   if (angle == 0.0) return axes;
   const double k[3] = {wx / angle, wy / angle, wz / angle};
-  const double c = std::cos(angle), s = std::sin(angle);
+  const double c = core::elementary::cos(angle), s = core::elementary::sin(angle);
   Axes out{};
   for (int r = 0; r < 3; ++r) {
     const double* v = &axes[3 * r];
@@ -89,16 +90,16 @@ Decoded decode(const Axes& base, const Point& x) {
   p.ratio = clamped(x[kRatio], 0.0, 1.0, d.penalty, d.slope[kRatio], d.inside[kRatio]);
   p.threshold = clamped(x[kThreshold], -kThresholdLimit, kThresholdLimit, d.penalty, d.slope[kThreshold],
                         d.inside[kThreshold]);
-  p.spread = std::exp(
+  p.spread = core::elementary::exp(
       clamped(x[kLogSpread], kMinLogSpread, kMaxLogSpread, d.penalty, d.slope[kLogSpread], d.inside[kLogSpread]));
   p.misclassified =
-      0.5 / (1.0 + std::exp(-clamped(x[kLogit], -kLogitLimit, kLogitLimit, d.penalty, d.slope[kLogit], d.inside[kLogit])));
+      0.5 / (1.0 + core::elementary::exp(-clamped(x[kLogit], -kLogitLimit, kLogitLimit, d.penalty, d.slope[kLogit], d.inside[kLogit])));
   return d;
 }
 
 Point encode(const core::LikelihoodParameters& p) {
   const double e = std::clamp(p.misclassified, 1.0e-9, 0.5 - 1.0e-9);
-  return {0.0, 0.0, 0.0, p.ratio, p.threshold, std::log(p.spread), std::log(2.0 * e / (1.0 - 2.0 * e))};
+  return {0.0, 0.0, 0.0, p.ratio, p.threshold, core::elementary::log(p.spread), core::elementary::log(2.0 * e / (1.0 - 2.0 * e))};
 }
 
 // The prior on w: minus its logarithm, (w0 / w)^2, is a soft wall below w0 and nothing
@@ -110,7 +111,7 @@ Point encode(const core::LikelihoodParameters& p) {
 // below that.
 constexpr double kSpreadFloor = 0.008;
 double spread_prior(double log_spread) {
-  const double r = kSpreadFloor * std::exp(-log_spread);
+  const double r = kSpreadFloor * core::elementary::exp(-log_spread);
   return r * r;
 }
 
@@ -120,7 +121,7 @@ double spread_prior(double log_spread) {
 double cost(const core::TwinLikelihood& likelihood, const Axes& base, const Point& x, Point& gradient) {
   const Decoded d = decode(base, x);
   core::LikelihoodGradient g;
-  const double value = -likelihood.log_likelihood(d.p, g) + spread_prior(std::log(d.p.spread)) + d.penalty;
+  const double value = -likelihood.log_likelihood(d.p, g) + spread_prior(core::elementary::log(d.p.spread)) + d.penalty;
   for (int i = 0; i < kDim; ++i) gradient[i] = (d.inside[i] ? -g[i] : 0.0) + d.slope[i];
   if (d.inside[kLogSpread]) {
     const double r = kSpreadFloor / d.p.spread;
@@ -278,7 +279,7 @@ StartFit fit_from(const core::TwinLikelihood& likelihood, const core::Solution& 
   fit.evaluations = d.evaluations;
   fit.parameters = decode(d.base, d.x).p;
   fit.log_likelihood = likelihood.log_likelihood(fit.parameters);
-  fit.log_posterior = fit.log_likelihood - spread_prior(std::log(fit.parameters.spread));
+  fit.log_posterior = fit.log_likelihood - spread_prior(core::elementary::log(fit.parameters.spread));
   return fit;
 }
 
@@ -336,17 +337,17 @@ double normal_pair_radius(double c00, double c01, double c11, double level) {
   std::array<double, kSteps> variance;
   for (int s = 0; s < kSteps; ++s) {
     const double phi = 3.141592653589793 * (s + 0.5) / kSteps;
-    const double c = std::cos(phi), sn = std::sin(phi);
+    const double c = core::elementary::cos(phi), sn = core::elementary::sin(phi);
     variance[s] = l1 * c * c + l2 * sn * sn;
   }
   auto probability = [&](double r) {
     double sum = 0.0;
-    for (double var : variance) sum += var > 0.0 ? 1.0 - std::exp(-r * r / (2.0 * var)) : 1.0;
+    for (double var : variance) sum += var > 0.0 ? 1.0 - core::elementary::exp(-r * r / (2.0 * var)) : 1.0;
     return sum / kSteps;
   };
   // |x|^2 lies between l2 and l1 times a chi-square of two degrees of freedom, whose
   // quantile is -2 ln(1 - level).
-  const double rayleigh = std::sqrt(-2.0 * std::log(1.0 - level));
+  const double rayleigh = std::sqrt(-2.0 * core::elementary::log(1.0 - level));
   double lo = std::sqrt(l2) * rayleigh, hi = std::sqrt(l1) * rayleigh;
   for (int it = 0; it < 40; ++it) {
     const double mid = 0.5 * (lo + hi);

@@ -10,6 +10,7 @@
 
 #include "analyses/jobs.h"
 #include "analyses/seeding.h"
+#include "core/elementary_functions.h"
 #include "core/parallel_for.h"
 
 namespace tavrin::analyses {
@@ -423,8 +424,8 @@ int fewest_unexplained(const core::TwinDataSet& data, const std::vector<std::vec
 double count_score(int unexplained, int n, int tensors) {
   if (n <= 0) return 0.0;
   const double e = static_cast<double>(unexplained) / n;
-  const double h = (e > 0.0 ? -e * std::log(e) : 0.0) + (e < 1.0 ? -(1.0 - e) * std::log(1.0 - e) : 0.0);
-  return 2.0 * n * h + kPenaltyPerTensor * tensors * std::log(static_cast<double>(n));
+  const double h = (e > 0.0 ? -e * core::elementary::log(e) : 0.0) + (e < 1.0 ? -(1.0 - e) * core::elementary::log(1.0 - e) : 0.0);
+  return 2.0 * n * h + kPenaltyPerTensor * tensors * core::elementary::log(static_cast<double>(n));
 }
 
 double populations_score(const std::vector<GrainCounts>& grains, int n) {
@@ -436,11 +437,11 @@ double populations_score(const std::vector<GrainCounts>& grains, int n) {
   for (const GrainCounts& g : grains) {
     double likelihood = 0.0;
     for (int k = 0; k < 2; ++k) {
-      likelihood += 0.5 * std::pow(e, g.unexplained[k]) * std::pow(1.0 - e, g.planes - g.unexplained[k]);
+      likelihood += 0.5 * core::elementary::pow(e, g.unexplained[k]) * core::elementary::pow(1.0 - e, g.planes - g.unexplained[k]);
     }
-    deviance -= 2.0 * std::log(likelihood);
+    deviance -= 2.0 * core::elementary::log(likelihood);
   }
-  return deviance + kPenaltyPerTensor * 2 * std::log(static_cast<double>(n));
+  return deviance + kPenaltyPerTensor * 2 * core::elementary::log(static_cast<double>(n));
 }
 
 TensorsResult separate_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,

@@ -20,6 +20,7 @@
 #include "classic/classic_files.h"
 #include "core/geometry.h"
 #include "core/misfit.h"
+#include "core/single_precision_functions.h"
 #include "records/record_io.h"
 
 namespace tavrin::classic {
@@ -126,9 +127,9 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
           // Trend clockwise from north, plunge: turned into the angle from east.
           const float A = radians((630 - m.iaz) % 360);
           const float P = radians(m.inc);
-          cax[1] = std::cos(P) * std::cos(A);
-          cax[2] = std::cos(P) * std::sin(A);
-          cax[3] = std::sin(P);
+          cax[1] = core::single::cos(P) * core::single::cos(A);
+          cax[2] = core::single::cos(P) * core::single::sin(A);
+          cax[3] = core::single::sin(P);
         } else {
           // Universal-stage readings: the third reading is the inner tilt, folded so that
           // readings past 270 count backwards; the side letter gives the sense of the
@@ -137,12 +138,12 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
           const float B = radians(mm);
           const std::int32_t sgn = side == 'D' ? 1 : -1;
           const float P = radians(sgn * m.inc);
-          const float u1 = std::sin(P) * std::sin(B);
-          const float u2 = std::cos(B);
-          const float u3 = std::cos(P) * std::sin(B);
+          const float u1 = core::single::sin(P) * core::single::sin(B);
+          const float u2 = core::single::cos(B);
+          const float u3 = core::single::cos(P) * core::single::sin(B);
           const float A = radians(m.iaz);
-          cax[1] = std::cos(A) * u1 - std::sin(A) * u2;
-          cax[2] = std::sin(A) * u1 + std::cos(A) * u2;
+          cax[1] = core::single::cos(A) * u1 - core::single::sin(A) * u2;
+          cax[2] = core::single::sin(A) * u1 + core::single::cos(A) * u2;
           cax[3] = u3;
         }
         if (irot != 0) {
@@ -211,9 +212,9 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
       float& p1 = plane.pole[0];
       float& p2 = plane.pole[1];
       float& p3 = plane.pole[2];
-      p1 = std::cos(E) * std::cos(A);
-      p2 = std::cos(E) * std::sin(A);
-      p3 = std::sin(E);
+      p1 = core::single::cos(E) * core::single::cos(A);
+      p2 = core::single::cos(E) * core::single::sin(A);
+      p3 = core::single::sin(E);
       if (irot != 0) core::turn_by_group(p1, p2, p3, a1, a2, a3);
 
       // Sense of the c axis: the one at an acute angle to the pole. It stays turned for
@@ -227,7 +228,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
       }
       // Rounding can put the cosine of two nearly parallel unit vectors just above 1.
       const float dc = d > 1.0f ? 1.0f : (d < -1.0f ? -1.0f : d);
-      const float ang = std::acos(dc) * 180.0f / kPi5;
+      const float ang = core::single::acos(dc) * 180.0f / kPi5;
 
       // Glide direction: the c axis with its component along the pole removed,
       // (pole x c) x pole, normalised; it lies in the twin plane.

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "core/single_precision_functions.h"
+
 namespace tavrin::core {
 
 Vector3 cross(const Vector3& a, const Vector3& b) {
@@ -13,18 +15,18 @@ Vector3 cross(const Vector3& a, const Vector3& b) {
 }
 
 void turn_by_group(float& x, float& y, float& z, float a, float b, float c) {
-  const float t1 = std::cos(a) * x - std::sin(a) * y;
-  const float t2 = std::cos(a) * y + std::sin(a) * x;
-  const float t3 = std::cos(b) * t1 - std::sin(b) * z;
-  z = std::sin(b) * t1 + std::cos(b) * z;
-  x = std::cos(c) * t3 - std::sin(c) * t2;
-  y = std::cos(c) * t2 + std::sin(c) * t3;
+  const float t1 = single::cos(a) * x - single::sin(a) * y;
+  const float t2 = single::cos(a) * y + single::sin(a) * x;
+  const float t3 = single::cos(b) * t1 - single::sin(b) * z;
+  z = single::sin(b) * t1 + single::cos(b) * z;
+  x = single::cos(c) * t3 - single::sin(c) * t2;
+  y = single::cos(c) * t2 + single::sin(c) * t3;
 }
 
 RotationMatrix euler_rotation(float a, float b, float c) {
-  const float sa = std::sin(a), ca = std::cos(a);
-  const float sb = std::sin(b), cb = std::cos(b);
-  const float sc = std::sin(c), cc = std::cos(c);
+  const float sa = single::sin(a), ca = single::cos(a);
+  const float sb = single::sin(b), cb = single::cos(b);
+  const float sc = single::sin(c), cc = single::cos(c);
   RotationMatrix r;
   r[0] = cc * ca - sc * sa * cb;
   r[1] = -(cc * sa * cb + sc * ca);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/euler_angles.h"
+#include "core/single_precision_functions.h"
 
 namespace tavrin::core {
 
@@ -32,9 +33,9 @@ Axis axis_from(std::int32_t az, std::int32_t pl) {
   Axis a;
   a.phi = kDegToRad * static_cast<float>((std::int64_t{450} - az) % 360);
   a.theta = kDegToRad * static_cast<float>(pl);
-  a.x = std::cos(a.theta) * std::cos(a.phi);
-  a.y = std::cos(a.theta) * std::sin(a.phi);
-  a.z = -std::sin(a.theta);
+  a.x = single::cos(a.theta) * single::cos(a.phi);
+  a.y = single::cos(a.theta) * single::sin(a.phi);
+  a.z = -single::sin(a.theta);
   return a;
 }
 
@@ -108,10 +109,10 @@ StressParameters CandidateSampler::next() {
       // A random sigma 3 in the plane perpendicular to sigma 1: omega turns it about
       // sigma 1, starting from the horizontal line of that plane.
       const float omega = draw(kPi);
-      const float kk = -std::sin(theta1_) * std::sin(omega);
-      const float u3x = std::cos(phi1_) * kk - std::sin(phi1_) * std::cos(omega);
-      const float u3y = std::sin(phi1_) * kk + std::cos(phi1_) * std::cos(omega);
-      const float u3z = -std::cos(theta1_) * std::sin(omega);
+      const float kk = -single::sin(theta1_) * single::sin(omega);
+      const float u3x = single::cos(phi1_) * kk - single::sin(phi1_) * single::cos(omega);
+      const float u3y = single::sin(phi1_) * kk + single::cos(phi1_) * single::cos(omega);
+      const float u3z = -single::cos(theta1_) * single::sin(omega);
       angles_from_axes(phi1_, s1x_, s1y_, u3x, u3y, u3z, e1_, e2_, e3_);
       normalise(e1_, e2_, e3_);
       r_ = draw(1.0f);

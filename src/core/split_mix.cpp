@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/elementary_functions.h"
+
 namespace tavrin::core {
 
 std::uint64_t split_mix(std::uint64_t z) {
@@ -21,7 +23,7 @@ double SplitMixStream::uniform() { return static_cast<double>(next() >> 11) * 0x
 double SplitMixStream::normal() {
   const double u = 1.0 - uniform();  // in (0, 1]: the logarithm stays finite
   const double v = uniform();
-  return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+  return std::sqrt(-2.0 * elementary::log(u)) * elementary::cos(6.283185307179586 * v);
 }
 
 }  // namespace tavrin::core

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/euler_angles.h"
+#include "core/single_precision_functions.h"
 
 namespace tavrin::core {
 
@@ -33,10 +34,10 @@ PrincipalAxes principal_axes(const StressParameters& t) {
 AxisOrientation orientation(const Vector3& axis) {
   const float ux = axis[0], vy = axis[1], wz = axis[2];
   AxisOrientation o;
-  o.plunge_deg = std::asin(wz) * 180.0f / (-kPi);
+  o.plunge_deg = single::asin(wz) * 180.0f / (-kPi);
   if (!(ux == 0.0f && vy == 0.0f)) {
     // Azimuth clockwise from north, from the angle counterclockwise from east.
-    float direction = std::atan(vy / ux) * 180.0f / kPi;
+    float direction = single::atan(vy / ux) * 180.0f / kPi;
     direction = 90.0f - direction;
     if (ux < 0.0f) direction = direction + 180.0f;
     o.azimuth_deg = direction;
@@ -63,7 +64,7 @@ bool relabel_into_unit_ratio(StressParameters& t) {
       // axis 1 pointing into the other half takes the angle below zero (plus a turn).
       c = 0.0f;
       b = 0.0f;
-      a = std::acos(clamp_unit(ax));
+      a = single::acos(clamp_unit(ax));
       if (ay < 0.0f) a = 2.0f * kPi - a;
     }
     r = r / (r - 1.0f);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <map>
 
+#include "core/elementary_functions.h"
+
 namespace tavrin::core {
 
 namespace {
@@ -77,9 +79,9 @@ double plane_log_probability(double tau, bool twinned, const LikelihoodParameter
   const double z = (tau - p.threshold) / p.spread;
   const double eps = p.misclassified;
   // Phi(z) for a twinned plane, 1 - Phi(z) for an untwinned one, each from its own tail.
-  const double step = 0.5 * std::erfc((twinned ? -z : z) * kInverseRootTwo);
+  const double step = 0.5 * elementary::erfc((twinned ? -z : z) * kInverseRootTwo);
   const double prob = eps + (1.0 - 2.0 * eps) * step;
-  return std::log(prob > kFloor || std::isnan(prob) ? prob : kFloor);  // not a number stays one
+  return elementary::log(prob > kFloor || std::isnan(prob) ? prob : kFloor);  // not a number stays one
 }
 
 }  // namespace
@@ -109,14 +111,14 @@ StressParameters parameters_of(const std::array<double, 9>& a, double ratio) {
   // Entries of the Euler matrix r (column j = axis j): r[2] = sin b sin a, r[5] = -sin b
   // cos a, r[6] = sin c sin b, r[7] = cos c sin b, r[8] = cos b.
   const double cb = a[8] > 1.0 ? 1.0 : (a[8] < -1.0 ? -1.0 : a[8]);
-  double ea = 0.0, eb = std::acos(cb), ec = 0.0;
-  if (std::hypot(a[6], a[7]) > 1e-12) {
-    ea = std::atan2(a[2], -a[5]);
-    ec = std::atan2(a[6], a[7]);
+  double ea = 0.0, eb = elementary::acos(cb), ec = 0.0;
+  if (elementary::hypot(a[6], a[7]) > 1e-12) {
+    ea = elementary::atan2(a[2], -a[5]);
+    ec = elementary::atan2(a[6], a[7]);
   } else {
     // sigma 3 vertical: the first and last angles turn about the same axis; c is 0 and
     // r[0] = cos a, r[1] = -sin a cos b.
-    ea = std::atan2(-a[1] / cb, a[0]);
+    ea = elementary::atan2(-a[1] / cb, a[0]);
   }
   StressParameters t;
   t.x = {static_cast<float>(ea), static_cast<float>(eb), static_cast<float>(ec), static_cast<float>(ratio)};
@@ -125,7 +127,7 @@ StressParameters parameters_of(const std::array<double, 9>& a, double ratio) {
 
 double twin_probability(double tau, const LikelihoodParameters& p) {
   const double z = (tau - p.threshold) / p.spread;
-  return p.misclassified + (1.0 - 2.0 * p.misclassified) * 0.5 * std::erfc(-z * kInverseRootTwo);
+  return p.misclassified + (1.0 - 2.0 * p.misclassified) * 0.5 * elementary::erfc(-z * kInverseRootTwo);
 }
 
 TwinLikelihood::TwinLikelihood(const TwinDataSet& data) {
@@ -167,18 +169,18 @@ double TwinLikelihood::add_plane(const LikelihoodParameters& p, const std::array
   const double z = (tau - p.threshold) / p.spread;
   const double eps = p.misclassified;
   const double sign = twinned_[i] != 0 ? 1.0 : -1.0;
-  const double step = 0.5 * std::erfc(-sign * z * kInverseRootTwo);  // Phi(sign z)
+  const double step = 0.5 * elementary::erfc(-sign * z * kInverseRootTwo);  // Phi(sign z)
   const double prob = eps + (1.0 - 2.0 * eps) * step;
   if (std::isnan(prob)) return prob;
-  if (!(prob > kFloor)) return std::log(kFloor);
+  if (!(prob > kFloor)) return elementary::log(kFloor);
   // d log P / dz, then through z = (tau - tau_c) / w.
-  const double density = 0.3989422804014327 * std::exp(-0.5 * z * z);
+  const double density = 0.3989422804014327 * elementary::exp(-0.5 * z * z);
   const double dz = (1.0 - 2.0 * eps) * sign * density / prob;
   for (int m = 0; m < 4; ++m) gradient[m] += dz * dot6(rates[m], q) / p.spread;
   gradient[kThreshold] -= dz / p.spread;
   gradient[kLogSpread] -= dz * z;
   gradient[kLogit] += (1.0 - 2.0 * step) * eps * (1.0 - 2.0 * eps) / prob;
-  return std::log(prob);
+  return elementary::log(prob);
 }
 
 double TwinLikelihood::log_likelihood(const LikelihoodParameters& p, LikelihoodGradient& gradient) const {

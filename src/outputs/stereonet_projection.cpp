@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/elementary_functions.h"
+
 namespace tavrin::outputs {
 namespace {
 
@@ -24,14 +26,14 @@ Vector cross(const Vector& a, const Vector& b) {
 std::array<double, 3> direction_vector(const Direction& d) {
   const double az = d.azimuth * kRadian;
   const double pl = d.plunge * kRadian;
-  return {std::sin(az) * std::cos(pl), std::cos(az) * std::cos(pl), -std::sin(pl)};
+  return {core::elementary::sin(az) * core::elementary::cos(pl), core::elementary::cos(az) * core::elementary::cos(pl), -core::elementary::sin(pl)};
 }
 
 NetPoint project_vector(const std::array<double, 3>& v) {
   const Vector u = v[2] > 0 ? Vector{-v[0], -v[1], -v[2]} : v;
   // Equal area: r = sqrt(2) sin(theta / 2) with theta the angle from the downward vertical,
   // so r = sqrt(1 + z) for z = -cos(theta); the horizontal part gives the direction.
-  const double horizontal = std::hypot(u[0], u[1]);
+  const double horizontal = core::elementary::hypot(u[0], u[1]);
   if (horizontal == 0) return {0, 0};
   const double r = std::sqrt(std::max(0.0, 1 + u[2]));
   return {r * u[0] / horizontal, r * u[1] / horizontal};
@@ -45,12 +47,12 @@ std::vector<std::vector<NetPoint>> small_circle(const Direction& axis, double ha
   const Vector helper = std::abs(a[2]) < 0.9 ? Vector{0, 0, 1} : Vector{1, 0, 0};
   const Vector u = normalized(cross(a, helper));
   const Vector w = cross(a, u);
-  const double c = std::cos(half_angle * kRadian);
-  const double s = std::sin(half_angle * kRadian);
+  const double c = core::elementary::cos(half_angle * kRadian);
+  const double s = core::elementary::sin(half_angle * kRadian);
   auto at = [&](double phi) {
-    return Vector{c * a[0] + s * (std::cos(phi) * u[0] + std::sin(phi) * w[0]),
-                  c * a[1] + s * (std::cos(phi) * u[1] + std::sin(phi) * w[1]),
-                  c * a[2] + s * (std::cos(phi) * u[2] + std::sin(phi) * w[2])};
+    return Vector{c * a[0] + s * (core::elementary::cos(phi) * u[0] + core::elementary::sin(phi) * w[0]),
+                  c * a[1] + s * (core::elementary::cos(phi) * u[1] + core::elementary::sin(phi) * w[1]),
+                  c * a[2] + s * (core::elementary::cos(phi) * u[2] + core::elementary::sin(phi) * w[2])};
   };
 
   // The first point closes the circle too, as the very same vector: a point on the horizontal
@@ -74,7 +76,7 @@ std::vector<std::vector<NetPoint>> small_circle(const Direction& axis, double ha
         ((at(mid)[2] > 0) == upper ? lo : hi) = mid;
       }
       const Vector on = at(lo);
-      const double h = std::hypot(on[0], on[1]);
+      const double h = core::elementary::hypot(on[0], on[1]);
       const NetPoint crossing = {on[0] / h, on[1] / h};
       const NetPoint end = upper ? NetPoint{-crossing.x, -crossing.y} : crossing;
       pieces.back().push_back(end);

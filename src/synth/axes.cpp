@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/elementary_functions.h"
+
 namespace tavrin::synth {
 
 namespace {
@@ -26,15 +28,15 @@ Vec3 plus(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2]
 
 Vec3 axis_from_azimuth_plunge(double az_deg, double pl_deg) {
   const double az = az_deg * kDeg, pl = pl_deg * kDeg;
-  return {std::sin(az) * std::cos(pl), std::cos(az) * std::cos(pl), -std::sin(pl)};
+  return {core::elementary::sin(az) * core::elementary::cos(pl), core::elementary::cos(az) * core::elementary::cos(pl), -core::elementary::sin(pl)};
 }
 
 AzimuthPlunge azimuth_plunge(const Vec3& line) {
   const Vec3 down = line[2] > 0.0 ? scaled(line, -1.0) : line;
   AzimuthPlunge r;
-  r.plunge = std::asin(std::clamp(-down[2], -1.0, 1.0)) / kDeg;
+  r.plunge = core::elementary::asin(std::clamp(-down[2], -1.0, 1.0)) / kDeg;
   // A vertical line has no azimuth of its own: it is given as 0.
-  r.azimuth = std::hypot(down[0], down[1]) < 1e-9 ? 0.0 : std::atan2(down[0], down[1]) / kDeg;
+  r.azimuth = core::elementary::hypot(down[0], down[1]) < 1e-9 ? 0.0 : core::elementary::atan2(down[0], down[1]) / kDeg;
   if (r.azimuth < 0.0) r.azimuth += 360.0;
   if (r.azimuth >= 360.0) r.azimuth -= 360.0;
   return r;
@@ -42,7 +44,7 @@ AzimuthPlunge azimuth_plunge(const Vec3& line) {
 
 double line_angle_deg(const Vec3& a, const Vec3& b) {
   const double c = std::fabs(dot(a, b)) / std::sqrt(dot(a, a) * dot(b, b));
-  return std::acos(std::min(c, 1.0)) / kDeg;
+  return core::elementary::acos(std::min(c, 1.0)) / kDeg;
 }
 
 Tensor make_tensor(const Vec3& sigma1, const Vec3& sigma3, double ratio) {
@@ -67,16 +69,16 @@ core::StressParameters parameter_vector(const Tensor& t) {
   Vec3 s1 = t.sigma1;
   if (s3[2] < 0.0) s3 = scaled(s3, -1.0);
   const Vec3 s2 = cross(s3, s1);  // right-handed: column 2 = column 3 x column 1
-  const double sb = std::hypot(s3[0], s3[1]);
+  const double sb = core::elementary::hypot(s3[0], s3[1]);
   double a, b, c;
   if (sb < 1e-9) {
     b = 0.0;
     c = 0.0;
-    a = std::atan2(-s1[1], s1[0]);
+    a = core::elementary::atan2(-s1[1], s1[0]);
   } else {
-    b = std::atan2(sb, s3[2]);
-    c = std::atan2(s3[0], s3[1]);
-    a = std::atan2(s1[2], -s2[2]);
+    b = core::elementary::atan2(sb, s3[2]);
+    c = core::elementary::atan2(s3[0], s3[1]);
+    a = core::elementary::atan2(s1[2], -s2[2]);
   }
   core::StressParameters x;
   x.x[0] = static_cast<float>(a);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "core/elementary_functions.h"
 #include "core/geometry.h"
 
 namespace tavrin::synth {
@@ -42,9 +43,9 @@ Reading c_axis_reading(const Vec3& c_axis) {
 
 Reading pole_reading(const Vec3& pole) {
   const Vec3 up = pole[2] < 0.0 ? scaled(pole, -1.0) : pole;
-  double az = std::atan2(up[1], up[0]) / kDeg;
+  double az = core::elementary::atan2(up[1], up[0]) / kDeg;
   if (az < 0.0) az += 360.0;
-  const double el = std::asin(std::min(up[2], 1.0)) / kDeg;
+  const double el = core::elementary::asin(std::min(up[2], 1.0)) / kDeg;
   return Reading{whole_degrees(az) % 360, whole_degrees(el)};
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/elementary_functions.h"
+
 namespace tavrin::synth {
 
 namespace {
@@ -25,7 +27,7 @@ Vec3 uniform_direction(core::SplitMixStream& rng) {
   const double z = 2.0 * rng.uniform() - 1.0;
   const double phi = 2.0 * std::numbers::pi * rng.uniform();
   const double r = std::sqrt(1.0 - z * z);
-  return {r * std::cos(phi), r * std::sin(phi), z};
+  return {r * core::elementary::cos(phi), r * core::elementary::sin(phi), z};
 }
 
 Grain draw_grain(core::SplitMixStream& rng) {
@@ -37,8 +39,8 @@ Grain draw_grain(core::SplitMixStream& rng) {
   const double cone = kTwinPoleAngleDeg * kDeg;
   for (int k = 0; k < 3; ++k) {
     const double psi = turn + k * 2.0 * std::numbers::pi / 3.0;
-    const Vec3 across = plus(scaled(e1, std::cos(psi)), scaled(e2, std::sin(psi)));
-    g.poles[k] = normalized(plus(scaled(g.c_axis, std::cos(cone)), scaled(across, std::sin(cone))));
+    const Vec3 across = plus(scaled(e1, core::elementary::cos(psi)), scaled(e2, core::elementary::sin(psi)));
+    g.poles[k] = normalized(plus(scaled(g.c_axis, core::elementary::cos(cone)), scaled(across, core::elementary::sin(cone))));
   }
   return g;
 }
@@ -49,8 +51,8 @@ Vec3 tilt(const Vec3& v, double spread_deg, core::SplitMixStream& rng) {
   const double psi = 2.0 * std::numbers::pi * rng.uniform();
   Vec3 e1, e2;
   frame_about(v, e1, e2);
-  const Vec3 across = plus(scaled(e1, std::cos(psi)), scaled(e2, std::sin(psi)));
-  return normalized(plus(scaled(v, std::cos(angle)), scaled(across, std::sin(angle))));
+  const Vec3 across = plus(scaled(e1, core::elementary::cos(psi)), scaled(e2, core::elementary::sin(psi)));
+  return normalized(plus(scaled(v, core::elementary::cos(angle)), scaled(across, core::elementary::sin(angle))));
 }
 
 Vec3 glide_direction(const Vec3& pole, const Vec3& c_axis) {

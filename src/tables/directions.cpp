@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/elementary_functions.h"
+
 namespace tavrin::tables {
 
 namespace {
@@ -34,7 +36,7 @@ SinCos sincos_deg(double deg) {
   int quarters = 0;
   double r = std::remquo(std::fmod(deg, kFullTurnDeg), kQuarterTurnDeg, &quarters);
   r *= kRadPerDeg;
-  const double s = std::sin(r), c = std::cos(r);
+  const double s = core::elementary::sin(r), c = core::elementary::cos(r);
   switch (static_cast<unsigned>(quarters) & 3U) {
     case 0U: return {s, c};
     case 1U: return {c, -s};
@@ -55,11 +57,11 @@ TrendPlunge trend_plunge(const Vec3& line) {
 
 TrendPlunge end_trend_plunge(const Vec3& v) {
   const Vec3 u = normalized(v);
-  const double horizontal = std::hypot(u[0], u[1]);
+  const double horizontal = core::elementary::hypot(u[0], u[1]);
   TrendPlunge tp;
-  tp.plunge_deg = std::atan2(-u[2], horizontal) / kRadPerDeg;
+  tp.plunge_deg = core::elementary::atan2(-u[2], horizontal) / kRadPerDeg;
   if (horizontal == 0.0) return tp;
-  tp.trend_deg = std::atan2(u[0], u[1]) / kRadPerDeg;
+  tp.trend_deg = core::elementary::atan2(u[0], u[1]) / kRadPerDeg;
   if (tp.trend_deg < 0.0) tp.trend_deg += kFullTurnDeg;
   if (tp.trend_deg >= kFullTurnDeg) tp.trend_deg -= kFullTurnDeg;
   return tp;
@@ -68,7 +70,7 @@ TrendPlunge end_trend_plunge(const Vec3& v) {
 double line_angle_deg(const Vec3& a, const Vec3& b) {
   // atan2 of the sine and cosine keeps small angles exact where acos would not.
   const double s = length(cross(a, b)), c = std::fabs(dot(a, b));
-  return std::atan2(s, c) / kRadPerDeg;
+  return core::elementary::atan2(s, c) / kRadPerDeg;
 }
 
 Vec3 turned(const Vec3& v, const GroupRotation& r) {

@@ -1,0 +1,41 @@
+// The elementary functions the program computes with: sine, cosine, their inverses, the
+// arc tangent, the exponential, the logarithm, powers, the hypotenuse and the complementary
+// error function.
+//
+// They are computed here from additions, multiplications, divisions and square roots
+// alone, which IEEE 754 rounds the same way everywhere, instead of by the C library,
+// whose last bit differs between glibc and the C library of the WebAssembly build (and
+// between glibc's variants for processors with and without fused multiply-add). So the
+// command line, the Python module and the browser page give the same bits.
+//
+// Double versions are within about two units in the last place of the exact value; the
+// float versions evaluate the double one and round once, so they are nearly always the
+// correctly rounded float. Angles are in radians. Arguments of sin and cos beyond about
+// a million radians lose digits in the reduction (the program never goes there).
+// Special values follow the C library's: NaN in, NaN out; acos and asin of |x| > 1 and
+// the logarithm of a negative number are NaN; log(0) is -infinity.
+#pragma once
+
+namespace tavrin::core::elementary {
+
+double sin(double x);
+double cos(double x);
+double atan(double x);
+double atan2(double y, double x);
+double asin(double x);
+double acos(double x);
+double exp(double x);
+double log(double x);
+double pow(double x, double y);
+double hypot(double x, double y);
+// The complementary error function, 1 - erf x: within a relative 1e-12 of its value.
+double erfc(double x);
+
+float sin(float x);
+float cos(float x);
+float atan(float x);
+float atan2(float y, float x);
+float asin(float x);
+float acos(float x);
+
+}  // namespace tavrin::core::elementary
