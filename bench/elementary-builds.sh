@@ -9,9 +9,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 flags="-std=c++20 -O2 -ffp-contract=off -I$here/src"
-g++ $flags "$here/bench/elementary/digests.cpp" "$here/src/core/elementary_functions.cpp" -o "$work/native"
+g++ $flags "$here/bench/elementary/digests.cpp" "$here/src/core/elementary_functions.cpp" \
+  "$here/src/core/single_precision_functions.cpp" -o "$work/native"
 NODE_PATH=${NODE_PATH:-/usr/share/nodejs} em++ $flags -sSINGLE_FILE=1 -sALLOW_MEMORY_GROWTH=1 \
-  "$here/bench/elementary/digests.cpp" "$here/src/core/elementary_functions.cpp" -o "$work/wasm.js"
+  "$here/bench/elementary/digests.cpp" "$here/src/core/elementary_functions.cpp" \
+  "$here/src/core/single_precision_functions.cpp" -o "$work/wasm.js"
 "$work/native" "$n" > "$work/native.txt"
 node "$work/wasm.js" "$n" > "$work/wasm.txt"
 if diff "$work/native.txt" "$work/wasm.txt"; then

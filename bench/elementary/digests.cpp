@@ -1,5 +1,6 @@
-// Prints, for each function the engine computes with, one number folding the bits of its
-// values on N arguments spread over the ranges the engine uses. Built natively and for
+// Prints, for each function the engine computes with (the classic run's float ones and the
+// double ones), one number folding the bits of its values on N arguments spread over the
+// ranges the engine uses. Built natively and for
 // WebAssembly by bench/elementary-builds.sh, whose two listings must be the same.
 #include <cmath>
 #include <cstdint>
@@ -8,8 +9,10 @@
 #include <cstring>
 
 #include "core/elementary_functions.h"
+#include "core/single_precision_functions.h"
 
 namespace E = tavrin::core::elementary;
+namespace S = tavrin::core::single;
 
 namespace {
 
@@ -34,11 +37,11 @@ constexpr double kTwoPi = 6.283185307179586;
 
 int main(int argc, char** argv) {
   const long n = argc > 1 ? std::atol(argv[1]) : 10000000;
-  print_digest<float>("sinf", n, [](long i, long n) { return E::sin(static_cast<float>(-2 * kTwoPi + 4 * kTwoPi * unit(i, n))); });
-  print_digest<float>("cosf", n, [](long i, long n) { return E::cos(static_cast<float>(-2 * kTwoPi + 4 * kTwoPi * unit(i, n))); });
-  print_digest<float>("asinf", n, [](long i, long n) { return E::asin(static_cast<float>(-1 + 2 * unit(i, n))); });
-  print_digest<float>("acosf", n, [](long i, long n) { return E::acos(static_cast<float>(-1 + 2 * unit(i, n))); });
-  print_digest<float>("atanf", n, [](long i, long n) { return E::atan(static_cast<float>(-50 + 100 * unit(i, n))); });
+  print_digest<float>("sinf", n, [](long i, long n) { return S::sin(static_cast<float>(-2 * kTwoPi + 4 * kTwoPi * unit(i, n))); });
+  print_digest<float>("cosf", n, [](long i, long n) { return S::cos(static_cast<float>(-2 * kTwoPi + 4 * kTwoPi * unit(i, n))); });
+  print_digest<float>("asinf", n, [](long i, long n) { return S::asin(static_cast<float>(-1 + 2 * unit(i, n))); });
+  print_digest<float>("acosf", n, [](long i, long n) { return S::acos(static_cast<float>(-1 + 2 * unit(i, n))); });
+  print_digest<float>("atanf", n, [](long i, long n) { return S::atan(static_cast<float>(-50 + 100 * unit(i, n))); });
   print_digest<float>("sqrtf", n, [](long i, long n) { return std::sqrt(static_cast<float>(4 * unit(i, n))); });
   print_digest<double>("sin", n, [](long i, long n) { return E::sin(-2 * kTwoPi + 4 * kTwoPi * unit(i, n)); });
   print_digest<double>("cos", n, [](long i, long n) { return E::cos(-2 * kTwoPi + 4 * kTwoPi * unit(i, n)); });

@@ -272,11 +272,4 @@ double erfc(double x) {
   return exp(-(x * x)) * kOneOverSqrtPi / f;
 }
 
-float sin(float x) { return static_cast<float>(sin(static_cast<double>(x))); }
-float cos(float x) { return static_cast<float>(cos(static_cast<double>(x))); }
-float atan(float x) { return static_cast<float>(atan(static_cast<double>(x))); }
-float atan2(float y, float x) { return static_cast<float>(atan2(static_cast<double>(y), static_cast<double>(x))); }
-float asin(float x) { return static_cast<float>(asin(static_cast<double>(x))); }
-float acos(float x) { return static_cast<float>(acos(static_cast<double>(x))); }
-
 }  // namespace tavrin::core::elementary

@@ -8,9 +8,9 @@
 // between glibc's variants for processors with and without fused multiply-add). So the
 // command line, the Python module and the browser page give the same bits.
 //
-// Double versions are within about two units in the last place of the exact value; the
-// float versions evaluate the double one and round once, so they are nearly always the
-// correctly rounded float. Angles are in radians. Arguments of sin and cos beyond about
+// They are within about two units in the last place of the exact value (erfc: see
+// below). The classic run's single-precision functions are in single_precision_functions.h.
+// Angles are in radians. Arguments of sin and cos beyond about
 // a million radians lose digits in the reduction (the program never goes there).
 // Special values follow the C library's: NaN in, NaN out; acos and asin of |x| > 1 and
 // the logarithm of a negative number are NaN; log(0) is -infinity.
@@ -30,12 +30,5 @@ double pow(double x, double y);
 double hypot(double x, double y);
 // The complementary error function, 1 - erf x: within a relative 1e-12 of its value.
 double erfc(double x);
-
-float sin(float x);
-float cos(float x);
-float atan(float x);
-float atan2(float y, float x);
-float asin(float x);
-float acos(float x);
 
 }  // namespace tavrin::core::elementary

@@ -1,36 +1,29 @@
 // The single-precision sine, cosine and their inverses of the classic run: the data's
 // direction cosines, the search's trial axes and the angles printed in the report.
 //
-// Where the C library is glibc they are its sinf, cosf, asinf, acosf and atanf. glibc's
-// float functions give the same bits on every x86-64 processor (with or without fused
-// multiply-add), and the classic report reproduces another implementation's reports to
-// the byte, ties of equal stress included, only with exactly these bits. Elsewhere (the
-// WebAssembly build, whose C library is another) they are the correctly rounded ones of
-// elementary_functions.h. The two agree on about 98.7% of the arguments of sin and cos,
-// 97.6% of atan's and 92% of asin's and acos's, and always within one unit in the last
-// place; a report can then differ only where two stresses or two misfits tie to that unit
-// (docs/web.md gives the measured share).
+// The classic report reproduces another implementation's reports to the byte, ties of
+// equal stress and printed roundings included, and that implementation computes these
+// functions with glibc. So they are glibc's float algorithms, written out here with their
+// constants and their operations in their order: the sine and cosine as a polynomial in
+// double after one reduction by pi/2 (a 4/pi product in integers beyond 120 radians), the
+// inverses in float after the classic reductions. Being ordinary code, they give the same
+// bits on every C library (the WebAssembly build's is not glibc) and every processor.
+// They equal glibc 2.36's sinf, cosf, asinf, acosf and atanf on every float argument
+// tested (a third of all floats; tests/core/single_precision_functions_test.cpp compares
+// a sample on every glibc machine). glibc's variant for processors with fused
+// multiply-add differs from its own plain variant, and so from these, in about one cosine
+// argument in 10^8.
+//
+// Arguments in radians; results within about one unit in the last place.
 #pragma once
-
-#include <cmath>
-
-#include "core/elementary_functions.h"
 
 namespace tavrin::core::single {
 
-#if defined(__GLIBC__)
-inline float sin(float x) { return std::sin(x); }
-inline float cos(float x) { return std::cos(x); }
-inline float asin(float x) { return std::asin(x); }
-inline float acos(float x) { return std::acos(x); }
-inline float atan(float x) { return std::atan(x); }
-#else
-inline float sin(float x) { return elementary::sin(x); }
-inline float cos(float x) { return elementary::cos(x); }
-inline float asin(float x) { return elementary::asin(x); }
-inline float acos(float x) { return elementary::acos(x); }
-inline float atan(float x) { return elementary::atan(x); }
-#endif
+float sin(float x);
+float cos(float x);
+float asin(float x);
+float acos(float x);
+float atan(float x);
 
 // A double argument is a mistake here: it would be narrowed without a word.
 float sin(double) = delete;

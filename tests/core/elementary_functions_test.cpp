@@ -1,7 +1,6 @@
 // The program's own elementary functions: exact where the value is exact, within a few
 // units in the last place elsewhere (measured against the C library's long double
-// functions, which carry 11 more bits), the float ones correctly rounded on the ranges
-// the engine uses, and their bits pinned so that any change (a fused multiply-add, a
+// functions, which carry 11 more bits), and their bits pinned so that any change (a fused multiply-add, a
 // reordered sum, another coefficient) shows here before it shows in a report.
 #include "core/elementary_functions.h"
 
@@ -135,29 +134,6 @@ TEST(ElementaryFunctions, AccurateOverTheEnginesRanges) {
   }
 }
 
-TEST(ElementaryFunctions, FloatVersionsAreCorrectlyRounded) {
-  struct FloatSweep {
-    const char* name;
-    float (*ours)(float);
-    long double (*exact)(long double);
-    float from, to;
-  };
-  const FloatSweep sweeps[] = {
-      {"sin", E::sin, sinl, -12.566371f, 12.566371f},  {"cos", E::cos, cosl, -12.566371f, 12.566371f},
-      {"asin", E::asin, asinl, -1.0f, 1.0f},           {"acos", E::acos, acosl, -1.0f, 1.0f},
-      {"atan", E::atan, atanl, -50.0f, 50.0f},
-  };
-  const int n = 400000;
-  for (const FloatSweep& s : sweeps) {
-    int wrong = 0;
-    for (int i = 0; i < n; ++i) {
-      const float x = s.from + (s.to - s.from) * static_cast<float>((i + 0.5) / n);
-      if (s.ours(x) != static_cast<float>(s.exact(x))) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0) << s.name;
-  }
-}
-
 // The bits of every function on a fixed sweep, folded into one number per function. The
 // WebAssembly build must give the same numbers, so these change only with
 // a deliberate change of the functions.
@@ -199,9 +175,6 @@ TEST(ElementaryFunctions, BitsArePinned) {
       {"pow", digest<double>([&](int i) { return E::pow(at(i, 0.01, 10), at(n - 1 - i, -3, 3)); }, n)},
       {"hypot", digest<double>([&](int i) { return E::hypot(at(i, -5, 5), at(n - 1 - i, -1, 1)); }, n)},
       {"erfc", digest<double>([&](int i) { return E::erfc(at(i, -8, 8)); }, n)},
-      {"sinf", digest<float>([&](int i) { return E::sin(static_cast<float>(at(i, -30, 30))); }, n)},
-      {"acosf", digest<float>([&](int i) { return E::acos(static_cast<float>(at(i, -1, 1))); }, n)},
-      {"atanf", digest<float>([&](int i) { return E::atan(static_cast<float>(at(i, -50, 50))); }, n)},
   };
   std::string printed;
   for (const Pin& p : pins) printed += std::string(p.name) + " " + std::to_string(p.digest) + "\n";
@@ -215,10 +188,7 @@ TEST(ElementaryFunctions, BitsArePinned) {
             "log 1759418532518638919\n"
             "pow 2648953307656984420\n"
             "hypot 4116622169054370293\n"
-            "erfc 16308949028198206120\n"
-            "sinf 9427063722215319907\n"
-            "acosf 2542764316609643996\n"
-            "atanf 10405944727690908963\n");
+            "erfc 16308949028198206120\n");
 }
 
 }  // namespace
