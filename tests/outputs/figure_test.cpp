@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numbers>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,40 +32,40 @@ PagePoint expected_place(const Direction& d) {
   return {kNetCentreX + r * std::sin(d.azimuth * kDegree), kNetCentreY - r * std::cos(d.azimuth * kDegree)};
 }
 
-// A filled path of the SVG page: its fill colour and the distinct vertices of its outline.
-struct SvgShape {
-  Rgb fill;
+// A principal axis's mark on the SVG page: the group of that id, its translation, and the
+// fill colour and distinct vertices of the first path in it (the star, relative to the group).
+struct SvgMark {
+  int count = 0;  // of groups with the id
+  PagePoint at{};
+  std::string fill;
   std::vector<PagePoint> vertices;
 };
 
-// The filled paths of an SVG page drawn by cairo: a `fill:rgb(r%,g%,b%)` style (or a fill
-// attribute) and straight segments in `d`. Curves (circles, glyphs) are not needed here.
-std::vector<SvgShape> filled_shapes(const std::string& svg) {
-  std::vector<SvgShape> shapes;
-  const std::regex path_re(R"(<path\b([^>]*)/?>)");
-  const std::regex fill_re(R"(fill[:=]"?rgb\(\s*([0-9.]+)%\s*,\s*([0-9.]+)%\s*,\s*([0-9.]+)%\s*\))");
-  const std::regex d_re(R"(\bd="([^"]*)\")");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path_re); it != std::sregex_iterator(); ++it) {
-    const std::string attributes = (*it)[1];
-    std::smatch fill, d;
-    if (!std::regex_search(attributes, fill, fill_re) || !std::regex_search(attributes, d, d_re)) continue;
-    SvgShape shape{{std::stod(fill[1]) / 100, std::stod(fill[2]) / 100, std::stod(fill[3]) / 100}, {}};
-    std::istringstream in(d[1].str());
-    std::string token;
-    bool curve = false;
-    while (in >> token) {
-      if (token == "C") curve = true;
-      if (token == "M" || token == "L") {
-        PagePoint p;
-        in >> p.x >> p.y;
-        bool seen = false;
-        for (const PagePoint& q : shape.vertices) seen = seen || (std::abs(q.x - p.x) < 1e-3 && std::abs(q.y - p.y) < 1e-3);
-        if (!seen) shape.vertices.push_back(p);
-      }
+SvgMark svg_mark(const std::string& svg, const std::string& id) {
+  SvgMark mark;
+  const std::regex group_re("<g id=\"" + id +
+                            R"re(" transform="translate\(([-0-9.]+) ([-0-9.]+)\)">\n<path d="([^"]*)" fill="(#[0-9a-f]{6})")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group_re); it != std::sregex_iterator(); ++it) {
+    if (++mark.count > 1) continue;
+    mark.at = {std::stod((*it)[1]), std::stod((*it)[2])};
+    mark.fill = (*it)[4];
+    std::istringstream d((*it)[3].str());
+    char command;
+    PagePoint p;
+    while (d >> command && command != 'Z' && d >> p.x >> p.y) {
+      bool seen = false;
+      for (const PagePoint& q : mark.vertices) seen = seen || (std::abs(q.x - p.x) < 1e-3 && std::abs(q.y - p.y) < 1e-3);
+      if (!seen) mark.vertices.push_back(p);
     }
-    if (!curve) shapes.push_back(shape);
   }
-  return shapes;
+  return mark;
+}
+
+std::string hex(const Rgb& c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(std::lround(c.r * 255)),
+                static_cast<int>(std::lround(c.g * 255)), static_cast<int>(std::lround(c.b * 255)));
+  return text;
 }
 
 bool same_colour(const Rgb& a, const Rgb& b, double tolerance) {
@@ -90,29 +91,47 @@ struct Page {
 std::vector<Page> pages() {
   RunRecord odd_title = testing::fixture_record();
   odd_title.title = "CALCAIRE \xe9TIR\xe9 \xff";  // Latin-1, not UTF-8
+  RunRecord markup_title = testing::fixture_record();
+  markup_title.title = "<b>\"J17\" & 'J18'</b>\x01\x7f";
   return {{"plain", testing::fixture_record()},
+          {"bootstrap cones", testing::fixture_with_bootstrap()},
           {"every block", testing::fixture_with_everything()},
-          {"title not in UTF-8", odd_title}};
+          {"501 planes", testing::fixture_with_many_planes()},
+          {"title not in UTF-8", odd_title},
+          {"title of markup and control characters", markup_title}};
 }
 
 const Direction& axis(const Solution& s, int k) { return k == 0 ? s.sigma1 : k == 1 ? s.sigma2 : s.sigma3; }
 
-// Each principal axis is a star of 5, 4 or 3 branches in its own colour, centred where the
-// projection puts the axis.
+// Each principal axis is the group "sigma-1" ... translated to where the projection puts
+// the axis, holding a star of 5, 4 or 3 branches centred on the group's origin, in the
+// axis's colour; a second tensor's axes are the groups "second-sigma-1" ...
 TEST(Figure, SvgAxisMarksAtTheirProjectedPlaces) {
   for (const Page& page : pages()) {
-    const auto shapes = filled_shapes(render_figure(page.record, FigureFormat::kSvg));
+    const std::string svg = render_figure(page.record, FigureFormat::kSvg);
     for (int k = 0; k < 3; ++k) {
+      const std::string id = "sigma-" + std::to_string(k + 1);
       const PagePoint want = expected_place(axis(page.record.optimized, k));
-      int found = 0;
-      for (const SvgShape& s : shapes) {
-        if (!same_colour(s.fill, kSigmaColours[k], 0.006)) continue;
-        const PagePoint at = centroid(s.vertices);
-        if (std::hypot(at.x - want.x, at.y - want.y) > 0.05) continue;
-        ++found;
-        EXPECT_EQ(s.vertices.size(), static_cast<std::size_t>(2 * (5 - k))) << page.name << ": sigma " << k + 1;
+      const SvgMark mark = svg_mark(svg, id);
+      ASSERT_EQ(mark.count, 1) << page.name << ": " << id;
+      // Two decimals in the page's text.
+      EXPECT_NEAR(mark.at.x, want.x, 0.006) << page.name << ": " << id;
+      EXPECT_NEAR(mark.at.y, want.y, 0.006) << page.name << ": " << id;
+      EXPECT_EQ(mark.fill, hex(kSigmaColours[k])) << page.name << ": " << id;
+      EXPECT_EQ(mark.vertices.size(), static_cast<std::size_t>(2 * (5 - k))) << page.name << ": " << id;
+      const PagePoint centre = centroid(mark.vertices);
+      EXPECT_LT(std::hypot(centre.x, centre.y), 0.05) << page.name << ": " << id;
+
+      const SvgMark second = svg_mark(svg, "second-" + id);
+      if (!page.record.second_tensor) {
+        EXPECT_EQ(second.count, 0) << page.name;
+        continue;
       }
-      EXPECT_EQ(found, 1) << page.name << ": sigma " << k + 1 << " expected at " << want.x << ", " << want.y;
+      ASSERT_EQ(second.count, 1) << page.name << ": second " << id;
+      const PagePoint second_want = expected_place(axis(*page.record.second_tensor, k));
+      EXPECT_NEAR(second.at.x, second_want.x, 0.006) << page.name << ": second " << id;
+      EXPECT_NEAR(second.at.y, second_want.y, 0.006) << page.name << ": second " << id;
+      EXPECT_EQ(second.fill, hex(kSecondTensorColour)) << page.name << ": second " << id;
     }
   }
 }
