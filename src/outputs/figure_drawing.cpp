@@ -154,6 +154,26 @@ void plane_mark(Canvas& canvas, double x, double y, bool twinned, const Rgb& col
   }
 }
 
+std::size_t emptiest(const std::vector<PagePoint>& marks, const std::vector<Box>& candidates, double radius) {
+  const auto marks_in = [&](const Box& b) {
+    int n = 0;
+    for (const PagePoint& m : marks) {
+      if (m.x >= b.left - radius && m.x <= b.right + radius && m.y >= b.top - radius && m.y <= b.bottom + radius) ++n;
+    }
+    return n;
+  };
+  std::size_t best = 0;
+  int fewest = -1;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const int n = marks_in(candidates[i]);
+    if (fewest < 0 || n < fewest) {
+      fewest = n;
+      best = i;
+    }
+  }
+  return best;
+}
+
 void plot_frame(Canvas& canvas, const PlotArea& a, double x_step, double y_step, int x_decimals, int y_decimals,
                 std::string_view x_name, std::string_view y_name) {
   const Font tick_font{7.5};

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "outputs/canvas.h"
 #include "outputs/figure_style.h"
@@ -42,6 +43,17 @@ void star_path(Canvas& canvas, double x, double y, int points, double outer, dou
 
 // A pole or a plane's point: filled when twinned, open when untwinned.
 void plane_mark(Canvas& canvas, double x, double y, bool twinned, const Rgb& colour, double radius = 2.8);
+
+// Where a label goes among the marks of a plot: a point of the page, a box of the page.
+struct PagePoint {
+  double x, y;
+};
+struct Box {
+  double left, top, right, bottom;
+};
+
+// The first of the candidate boxes that holds the fewest marks (each grown by `radius`).
+std::size_t emptiest(const std::vector<PagePoint>& marks, const std::vector<Box>& candidates, double radius);
 
 // A plot area mapping data (x0..x1, y0..y1) onto a box of the page.
 struct PlotArea {

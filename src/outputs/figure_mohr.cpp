@@ -4,6 +4,8 @@
 // shear stress along one direction of the plane is at most the plane's whole shear stress,
 // so every point lies inside the large circle. The threshold is a horizontal line.
 #include <algorithm>
+#include <string>
+#include <vector>
 #include <numbers>
 
 #include "outputs/figure_drawing.h"
@@ -61,17 +63,43 @@ void draw_mohr(Canvas& canvas, const RunRecord& record, const Solution& s, bool 
   canvas.stroke();
   canvas.set_dash({});
 
+  constexpr double kMarkRadius = 2.4;
+  std::vector<drawing::PagePoint> marks;
   for (const PlaneRow& p : record.planes) {
     const PlaneStress* stress = second ? (p.second ? &*p.second : nullptr) : &p.stress;
     if (!stress) continue;
-    drawing::plane_mark(canvas, a.px(stress->normal_stress), a.py(stress->shear_stress), p.twinned,
-                        plane_colour(plane_state(record, p)), 2.4);
+    const drawing::PagePoint at{a.px(stress->normal_stress), a.py(stress->shear_stress)};
+    drawing::plane_mark(canvas, at.x, at.y, p.twinned, plane_colour(plane_state(record, p)), kMarkRadius);
+    marks.push_back(at);
   }
   canvas.restore();
 
+  // The threshold's value beside its line where the fewest points are: at the right end
+  // above it by preference, else at the left end, below, or a quarter of the way along.
+  const std::string tau = "\xcf\x84_c " + fixed_text(s.threshold, 3);
+  const double width = drawing::label_width(tau, Font{8});
+  const double y = a.py(s.threshold);
+  std::vector<drawing::Box> places;
+  for (const double side : {-1.0, 1.0}) {
+    const double top = side < 0 ? y - 11 : y + 2;
+    const double right_end = a.left + a.width - 3, left_end = a.left + 3;
+    places.push_back({right_end - width, top, right_end, top + 9});
+    places.push_back({left_end, top, left_end + width, top + 9});
+  }
+  for (const double side : {-1.0, 1.0}) {
+    const double top = side < 0 ? y - 11 : y + 2;
+    for (const double along : {0.75, 0.25, 0.5}) {
+      const double centre = a.left + along * a.width;
+      places.push_back({centre - width / 2, top, centre + width / 2, top + 9});
+    }
+  }
+  const drawing::Box& place = places[drawing::emptiest(marks, places, kMarkRadius)];
+  // On a veil of white, so that a circle passing behind it does not cross its letters.
+  canvas.set_colour({1, 1, 1}, 0.8);
+  canvas.rectangle(place.left - 1, place.top, place.right - place.left + 2, place.bottom - place.top);
+  canvas.fill();
   canvas.set_colour(threshold_colour);
-  drawing::label(canvas, a.left + a.width - 3, a.py(s.threshold) - 3, "\xcf\x84_c " + fixed_text(s.threshold, 3),
-                 Font{8}, Align::kRight);
+  drawing::label(canvas, place.left, place.bottom - 1.5, tau, Font{8});
   // The principal stresses named above the box, where no point can hide them.
   canvas.set_colour(kInk);
   canvas.set_line_width(0.8);

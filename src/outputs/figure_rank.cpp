@@ -20,38 +20,11 @@ namespace {
 
 constexpr double kLaneHeight = 12;  // points, each of the two lanes
 
-struct Box {
-  double left, top, right, bottom;
-};
-
-// The marks of the curve that fall in the box (grown by the marks' radius).
-int marks_in(const std::vector<std::pair<double, double>>& marks, const Box& b, double radius) {
-  int n = 0;
-  for (const auto& [x, y] : marks) {
-    if (x >= b.left - radius && x <= b.right + radius && y >= b.top - radius && y <= b.bottom + radius) ++n;
-  }
-  return n;
-}
-
-// The first of the candidate boxes that holds the fewest marks.
-std::size_t emptiest(const std::vector<std::pair<double, double>>& marks, const std::vector<Box>& candidates,
-                     double radius) {
-  std::size_t best = 0;
-  int fewest = -1;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const int n = marks_in(marks, candidates[i], radius);
-    if (fewest < 0 || n < fewest) {
-      fewest = n;
-      best = i;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 void draw_rank_diagram(Canvas& canvas, const RunRecord& record) {
   using drawing::Align;
+  using drawing::Box;
   using drawing::Font;
   const Solution& s = record.optimized;
   const int n = std::max<int>(1, static_cast<int>(record.planes.size()));
@@ -98,14 +71,14 @@ void draw_rank_diagram(Canvas& canvas, const RunRecord& record) {
   canvas.stroke();
   canvas.set_dash({});
 
-  std::vector<std::pair<double, double>> marks;
+  std::vector<drawing::PagePoint> marks;
   const double tick = std::clamp(0.6 * a.width / n, 0.4, 1.2);
   for (const PlaneRow& p : record.planes) {
     const double x = a.px(p.stress.rank);
     const double y = a.py(p.stress.shear_stress);
     const Rgb colour = plane_colour(plane_state(record, p));
     drawing::plane_mark(canvas, x, y, p.twinned, colour, radius);
-    marks.emplace_back(x, y);
+    marks.push_back({x, y});
     canvas.set_colour(colour);
     canvas.set_line_width(tick);
     const double lane = lanes_top + (p.twinned ? 0 : kLaneHeight);
@@ -130,7 +103,7 @@ void draw_rank_diagram(Canvas& canvas, const RunRecord& record) {
                                        {left, ty + 2, left + tw, ty + 11},
                                        {right - tw, ty + 2, right, ty + 11},
                                        {left, ty - 11, left + tw, ty - 2}};
-  const Box& tb = tau_places[emptiest(marks, tau_places, radius)];
+  const Box& tb = tau_places[drawing::emptiest(marks, tau_places, radius)];
   drawing::label(canvas, tb.left, tb.bottom - 1.5, tau, small);
 
   // The threshold rank: beside its line, at the top or just above the lanes.
@@ -140,9 +113,9 @@ void draw_rank_diagram(Canvas& canvas, const RunRecord& record) {
                                         {rank_x - 3 - rw, a.top + 2, rank_x - 3, a.top + 11},
                                         {rank_x + 3, curve_bottom - 11, rank_x + 3 + rw, curve_bottom - 2},
                                         {rank_x - 3 - rw, curve_bottom - 11, rank_x - 3, curve_bottom - 2}};
-  std::vector<std::pair<double, double>> marks_and_tau = marks;
-  for (double x = tb.left; x <= tb.right; x += 2) marks_and_tau.emplace_back(x, (tb.top + tb.bottom) / 2);
-  const Box& rb = rank_places[emptiest(marks_and_tau, rank_places, radius)];
+  std::vector<drawing::PagePoint> marks_and_tau = marks;
+  for (double x = tb.left; x <= tb.right; x += 2) marks_and_tau.push_back({x, (tb.top + tb.bottom) / 2});
+  const Box& rb = rank_places[drawing::emptiest(marks_and_tau, rank_places, radius)];
   drawing::label(canvas, rb.left, rb.bottom - 1.5, rank, small);
 
   drawing::plot_frame(canvas, a, step, 0.25, 0, 2, "rank under the optimized tensor (1 = highest shear stress)",

@@ -87,6 +87,27 @@ void draw_axes(Canvas& canvas, const Solution& s, const Rgb* colours, const std:
   }
 }
 
+// "  σ1 2°/4°  σ2 5°/10°  σ3 6°/11°": the half-angles of the 68% and 95% cones.
+// A cone without a size (no replicate succeeded) is a dash.
+std::string cone_sizes(const Uncertainty& u) {
+  const auto angle = [](double a) {
+    return std::isfinite(a) ? std::to_string(std::lround(a)) + "\xc2\xb0" : std::string("\xe2\x80\x94");
+  };
+  std::string text;
+  for (int k = 0; k < 3; ++k) {
+    text += "  \xcf\x83_" + std::to_string(k + 1) + " " + angle(u.cones[k].half_angle_68) + "/" +
+            angle(u.cones[k].half_angle_95);
+  }
+  return text;
+}
+
+void cone_mark(Canvas& canvas, double x, double y, const Rgb& colour) {
+  canvas.set_colour(colour);
+  canvas.set_line_width(1.0);
+  canvas.circle(x, y, 5);
+  canvas.stroke();
+}
+
 // One legend row: a symbol drawn by `mark` at the row's left, then the text.
 template <typename Mark>
 void legend_row(Canvas& canvas, double x, double y, const std::string& markup, Mark mark) {
@@ -99,7 +120,11 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
   const Solution& s = record.optimized;
   const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
   const double top = kNetCentreY + kNetRadius + 38;
-  constexpr double kRow = 15;
+  // Two tensors with their cones fill the second column to the page's foot: rows closer.
+  const bool two = record.second_tensor.has_value();
+  const bool second_cones = two && record.second_uncertainty;
+  const int rows = (two ? 5 : 4) + (record.uncertainty ? 2 : 0) + (second_cones ? 1 : 0);
+  const double kRow = rows > 7 ? 13.5 : 15;
   canvas.set_colour(kInk);
   drawing::text(canvas, 28, top - 16, "Principal stresses", Font{8.5, true});
   drawing::text(canvas, 150, top - 16, "Poles of the twin planes, as in the diagrams", Font{8.5, true});
@@ -126,7 +151,6 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
   x = 150;
   y = top;
   // Each row says where the plane's resolved shear stress lies against the threshold.
-  const bool two = record.second_tensor.has_value();
   const char* names[2][3] = {
       {two ? "untwinned, below both \xcf\x84_c" : "untwinned, below \xcf\x84_c", "",
        two ? "untwinned, above a \xcf\x84_c" : "untwinned, above \xcf\x84_c"},
@@ -155,17 +179,13 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
                  }
                });
     y += kRow;
-    std::string cones = "cones 68% (dashed), 95%:";
-    for (int k = 0; k < 3; ++k) {
-      cones += "  \xcf\x83_" + std::to_string(k + 1) + " " + std::to_string(std::lround(u.cones[k].half_angle_68)) +
-               "\xc2\xb0/" + std::to_string(std::lround(u.cones[k].half_angle_95)) + "\xc2\xb0";
-    }
-    legend_row(canvas, x, y, cones, [&](double mx, double my) {
-      canvas.set_colour(kInk);
-      canvas.set_line_width(1.0);
-      canvas.circle(mx, my, 5);
-      canvas.stroke();
-    });
+    legend_row(canvas, x, y, (two ? "1st tensor's cones 68% (dashed), 95%:" : "cones 68% (dashed), 95%:") + cone_sizes(u),
+               [&](double mx, double my) { cone_mark(canvas, mx, my, kInk); });
+    y += kRow;
+  }
+  if (second_cones) {
+    legend_row(canvas, x, y, "2nd tensor's cones 68% (dashed), 95%:" + cone_sizes(*record.second_uncertainty),
+               [&](double mx, double my) { cone_mark(canvas, mx, my, kSecondTensorColour); });
   }
 }
 
@@ -176,8 +196,8 @@ void draw_stereonet(Canvas& canvas, const RunRecord& record) {
   drawing::text(canvas, 24, kPanelTitleBaseline, "Stereonet: lower hemisphere, equal area", Font{10.5, true});
 
   draw_net_frame(canvas);
-  // A second tensor's replicates and cones in its own colour (their sizes are in the
-  // summary and the JSON; the legend gives the first tensor's).
+  // A second tensor's replicates and cones in its own colour; the legend gives the sizes
+  // of both tensors' cones.
   const Rgb second[3] = {kSecondTensorColour, kSecondTensorColour, kSecondTensorColour};
   if (record.uncertainty) draw_cloud(canvas, *record.uncertainty, kSigmaColours);
   if (record.second_tensor && record.second_uncertainty) draw_cloud(canvas, *record.second_uncertainty, second);
