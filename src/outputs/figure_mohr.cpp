@@ -75,7 +75,7 @@ void draw_mohr(Canvas& canvas, const RunRecord& record, const Solution& s, bool 
   canvas.restore();
 
   // The threshold's value beside its line where the fewest points are: at the right end
-  // above it by preference, else at the left end, below, or a quarter of the way along.
+  // above it by preference, else at the left end, below, or an eighth of the way along.
   const std::string tau = "\xcf\x84_c " + fixed_text(s.threshold, 3);
   const double width = drawing::label_width(tau, Font{8});
   const double y = a.py(s.threshold);
@@ -88,7 +88,7 @@ void draw_mohr(Canvas& canvas, const RunRecord& record, const Solution& s, bool 
   }
   for (const double side : {-1.0, 1.0}) {
     const double top = side < 0 ? y - 11 : y + 2;
-    for (const double along : {0.75, 0.25, 0.5}) {
+    for (const double along : {0.875, 0.75, 0.625, 0.5, 0.375, 0.25, 0.125}) {
       const double centre = a.left + along * a.width;
       places.push_back({centre - width / 2, top, centre + width / 2, top + 9});
     }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "fixture_record.h"
+#include "outputs/figure_drawing.h"
 #include "outputs/figure_style.h"
+#include "outputs/value_text.h"
 #include "scratch_folder.h"
 
 namespace tavrin::outputs {
@@ -133,6 +135,74 @@ TEST(Figure, SvgAxisMarksAtTheirProjectedPlaces) {
       EXPECT_NEAR(second.at.y, second_want.y, 0.006) << page.name << ": second " << id;
       EXPECT_EQ(second.fill, hex(kSecondTensorColour)) << page.name << ": second " << id;
     }
+  }
+}
+
+// The Mohr diagrams' points (circles of radius 2.4, or 1.9 when open) and their tau_c
+// labels ("τ", then a subscript c, then the value, at 8 points), read from the SVG page.
+struct MohrLabel {
+  double left, baseline, width;
+};
+
+int points_under(const std::string& svg, const MohrLabel& label) {
+  const std::regex circle_re(R"re(<path d="M([-0-9.]+) ([-0-9.]+) A(2\.4|1\.9) )re");
+  int n = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), circle_re); it != std::sregex_iterator(); ++it) {
+    const double r = std::stod((*it)[3]);
+    const double x = std::stod((*it)[1]) - r, y = std::stod((*it)[2]);
+    n += x >= label.left - r && x <= label.left + label.width + r && y >= label.baseline - 7.5 - r &&
+         y <= label.baseline + 1.5 + r;
+  }
+  return n;
+}
+
+std::vector<MohrLabel> mohr_labels(const std::string& svg, const Solution& first, const Solution* second) {
+  const std::regex tau_re(R"re(<text x="([-0-9.]+)" y="([-0-9.]+)" font-size="8" fill="[^"]*">\xcf\x84</text>)re");
+  std::vector<MohrLabel> labels;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tau_re); it != std::sregex_iterator(); ++it) {
+    const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+    if (x < 440 || y > 390) continue;  // the rank diagram's label
+    const Solution& s = labels.empty() ? first : *second;
+    labels.push_back({x, y, drawing::label_width("\xcf\x84_c " + fixed_text(s.threshold, 3), drawing::Font{8})});
+  }
+  return labels;
+}
+
+// The tau_c label of a Mohr diagram sits beside its line where it hides no point when the
+// line has such a place, and where points crowd the whole line it hides fewer than at the
+// line's right end, where it used to stand.
+TEST(Figure, MohrThresholdLabelKeepsClearOfThePoints) {
+  struct Case {
+    const char* name;
+    RunRecord record;
+    int diagram;
+    bool clear_place_exists;
+  };
+  const Case cases[] = {
+      {"plain", testing::fixture_record(), 0, true},
+      {"likelihood", testing::fixture_with_likelihood(), 0, true},
+      {"two tensors: the first", testing::fixture_with_everything(), 0, false},
+      {"two tensors: the second", testing::fixture_with_everything(), 1, true},
+      {"501 planes", testing::fixture_with_many_planes(), 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string svg = render_figure(c.record, FigureFormat::kSvg);
+    const Solution* second = c.record.second_tensor ? &*c.record.second_tensor : nullptr;
+    const auto labels = mohr_labels(svg, c.record.optimized, second);
+    ASSERT_EQ(labels.size(), second ? 2u : 1u) << c.name;
+    const MohrLabel& label = labels[c.diagram];
+    const int under = points_under(svg, label);
+    if (c.clear_place_exists) {
+      EXPECT_EQ(under, 0) << c.name << ": label at " << label.left << ", " << label.baseline;
+      continue;
+    }
+    // The right end, above the line: the box's right edge 3 points inside the frame.
+    const double frame_right = c.diagram == 0 ? (second ? 470 + 160 : 476 + 200) : 660 + 160;
+    const Solution& s = c.diagram == 0 ? c.record.optimized : *second;
+    const double side = second ? 160 : 200;
+    const double line = kPanelTitleBaseline + 16 + side - (s.threshold + 0.6) / 1.2 * side;
+    const MohrLabel old_place{frame_right - 3 - label.width, line - 3.5, label.width};
+    EXPECT_LT(under, points_under(svg, old_place)) << c.name;
   }
 }
 
