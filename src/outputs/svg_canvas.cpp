@@ -14,7 +14,7 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // Two decimals, trailing zeros dropped, never "-0".
 std::string number(double v) {
-  if (!std::isfinite(v)) throw std::runtime_error("a coordinate of the figure is not a finite number");
+  if (!std::isfinite(v)) throw std::runtime_error("a coordinate is not a finite number");
   char text[48];
   std::snprintf(text, sizeof text, "%.2f", v);
   std::string s = text;

@@ -206,6 +206,34 @@ TEST(Figure, MohrThresholdLabelKeepsClearOfThePoints) {
   }
 }
 
+// The legend gives the sizes of the cones of each tensor that has them; a cone without a
+// size (no replicate succeeded) shows a dash, not the integer a NaN rounds to.
+TEST(Figure, LegendGivesTheConesOfEachTensor) {
+  RunRecord no_size = testing::fixture_with_bootstrap();
+  no_size.uncertainty->cones[1].half_angle_95 = std::nan("");
+  struct Case {
+    const char* name;
+    RunRecord record;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"no bootstrap", testing::fixture_record(), {}, {"cones 68%"}},
+      {"one tensor", testing::fixture_with_bootstrap(), {">cones 68% (dashed), 95%:"}, {"tensor's cones"}},
+      {"two tensors",
+       testing::fixture_with_everything(),
+       {">1st tensor's cones 68% (dashed), 95%:", ">2nd tensor's cones 68% (dashed), 95%:",
+        "18\xc2\xb0/34\xc2\xb0"},
+       {}},
+      {"a cone without a size", no_size, {"\xc2\xb0/\xe2\x80\x94"}, {"-92233", "nan"}},
+  };
+  for (const Case& c : cases) {
+    const std::string svg = render_figure(c.record, FigureFormat::kSvg);
+    for (const std::string& text : c.present) EXPECT_NE(svg.find(text), std::string::npos) << c.name << ": " << text;
+    for (const std::string& text : c.absent) EXPECT_EQ(svg.find(text), std::string::npos) << c.name << ": " << text;
+  }
+}
+
 // The same places on the PNG page hold the axes' colours, drawn over every pole and cone.
 TEST(Figure, PngAxisColoursAtTheirProjectedPixels) {
   for (const Page& page : pages()) {
