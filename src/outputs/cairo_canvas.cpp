@@ -7,6 +7,13 @@
 
 namespace tavrin::outputs {
 
+CairoCanvas::CairoCanvas(cairo_t* cr) : cr_(cr) {
+  cairo_font_options_t* options = cairo().font_options_create();
+  cairo().font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo().set_font_options(cr_, options);
+  cairo().font_options_destroy(options);
+}
+
 void CairoCanvas::new_path() { cairo().new_path(cr_); }
 void CairoCanvas::move_to(double x, double y) { cairo().move_to(cr_, x, y); }
 void CairoCanvas::line_to(double x, double y) { cairo().line_to(cr_, x, y); }

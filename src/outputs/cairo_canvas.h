@@ -10,7 +10,10 @@ namespace tavrin::outputs {
 
 class CairoCanvas final : public Canvas {
  public:
-  explicit CairoCanvas(cairo_t* cr) : cr_(cr) {}
+  // Text is placed with the font's own advances, unrounded, as on the SVG page and in the
+  // widths the layout uses (font_metrics.h): on an image surface cairo would otherwise
+  // round each glyph's advance to whole pixels.
+  explicit CairoCanvas(cairo_t* cr);
 
   void new_path() override;
   void move_to(double x, double y) override;
