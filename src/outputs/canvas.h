@@ -1,9 +1,9 @@
 // The surface the figure page is drawn on: the few operations the page uses, in the model
 // of a vector drawing library (a current path built of lines and circles, then filled or
 // stroked; a graphics state of colour, line width, dash, transformation and clip, saved and
-// restored). Two backends: cairo (PDF and PNG, cairo_canvas.h) and SVG text written here
-// without any library (svg_canvas.h), so the command line and the browser draw the page
-// with one drawing code.
+// restored). Two backends: cairo for PDF and PNG (cairo_canvas.h), and SVG text that the
+// program writes itself, without any library (svg_canvas.h); the command line and the
+// browser draw the page with one drawing code.
 //
 // Units are the page's points, x to the right and y downward from the top-left corner;
 // angles are radians, positive turning from +x toward +y (clockwise on the page). Text is
