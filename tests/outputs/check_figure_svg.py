@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads back every SVG figure page of the fixture records (a single tensor, cones, two
 tensors, 501 planes, a title of markup) with an XML parser, and checks that each is a
-well-formed SVG document of the page's size, with no number that is not finite, and with
+well-formed SVG document of the page's size, with no number that is not finite (in an
+attribute or in a text), and with
 the three principal axes' groups "sigma-1" to "sigma-3" once each (and a second tensor's
 when the record has one, as its JSON document says).
 
@@ -16,7 +17,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 SVG = "{http://www.w3.org/2000/svg}"
-NOT_FINITE = re.compile(r"nan|inf", re.IGNORECASE)
+NOT_FINITE = re.compile(r"\b(nan|inf|infinity)\b", re.IGNORECASE)
 
 
 def problems_of(path):
@@ -31,6 +32,8 @@ def problems_of(path):
         for name, value in element.attrib.items():
             if name != "id" and NOT_FINITE.search(value):
                 problems.append(f"{element.tag} {name}='{value[:40]}'")
+        if element.text and NOT_FINITE.search(element.text):
+            problems.append(f"{element.tag} text '{element.text[:40]}'")
     ids = [e.get("id") for e in root.iter() if e.get("id")]
     document = json.loads(path.with_suffix(".json").read_text(encoding="utf-8"))
     wanted = ["sigma-1", "sigma-2", "sigma-3"]
