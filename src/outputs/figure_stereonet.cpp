@@ -124,7 +124,7 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
   const bool two = record.second_tensor.has_value();
   const bool second_cones = two && record.second_uncertainty;
   const int rows = (two ? 5 : 4) + (record.uncertainty ? 2 : 0) + (second_cones ? 1 : 0);
-  const double kRow = rows > 7 ? 13.5 : 15;
+  const double row_step = rows > 7 ? 13.5 : 15;
   canvas.set_colour(kInk);
   drawing::text(canvas, 28, top - 16, "Principal stresses", Font{8.5, true});
   drawing::text(canvas, 150, top - 16, "Poles of the twin planes, as in the diagrams", Font{8.5, true});
@@ -132,14 +132,14 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
   // Column 1: the principal axes.
   double x = 28;
   double y = top;
-  for (int k = 0; k < 3; ++k, y += kRow) {
+  for (int k = 0; k < 3; ++k, y += row_step) {
     legend_row(canvas, x, y, "\xcf\x83_" + std::to_string(k + 1) + "  " + direction_text(*axes[k]),
                [&](double mx, double my) { drawing::axis_mark(canvas, mx, my, k, kSigmaColours[k], 0.8); });
   }
   if (record.second_tensor) {
     const Solution& t = *record.second_tensor;
     const Direction* second[3] = {&t.sigma1, &t.sigma2, &t.sigma3};
-    for (int k = 0; k < 3; ++k, y += kRow) {
+    for (int k = 0; k < 3; ++k, y += row_step) {
       legend_row(canvas, x, y, "2nd \xcf\x83_" + std::to_string(k + 1) + "  " + direction_text(*second[k]),
                  [&](double mx, double my) { drawing::axis_mark(canvas, mx, my, k, kSecondTensorColour, 0.8); });
     }
@@ -163,7 +163,7 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
       legend_row(canvas, x, y, text, [&](double mx, double my) {
         drawing::plane_mark(canvas, mx, my, twinned == 1, plane_colour(static_cast<PlaneState>(state)));
       });
-      y += kRow;
+      y += row_step;
     }
   }
 
@@ -178,10 +178,10 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
                    canvas.fill();
                  }
                });
-    y += kRow;
+    y += row_step;
     legend_row(canvas, x, y, (two ? "1st tensor's cones 68% (dashed), 95%:" : "cones 68% (dashed), 95%:") + cone_sizes(u),
                [&](double mx, double my) { cone_mark(canvas, mx, my, kInk); });
-    y += kRow;
+    y += row_step;
   }
   if (second_cones) {
     legend_row(canvas, x, y, "2nd tensor's cones 68% (dashed), 95%:" + cone_sizes(*record.second_uncertainty),
