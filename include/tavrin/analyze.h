@@ -34,4 +34,11 @@ void write_json(const Result& result, const std::string& path);
 std::string json_text(const Result& result);
 void write_figure(const Result& result, const std::string& path);
 
+// The figure page as an SVG document, drawn by the same code as write_figure's pages and
+// needing no drawing library. The principal axes' marks are the groups with ids
+// "sigma-1", "sigma-2" and "sigma-3", each with transform="translate(x y)" at the axis's
+// place in page points (x right, y down; the stereonet's centre and radius are in
+// docs/api.md). Throws Error when a number of the result to draw is not finite.
+std::string figure_svg(const Result& result);
+
 }  // namespace tavrin

@@ -3,12 +3,14 @@
 #include "tavrin/analyze.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "api/record_builder.h"
 #include "api/result_conversion.h"
 #include "api/sample_access.h"
 #include "core/inversion.h"
 #include "outputs/figure.h"
+#include "outputs/figure_svg.h"
 #include "outputs/json_output.h"
 #include "tavrin/error.h"
 
@@ -69,6 +71,14 @@ void write_json(const Result& result, const std::string& path) {
 
 void write_figure(const Result& result, const std::string& path) {
   if (const auto problem = outputs::write_figure(api::run_record(result), path)) throw Error(path, 0, 0, *problem);
+}
+
+std::string figure_svg(const Result& result) {
+  try {
+    return outputs::figure_svg(api::run_record(result));
+  } catch (const std::runtime_error& e) {
+    throw Error("", 0, 0, std::string("Cannot draw the figure; ") + e.what());
+  }
 }
 
 }  // namespace tavrin

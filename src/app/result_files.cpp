@@ -11,7 +11,7 @@ std::optional<std::string> check_result_paths(const CommandLine& cl) {
     if (path->empty()) continue;
     if (const auto problem = records::check_writable(*path)) return *problem;
   }
-  if (!cl.plot_path.empty()) return outputs::check_figure_library();
+  if (!cl.plot_path.empty()) return outputs::check_figure_library(cl.plot_path);
   return std::nullopt;
 }
 

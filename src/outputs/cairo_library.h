@@ -5,18 +5,17 @@
 #pragma once
 
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 // Every function of the library the figure uses, without its "cairo_" prefix.
 #define TAVRIN_CAIRO_FUNCTIONS(F)                                                                        \
-  F(arc) F(clip) F(close_path) F(create) F(destroy) F(fill) F(fill_preserve) F(image_surface_create)     \
+  F(arc) F(clip) F(close_path) F(create) F(destroy) F(fill) F(fill_preserve) F(font_options_create)      \
+  F(font_options_destroy) F(font_options_set_hint_metrics) F(image_surface_create) F(set_font_options)   \
   F(line_to) F(move_to) F(new_path) F(new_sub_path) F(paint) F(pdf_surface_create_for_stream)            \
   F(pdf_surface_set_metadata) F(rectangle) F(restore) F(rotate) F(save) F(scale) F(select_font_face)     \
   F(set_dash) F(set_font_size) F(set_line_join) F(set_line_width) F(set_source_rgb) F(set_source_rgba)   \
   F(show_page) F(show_text) F(status) F(status_to_string) F(stroke) F(surface_destroy) F(surface_finish) \
-  F(surface_status) F(surface_write_to_png_stream) F(svg_surface_create_for_stream)                      \
-  F(svg_surface_set_document_unit) F(text_extents) F(translate)
+  F(surface_status) F(surface_write_to_png_stream) F(text_extents) F(translate)
 
 namespace tavrin::outputs {
 

@@ -7,8 +7,10 @@
 #include <stdexcept>
 
 #include "outputs/cairo_library.h"
-#include "outputs/figure_drawing.h"
-#include "outputs/figure_panels.h"
+#include "outputs/cairo_canvas.h"
+#include "outputs/figure_page.h"
+#include "outputs/figure_svg.h"
+#include "outputs/utf8_text.h"
 #include "records/whole_files.h"
 
 namespace tavrin::outputs {
@@ -29,12 +31,8 @@ using Surface = std::unique_ptr<cairo_surface_t, decltype(CairoLibrary::surface_
 using Context = std::unique_ptr<cairo_t, decltype(CairoLibrary::destroy)>;
 
 void draw_page(cairo_t* cr, const RunRecord& record) {
-  cairo().set_source_rgb(cr, 1, 1, 1);
-  cairo().paint(cr);
-  panels::draw_header(cr, record);
-  panels::draw_stereonet(cr, record);
-  panels::draw_mohr_diagrams(cr, record);
-  panels::draw_rank_diagram(cr, record);
+  CairoCanvas canvas(cr);
+  draw_figure_page(canvas, record);
   cairo().show_page(cr);
 }
 
@@ -50,7 +48,9 @@ std::variant<FigureFormat, std::string> figure_format_for(const std::string& pat
   return "The figure file '" + path + "' does not end in .pdf, .svg or .png";
 }
 
-std::optional<std::string> check_figure_library() {
+std::optional<std::string> check_figure_library(const std::string& path) {
+  const auto format = figure_format_for(path);
+  if (const auto* f = std::get_if<FigureFormat>(&format); f && *f == FigureFormat::kSvg) return std::nullopt;
   try {
     (void)cairo();
   } catch (const std::runtime_error& e) {
@@ -60,6 +60,7 @@ std::optional<std::string> check_figure_library() {
 }
 
 std::string render_figure(const RunRecord& record, FigureFormat format) {
+  if (format == FigureFormat::kSvg) return figure_svg(record);
   std::string bytes;
   if (format == FigureFormat::kPng) {
     Surface surface(cairo().image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kPageWidth * kPngPixelsPerPoint),
@@ -75,19 +76,13 @@ std::string render_figure(const RunRecord& record, FigureFormat format) {
     return bytes;
   }
 
-  Surface surface(format == FigureFormat::kPdf
-                      ? cairo().pdf_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight)
-                      : cairo().svg_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight),
+  Surface surface(cairo().pdf_surface_create_for_stream(append_to_string, &bytes, kPageWidth, kPageHeight),
                   cairo().surface_destroy);
   check(cairo().surface_status(surface.get()));
-  if (format == FigureFormat::kPdf) {
-    const std::string title = drawing::valid_utf8(record.title);
-    const std::string creator = drawing::valid_utf8(record.program + " " + record.version);
-    cairo().pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo().pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
-  } else {
-    cairo().svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
-  }
+  const std::string title = valid_utf8(record.title);
+  const std::string creator = valid_utf8(record.program + " " + record.version);
+  cairo().pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo().pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
   {
     Context cr(cairo().create(surface.get()), cairo().destroy);
     draw_page(cr.get(), record);
@@ -110,26 +105,4 @@ std::optional<std::string> write_figure(const RunRecord& record, const std::stri
   return records::write_file_atomically(path, bytes);
 }
 
-namespace panels {
-
-PlaneState plane_state(const RunRecord& record, const PlaneRow& p) {
-  if (!record.second_tensor) return p.stress.explained ? PlaneState::kExplained : PlaneState::kUnexplained;
-  const bool by_second = p.second && p.second->explained;
-  if (p.twinned) {
-    if (p.stress.explained) return PlaneState::kExplained;
-    return by_second ? PlaneState::kSecondOnly : PlaneState::kUnexplained;
-  }
-  return p.stress.explained && by_second ? PlaneState::kExplained : PlaneState::kUnexplained;
-}
-
-Rgb plane_colour(PlaneState state) {
-  switch (state) {
-    case PlaneState::kSecondOnly: return kSecondExplainedColour;
-    case PlaneState::kUnexplained: return kUnexplainedColour;
-    case PlaneState::kExplained: break;
-  }
-  return kExplainedColour;
-}
-
-}  // namespace panels
 }  // namespace tavrin::outputs

@@ -1,7 +1,8 @@
 // The figure page of a run: a header (sample title, result, settings), a lower-hemisphere
 // equal-area stereonet of the principal axes and the poles, a Mohr diagram in reduced units
-// and the rank diagram. One drawing code for PDF, SVG and PNG; figure_style.h holds the
-// page geometry and the colours.
+// and the rank diagram. One drawing code (figure_page.h) on two backends: cairo for PDF and
+// PNG, loaded when first needed, and the SVG text of svg_canvas.h, which needs no library;
+// figure_style.h holds the page geometry and the colours.
 #pragma once
 
 #include <optional>
@@ -19,12 +20,13 @@ enum class FigureFormat { kPdf, kSvg, kPng };
 std::variant<FigureFormat, std::string> figure_format_for(const std::string& path);
 
 // The file's bytes. Throws std::runtime_error naming cairo's status if cairo fails (it does
-// not for any record; only when memory runs out).
+// not for any record; only when memory runs out), or when a number to draw is not finite.
 std::string render_figure(const RunRecord& record, FigureFormat format);
 
-// Nothing when the drawing library can be loaded, else one sentence: a run asked for a
-// figure checks it before it starts rather than failing at its end.
-std::optional<std::string> check_figure_library();
+// Nothing when the figure of the path's format can be drawn (an SVG page always can; PDF
+// and PNG need the drawing library loaded), else one sentence: a run asked for a figure
+// checks it before it starts rather than failing at its end.
+std::optional<std::string> check_figure_library(const std::string& path);
 
 // Renders the page in the format of the path's extension and writes it through a temporary
 // file; nothing on success, else one sentence.

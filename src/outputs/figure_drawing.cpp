@@ -5,57 +5,14 @@
 #include <numbers>
 #include <vector>
 
+#include "outputs/font_metrics.h"
 #include "outputs/value_text.h"
 
 namespace tavrin::outputs::drawing {
 namespace {
 
-constexpr const char* kFontFamily = "DejaVu Sans";
 constexpr double kSubscriptSize = 0.72;   // of the font size
 constexpr double kSubscriptDrop = 0.28;   // of the font size, below the baseline
-
-void select(cairo_t* cr, Font font) {
-  cairo().select_font_face(cr, kFontFamily, CAIRO_FONT_SLANT_NORMAL,
-                         font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo().set_font_size(cr, font.size);
-}
-
-double advance(cairo_t* cr, const std::string& utf8) {
-  cairo_text_extents_t e;
-  cairo().text_extents(cr, utf8.c_str(), &e);
-  return e.x_advance;
-}
-
-// Length of the UTF-8 sequence starting at text[i], or 0 when it is not one.
-std::size_t sequence_length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t n;
-  std::uint32_t code;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    n = 2;
-    code = lead & 0x1f;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    n = 3;
-    code = lead & 0x0f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    n = 4;
-    code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xc0) != 0x80) return 0;
-    code = code << 6 | (byte(i + k) & 0x3f);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-  if ((n == 3 && code < 0x800) || (n == 4 && code < 0x10000) || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff) {
-    return 0;
-  }
-  return n;
-}
 
 // A markup string cut into runs of normal and subscript text.
 struct Run {
@@ -76,7 +33,7 @@ std::vector<Run> runs_of(std::string_view markup) {
         low = markup.substr(i + 2, end - (i + 2));
         i = close == std::string_view::npos ? end : end + 1;
       } else {
-        const std::size_t n = std::max<std::size_t>(1, sequence_length(markup, i + 1));
+        const std::size_t n = next_character(markup, i + 1).length;
         low = markup.substr(i + 1, n);
         i += 1 + n;
       }
@@ -102,153 +59,152 @@ double start_x(double x, double width, Align align) {
 
 }  // namespace
 
-void set_colour(cairo_t* cr, const Rgb& c, double alpha) { cairo().set_source_rgba(cr, c.r, c.g, c.b, alpha); }
-
 Rgb lighter(const Rgb& c, double amount) {
   return {c.r + (1 - c.r) * amount, c.g + (1 - c.g) * amount, c.b + (1 - c.b) * amount};
 }
 
-std::string valid_utf8(std::string_view text) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t n = sequence_length(text, i);
-    if (n == 0) {
-      out += "\xef\xbf\xbd";
-      ++i;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
-    }
-  }
-  return out;
-}
+double text_width(std::string_view t, Font font) { return text_advance(t, font); }
 
-double text_width(cairo_t* cr, std::string_view t, Font font) {
-  select(cr, font);
-  return advance(cr, valid_utf8(t));
-}
-
-double text(cairo_t* cr, double x, double y, std::string_view t, Font font, Align align) {
-  select(cr, font);
+double text(Canvas& canvas, double x, double y, std::string_view t, Font font, Align align) {
   const std::string utf8 = valid_utf8(t);
-  const double width = advance(cr, utf8);
-  cairo().move_to(cr, start_x(x, width, align), y);
-  cairo().show_text(cr, utf8.c_str());
-  cairo().new_path(cr);
-  return width;
+  canvas.text(x, y, utf8, font, align);
+  return text_advance(utf8, font);
 }
 
-double label_width(cairo_t* cr, std::string_view markup, Font font) {
+double label_width(std::string_view markup, Font font) {
   double width = 0;
   for (const Run& r : runs_of(markup)) {
-    width += text_width(cr, r.text, r.subscript ? Font{font.size * kSubscriptSize, font.bold} : font);
+    width += text_width(r.text, r.subscript ? Font{font.size * kSubscriptSize, font.bold} : font);
   }
   return width;
 }
 
-double label(cairo_t* cr, double x, double y, std::string_view markup, Font font, Align align) {
-  const double width = label_width(cr, markup, font);
+double label(Canvas& canvas, double x, double y, std::string_view markup, Font font, Align align) {
+  const std::vector<Run> runs = runs_of(markup);
+  // Plain text keeps its anchor, so that a renderer with another font still aligns it.
+  if (runs.size() == 1 && !runs[0].subscript) return text(canvas, x, y, runs[0].text, font, align);
+  const double width = label_width(markup, font);
   double at = start_x(x, width, align);
-  for (const Run& r : runs_of(markup)) {
+  for (const Run& r : runs) {
     if (r.subscript) {
-      at += text(cr, at, y + font.size * kSubscriptDrop, r.text, Font{font.size * kSubscriptSize, font.bold});
+      at += text(canvas, at, y + font.size * kSubscriptDrop, r.text, Font{font.size * kSubscriptSize, font.bold});
     } else {
-      at += text(cr, at, y, r.text, font);
+      at += text(canvas, at, y, r.text, font);
     }
   }
   return width;
 }
 
-std::string fitted(cairo_t* cr, std::string_view t, Font font, double width) {
+std::string fitted(std::string_view t, Font font, double width) {
   std::string utf8 = valid_utf8(t);
-  if (text_width(cr, utf8, font) <= width) return utf8;
+  if (text_width(utf8, font) <= width) return utf8;
   const std::string ellipsis = "\xe2\x80\xa6";
   while (!utf8.empty()) {
     // Drop one whole character from the end.
     std::size_t cut = utf8.size() - 1;
     while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xc0) == 0x80) --cut;
     utf8.erase(cut);
-    if (text_width(cr, utf8 + ellipsis, font) <= width) break;
+    if (text_width(utf8 + ellipsis, font) <= width) break;
   }
   return utf8 + ellipsis;
 }
 
-void star_path(cairo_t* cr, double x, double y, int points, double outer, double inner) {
-  cairo().new_sub_path(cr);
+void star_path(Canvas& canvas, double x, double y, int points, double outer, double inner) {
   for (int i = 0; i < 2 * points; ++i) {
     const double angle = std::numbers::pi * i / points;  // from straight up, clockwise
     const double r = i % 2 == 0 ? outer : inner;
     const double px = x + r * std::sin(angle);
     const double py = y - r * std::cos(angle);
     if (i == 0) {
-      cairo().move_to(cr, px, py);
+      canvas.move_to(px, py);
     } else {
-      cairo().line_to(cr, px, py);
+      canvas.line_to(px, py);
     }
   }
-  cairo().close_path(cr);
+  canvas.close_path();
 }
 
-void axis_mark(cairo_t* cr, double x, double y, int sigma, const Rgb& colour, double scale) {
+void axis_mark(Canvas& canvas, double x, double y, int sigma, const Rgb& colour, double scale, std::string_view id) {
   // Five, four and three branches: the more branches, the more compressive the axis.
   static constexpr int kPoints[3] = {5, 4, 3};
   static constexpr double kOuter[3] = {10.5, 9.5, 9.5};
   static constexpr double kInner[3] = {4.4, 3.6, 3.2};
-  cairo().new_path(cr);
-  star_path(cr, x, y, kPoints[sigma], kOuter[sigma] * scale, kInner[sigma] * scale);
-  set_colour(cr, colour);
-  cairo().fill_preserve(cr);
-  set_colour(cr, {1, 1, 1});
-  cairo().set_line_width(cr, 1.0 * scale);
-  cairo().set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  cairo().stroke(cr);
+  canvas.new_path();
+  canvas.begin_group(id, x, y);
+  star_path(canvas, 0, 0, kPoints[sigma], kOuter[sigma] * scale, kInner[sigma] * scale);
+  canvas.set_colour(colour);
+  canvas.fill_preserve();
+  canvas.set_colour({1, 1, 1});
+  canvas.set_line_width(1.0 * scale);
+  canvas.set_line_join(LineJoin::kMiter);
+  canvas.stroke();
+  canvas.end_group();
 }
 
-void plane_mark(cairo_t* cr, double x, double y, bool twinned, const Rgb& colour, double radius) {
-  cairo().new_path(cr);
-  set_colour(cr, colour);
+void plane_mark(Canvas& canvas, double x, double y, bool twinned, const Rgb& colour, double radius) {
+  canvas.new_path();
+  canvas.set_colour(colour);
   if (twinned) {
-    cairo().arc(cr, x, y, radius, 0, 2 * std::numbers::pi);
-    cairo().fill(cr);
+    canvas.circle(x, y, radius);
+    canvas.fill();
   } else {
-    cairo().arc(cr, x, y, radius - 0.5, 0, 2 * std::numbers::pi);
-    cairo().set_line_width(cr, 1.1);
-    cairo().stroke(cr);
+    canvas.circle(x, y, radius - 0.5);
+    canvas.set_line_width(1.1);
+    canvas.stroke();
   }
 }
 
-void plot_frame(cairo_t* cr, const PlotArea& a, double x_step, double y_step, int x_decimals, int y_decimals,
+std::size_t emptiest(const std::vector<PagePoint>& marks, const std::vector<Box>& candidates, double radius) {
+  const auto marks_in = [&](const Box& b) {
+    int n = 0;
+    for (const PagePoint& m : marks) {
+      if (m.x >= b.left - radius && m.x <= b.right + radius && m.y >= b.top - radius && m.y <= b.bottom + radius) ++n;
+    }
+    return n;
+  };
+  std::size_t best = 0;
+  int fewest = -1;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const int n = marks_in(candidates[i]);
+    if (fewest < 0 || n < fewest) {
+      fewest = n;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void plot_frame(Canvas& canvas, const PlotArea& a, double x_step, double y_step, int x_decimals, int y_decimals,
                 std::string_view x_name, std::string_view y_name) {
   const Font tick_font{7.5};
   const Font name_font{8.5};
-  set_colour(cr, kInk);
-  cairo().set_line_width(cr, 0.8);
-  cairo().rectangle(cr, a.left, a.top, a.width, a.height);
-  cairo().stroke(cr);
+  canvas.set_colour(kInk);
+  canvas.set_line_width(0.8);
+  canvas.rectangle(a.left, a.top, a.width, a.height);
+  canvas.stroke();
 
   for (double v = std::ceil(a.x0 / x_step - 1e-9) * x_step; v <= a.x1 + 1e-9; v += x_step) {
     const double x = a.px(v);
-    cairo().move_to(cr, x, a.top + a.height);
-    cairo().line_to(cr, x, a.top + a.height + 3);
-    cairo().stroke(cr);
-    text(cr, x, a.top + a.height + 12, fixed_text(std::abs(v) < x_step * 1e-6 ? 0.0 : v, x_decimals), tick_font,
+    canvas.move_to(x, a.top + a.height);
+    canvas.line_to(x, a.top + a.height + 3);
+    canvas.stroke();
+    text(canvas, x, a.top + a.height + 12, fixed_text(std::abs(v) < x_step * 1e-6 ? 0.0 : v, x_decimals), tick_font,
          Align::kCentre);
   }
   for (double v = std::ceil(a.y0 / y_step - 1e-9) * y_step; v <= a.y1 + 1e-9; v += y_step) {
     const double y = a.py(v);
-    cairo().move_to(cr, a.left, y);
-    cairo().line_to(cr, a.left - 3, y);
-    cairo().stroke(cr);
-    text(cr, a.left - 5, y + 2.6, fixed_text(std::abs(v) < y_step * 1e-6 ? 0.0 : v, y_decimals), tick_font,
+    canvas.move_to(a.left, y);
+    canvas.line_to(a.left - 3, y);
+    canvas.stroke();
+    text(canvas, a.left - 5, y + 2.6, fixed_text(std::abs(v) < y_step * 1e-6 ? 0.0 : v, y_decimals), tick_font,
          Align::kRight);
   }
-  label(cr, a.left + a.width / 2, a.top + a.height + 26, x_name, name_font, Align::kCentre);
-  cairo().save(cr);
-  cairo().translate(cr, a.left - 34, a.top + a.height / 2);
-  cairo().rotate(cr, -std::numbers::pi / 2);
-  label(cr, 0, 0, y_name, name_font, Align::kCentre);
-  cairo().restore(cr);
+  label(canvas, a.left + a.width / 2, a.top + a.height + 26, x_name, name_font, Align::kCentre);
+  canvas.save();
+  canvas.translate(a.left - 34, a.top + a.height / 2);
+  canvas.rotate(-std::numbers::pi / 2);
+  label(canvas, 0, 0, y_name, name_font, Align::kCentre);
+  canvas.restore();
 }
 
 }  // namespace tavrin::outputs::drawing

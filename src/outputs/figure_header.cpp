@@ -29,15 +29,15 @@ std::string selection_text(const Selection& s) {
 
 }  // namespace
 
-void draw_header(cairo_t* cr, const RunRecord& record) {
+void draw_header(Canvas& canvas, const RunRecord& record) {
   const Solution& s = record.optimized;
   const PlaneCounts c = count_planes(record);
   const Font title_font{13, true};
   const Font result_font{9.5, true};
   const Font small{8.5};
   double y = 30;
-  drawing::set_colour(cr, kInk);
-  drawing::text(cr, kLeft, y, drawing::fitted(cr, record.title.empty() ? "(no title)" : record.title, title_font, kWidth),
+  canvas.set_colour(kInk);
+  drawing::text(canvas, kLeft, y, drawing::fitted(record.title.empty() ? "(no title)" : record.title, title_font, kWidth),
                 title_font);
 
   // The result in one line, in the words of the figure's legends.
@@ -52,7 +52,7 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
       "   \xcf\x83_3 " + direction_text(s.sigma3) + "   R " + fixed_text(s.ratio, 3) + "   misfit " +
       fixed_text(s.misfit, 4) + "   threshold \xcf\x84_c " + fixed_text(s.threshold, 4) + " at rank " +
       std::to_string(s.threshold_rank) + " of " + std::to_string(c.kept);
-  drawing::label(cr, kLeft, y += 16, result, result_font);
+  drawing::label(canvas, kLeft, y += 16, result, result_font);
 
   // What the later stages add: differential stress, bootstrap, restarts, second tensor.
   std::vector<std::string> more;
@@ -107,7 +107,7 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   const auto join = [&](const std::vector<std::string>& pieces, Font font, std::size_t most, const char* separator) {
     std::vector<std::string> lines;
     for (const std::string& m : pieces) {
-      if (!lines.empty() && drawing::label_width(cr, lines.back() + separator + m, font) <= kWidth) {
+      if (!lines.empty() && drawing::label_width(lines.back() + separator + m, font) <= kWidth) {
         lines.back() += separator + m;
       } else if (lines.size() < most) {
         lines.push_back(m);
@@ -117,13 +117,13 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
   };
   const Font more_font{9};
   for (const std::string& line : join(more, more_font, scan.empty() ? 2 : 1, kSeparator)) {
-    drawing::label(cr, kLeft, y += 12, line, more_font);
+    drawing::label(canvas, kLeft, y += 12, line, more_font);
   }
   const Font scan_font{8};
-  for (const std::string& line : join(scan, scan_font, 2, "  ")) drawing::label(cr, kLeft, y += 10.5, line, scan_font);
+  for (const std::string& line : join(scan, scan_font, 2, "  ")) drawing::label(canvas, kLeft, y += 10.5, line, scan_font);
 
   // Settings, counts and provenance, in grey.
-  drawing::set_colour(cr, {0.3, 0.3, 0.3});
+  canvas.set_colour({0.3, 0.3, 0.3});
   const Settings& st = record.settings;
   const std::string settings = "Search: mode " + std::to_string(st.mode) + ", " + std::to_string(st.ntrial) +
                                " trials, iseed " + std::to_string(st.iseed) + ", best misfit " +
@@ -133,19 +133,19 @@ void draw_header(cairo_t* cr, const RunRecord& record) {
                                ";  selection " + selection_text(st.selection) +
                                ";  " + std::to_string(c.kept) + " planes: " + std::to_string(c.twinned) +
                                " twinned, " + std::to_string(c.untwinned) + " untwinned";
-  drawing::text(cr, kLeft, y += 12, drawing::fitted(cr, settings, small, kWidth), small);
+  drawing::text(canvas, kLeft, y += 12, drawing::fitted(settings, small, kWidth), small);
 
   std::string files = record.program + " " + record.version;
   for (const InputFile& f : record.inputs) {
     files += "   " + f.role + " " + f.path + " (sha256 " + f.sha256.substr(0, 12) + "\xe2\x80\xa6)";
   }
-  drawing::text(cr, kLeft, y += 11, drawing::fitted(cr, files, small, kWidth), small);
+  drawing::text(canvas, kLeft, y += 11, drawing::fitted(files, small, kWidth), small);
 
-  drawing::set_colour(cr, kInk);
-  cairo().set_line_width(cr, 0.6);
-  cairo().move_to(cr, kLeft, kHeaderRule);
-  cairo().line_to(cr, kPageWidth - kLeft, kHeaderRule);
-  cairo().stroke(cr);
+  canvas.set_colour(kInk);
+  canvas.set_line_width(0.6);
+  canvas.move_to(kLeft, kHeaderRule);
+  canvas.line_to(kPageWidth - kLeft, kHeaderRule);
+  canvas.stroke();
 }
 
 }  // namespace tavrin::outputs::panels

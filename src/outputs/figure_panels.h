@@ -2,16 +2,16 @@
 // figure_style.h for the stereonet's place; the other regions are fixed in their files).
 #pragma once
 
-#include "outputs/cairo_library.h"
+#include "outputs/canvas.h"
 #include "outputs/figure_style.h"
 #include "outputs/run_record.h"
 
 namespace tavrin::outputs::panels {
 
-void draw_header(cairo_t* cr, const RunRecord& record);
-void draw_stereonet(cairo_t* cr, const RunRecord& record);
-void draw_mohr_diagrams(cairo_t* cr, const RunRecord& record);
-void draw_rank_diagram(cairo_t* cr, const RunRecord& record);
+void draw_header(Canvas& canvas, const RunRecord& record);
+void draw_stereonet(Canvas& canvas, const RunRecord& record);
+void draw_mohr_diagrams(Canvas& canvas, const RunRecord& record);
+void draw_rank_diagram(Canvas& canvas, const RunRecord& record);
 
 // How a plane is coloured everywhere on the page. With one tensor: explained or not. With
 // two, a twinned plane explained only by the second tensor has the second tensor's colour,

@@ -20,38 +20,11 @@ namespace {
 
 constexpr double kLaneHeight = 12;  // points, each of the two lanes
 
-struct Box {
-  double left, top, right, bottom;
-};
-
-// The marks of the curve that fall in the box (grown by the marks' radius).
-int marks_in(const std::vector<std::pair<double, double>>& marks, const Box& b, double radius) {
-  int n = 0;
-  for (const auto& [x, y] : marks) {
-    if (x >= b.left - radius && x <= b.right + radius && y >= b.top - radius && y <= b.bottom + radius) ++n;
-  }
-  return n;
-}
-
-// The first of the candidate boxes that holds the fewest marks.
-std::size_t emptiest(const std::vector<std::pair<double, double>>& marks, const std::vector<Box>& candidates,
-                     double radius) {
-  std::size_t best = 0;
-  int fewest = -1;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const int n = marks_in(marks, candidates[i], radius);
-    if (fewest < 0 || n < fewest) {
-      fewest = n;
-      best = i;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
-void draw_rank_diagram(cairo_t* cr, const RunRecord& record) {
+void draw_rank_diagram(Canvas& canvas, const RunRecord& record) {
   using drawing::Align;
+  using drawing::Box;
   using drawing::Font;
   const Solution& s = record.optimized;
   const int n = std::max<int>(1, static_cast<int>(record.planes.size()));
@@ -72,80 +45,80 @@ void draw_rank_diagram(cairo_t* cr, const RunRecord& record) {
   const double lanes_top = curve_bottom + 4;
   const double radius = std::clamp(0.45 * a.width / n, 0.9, 2.4);
 
-  drawing::set_colour(cr, kInk);
-  drawing::text(cr, 436, 390, "Rank diagram", Font{10.5, true});
+  canvas.set_colour(kInk);
+  drawing::text(canvas, 436, 390, "Rank diagram", Font{10.5, true});
 
-  cairo().save(cr);
-  cairo().rectangle(cr, a.left, a.top, a.width, a.height);
-  cairo().clip(cr);
-  drawing::set_colour(cr, kGrid);
-  cairo().set_line_width(cr, 0.6);
+  canvas.save();
+  canvas.rectangle(a.left, a.top, a.width, a.height);
+  canvas.clip();
+  canvas.set_colour(kGrid);
+  canvas.set_line_width(0.6);
   for (double y : {a.py(0), curve_bottom + 2}) {
-    cairo().move_to(cr, a.left, y);
-    cairo().line_to(cr, a.left + a.width, y);
-    cairo().stroke(cr);
+    canvas.move_to(a.left, y);
+    canvas.line_to(a.left + a.width, y);
+    canvas.stroke();
   }
 
-  drawing::set_colour(cr, kInk);
-  cairo().set_line_width(cr, 1.0);
+  canvas.set_colour(kInk);
+  canvas.set_line_width(1.0);
   const double dash[] = {4.0, 2.5};
-  cairo().set_dash(cr, dash, 2, 0);
-  cairo().move_to(cr, a.left, a.py(s.threshold));
-  cairo().line_to(cr, a.left + a.width, a.py(s.threshold));
+  canvas.set_dash(dash);
+  canvas.move_to(a.left, a.py(s.threshold));
+  canvas.line_to(a.left + a.width, a.py(s.threshold));
   const double rank_x = a.px(s.threshold_rank + 0.5);
-  cairo().move_to(cr, rank_x, a.top);
-  cairo().line_to(cr, rank_x, a.top + a.height);
-  cairo().stroke(cr);
-  cairo().set_dash(cr, nullptr, 0, 0);
+  canvas.move_to(rank_x, a.top);
+  canvas.line_to(rank_x, a.top + a.height);
+  canvas.stroke();
+  canvas.set_dash({});
 
-  std::vector<std::pair<double, double>> marks;
+  std::vector<drawing::PagePoint> marks;
   const double tick = std::clamp(0.6 * a.width / n, 0.4, 1.2);
   for (const PlaneRow& p : record.planes) {
     const double x = a.px(p.stress.rank);
     const double y = a.py(p.stress.shear_stress);
     const Rgb colour = plane_colour(plane_state(record, p));
-    drawing::plane_mark(cr, x, y, p.twinned, colour, radius);
-    marks.emplace_back(x, y);
-    drawing::set_colour(cr, colour);
-    cairo().set_line_width(cr, tick);
+    drawing::plane_mark(canvas, x, y, p.twinned, colour, radius);
+    marks.push_back({x, y});
+    canvas.set_colour(colour);
+    canvas.set_line_width(tick);
     const double lane = lanes_top + (p.twinned ? 0 : kLaneHeight);
-    cairo().move_to(cr, x, lane + 1.5);
-    cairo().line_to(cr, x, lane + kLaneHeight - 1.5);
-    cairo().stroke(cr);
+    canvas.move_to(x, lane + 1.5);
+    canvas.line_to(x, lane + kLaneHeight - 1.5);
+    canvas.stroke();
   }
-  cairo().restore(cr);
+  canvas.restore();
 
-  drawing::set_colour(cr, kInk);
+  canvas.set_colour(kInk);
   const Font small{8};
   const Font lane_font{6.5};
-  drawing::text(cr, a.left - 5, lanes_top + 8, "twinned", lane_font, Align::kRight);
-  drawing::text(cr, a.left - 5, lanes_top + kLaneHeight + 8, "untwinned", lane_font, Align::kRight);
+  drawing::text(canvas, a.left - 5, lanes_top + 8, "twinned", lane_font, Align::kRight);
+  drawing::text(canvas, a.left - 5, lanes_top + kLaneHeight + 8, "untwinned", lane_font, Align::kRight);
 
   // tau_c: at either end of its line, above or below it.
   const std::string tau = "\xcf\x84_c " + fixed_text(s.threshold, 3);
-  const double tw = drawing::label_width(cr, tau, small);
+  const double tw = drawing::label_width(tau, small);
   const double ty = a.py(s.threshold);
   const double right = a.left + a.width - 3, left = a.left + 3;
   const std::vector<Box> tau_places = {{right - tw, ty - 11, right, ty - 2},
                                        {left, ty + 2, left + tw, ty + 11},
                                        {right - tw, ty + 2, right, ty + 11},
                                        {left, ty - 11, left + tw, ty - 2}};
-  const Box& tb = tau_places[emptiest(marks, tau_places, radius)];
-  drawing::label(cr, tb.left, tb.bottom - 1.5, tau, small);
+  const Box& tb = tau_places[drawing::emptiest(marks, tau_places, radius)];
+  drawing::label(canvas, tb.left, tb.bottom - 1.5, tau, small);
 
   // The threshold rank: beside its line, at the top or just above the lanes.
   const std::string rank = "threshold rank " + std::to_string(s.threshold_rank);
-  const double rw = drawing::label_width(cr, rank, small);
+  const double rw = drawing::label_width(rank, small);
   const std::vector<Box> rank_places = {{rank_x + 3, a.top + 2, rank_x + 3 + rw, a.top + 11},
                                         {rank_x - 3 - rw, a.top + 2, rank_x - 3, a.top + 11},
                                         {rank_x + 3, curve_bottom - 11, rank_x + 3 + rw, curve_bottom - 2},
                                         {rank_x - 3 - rw, curve_bottom - 11, rank_x - 3, curve_bottom - 2}};
-  std::vector<std::pair<double, double>> marks_and_tau = marks;
-  for (double x = tb.left; x <= tb.right; x += 2) marks_and_tau.emplace_back(x, (tb.top + tb.bottom) / 2);
-  const Box& rb = rank_places[emptiest(marks_and_tau, rank_places, radius)];
-  drawing::label(cr, rb.left, rb.bottom - 1.5, rank, small);
+  std::vector<drawing::PagePoint> marks_and_tau = marks;
+  for (double x = tb.left; x <= tb.right; x += 2) marks_and_tau.push_back({x, (tb.top + tb.bottom) / 2});
+  const Box& rb = rank_places[drawing::emptiest(marks_and_tau, rank_places, radius)];
+  drawing::label(canvas, rb.left, rb.bottom - 1.5, rank, small);
 
-  drawing::plot_frame(cr, a, step, 0.25, 0, 2, "rank under the optimized tensor (1 = highest shear stress)",
+  drawing::plot_frame(canvas, a, step, 0.25, 0, 2, "rank under the optimized tensor (1 = highest shear stress)",
                       "resolved shear stress \xcf\x84");
   // The lanes' own scale is no stress: the frame's ticks stop at -0.5.
 }

@@ -22,100 +22,126 @@ struct PagePoint {
 // North is up the page.
 PagePoint on_page(NetPoint p) { return {kNetCentreX + kNetRadius * p.x, kNetCentreY - kNetRadius * p.y}; }
 
-void draw_net_frame(cairo_t* cr) {
-  drawing::set_colour(cr, kInk);
-  cairo().set_line_width(cr, 1.2);
-  cairo().arc(cr, kNetCentreX, kNetCentreY, kNetRadius, 0, 2 * std::numbers::pi);
-  cairo().stroke(cr);
+void draw_net_frame(Canvas& canvas) {
+  canvas.set_colour(kInk);
+  canvas.set_line_width(1.2);
+  canvas.circle(kNetCentreX, kNetCentreY, kNetRadius);
+  canvas.stroke();
   // A small cross at the centre and ticks at the four cardinal points.
-  cairo().set_line_width(cr, 0.8);
-  cairo().move_to(cr, kNetCentreX - 4, kNetCentreY);
-  cairo().line_to(cr, kNetCentreX + 4, kNetCentreY);
-  cairo().move_to(cr, kNetCentreX, kNetCentreY - 4);
-  cairo().line_to(cr, kNetCentreX, kNetCentreY + 4);
+  canvas.set_line_width(0.8);
+  canvas.move_to(kNetCentreX - 4, kNetCentreY);
+  canvas.line_to(kNetCentreX + 4, kNetCentreY);
+  canvas.move_to(kNetCentreX, kNetCentreY - 4);
+  canvas.line_to(kNetCentreX, kNetCentreY + 4);
   for (int k = 0; k < 4; ++k) {
     const double a = k * std::numbers::pi / 2;
     const double length = k == 0 ? 8 : 4;
-    cairo().move_to(cr, kNetCentreX + kNetRadius * std::sin(a), kNetCentreY - kNetRadius * std::cos(a));
-    cairo().line_to(cr, kNetCentreX + (kNetRadius + length) * std::sin(a),
+    canvas.move_to(kNetCentreX + kNetRadius * std::sin(a), kNetCentreY - kNetRadius * std::cos(a));
+    canvas.line_to(kNetCentreX + (kNetRadius + length) * std::sin(a),
                   kNetCentreY - (kNetRadius + length) * std::cos(a));
   }
-  cairo().stroke(cr);
-  drawing::text(cr, kNetCentreX, kNetCentreY - kNetRadius - 11, "N", Font{11, true}, Align::kCentre);
+  canvas.stroke();
+  drawing::text(canvas, kNetCentreX, kNetCentreY - kNetRadius - 11, "N", Font{11, true}, Align::kCentre);
 }
 
-void draw_cloud(cairo_t* cr, const Uncertainty& u, const Rgb* colours) {
+void draw_cloud(Canvas& canvas, const Uncertainty& u, const Rgb* colours) {
   for (int k = 0; k < 3; ++k) {
-    drawing::set_colour(cr, drawing::lighter(colours[k], 0.45));
+    canvas.set_colour(drawing::lighter(colours[k], 0.45));
     for (const Direction& d : u.replicate_axes[k]) {
       const PagePoint p = on_page(project(d));
-      cairo().arc(cr, p.x, p.y, 1.3, 0, 2 * std::numbers::pi);
-      cairo().fill(cr);
+      canvas.circle(p.x, p.y, 1.3);
+      canvas.fill();
     }
   }
 }
 
-void draw_cones(cairo_t* cr, const Solution& s, const Uncertainty& u, const Rgb* colours) {
+void draw_cones(Canvas& canvas, const Solution& s, const Uncertainty& u, const Rgb* colours) {
   const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
   for (int k = 0; k < 3; ++k) {
     for (int level = 0; level < 2; ++level) {
       const double half_angle = level == 0 ? u.cones[k].half_angle_68 : u.cones[k].half_angle_95;
       if (!(half_angle > 0)) continue;
-      drawing::set_colour(cr, colours[k]);
-      cairo().set_line_width(cr, 1.1);
+      canvas.set_colour(colours[k]);
+      canvas.set_line_width(1.1);
       const double dash[] = {3.0, 2.0};
-      cairo().set_dash(cr, dash, level == 0 ? 2 : 0, 0);
+      canvas.set_dash(std::span<const double>(dash, level == 0 ? 2 : 0));
       for (const auto& piece : small_circle(*axes[k], half_angle)) {
         for (std::size_t i = 0; i < piece.size(); ++i) {
           const PagePoint p = on_page(piece[i]);
-          i == 0 ? cairo().move_to(cr, p.x, p.y) : cairo().line_to(cr, p.x, p.y);
+          i == 0 ? canvas.move_to(p.x, p.y) : canvas.line_to(p.x, p.y);
         }
       }
-      cairo().stroke(cr);
-      cairo().set_dash(cr, nullptr, 0, 0);
+      canvas.stroke();
+      canvas.set_dash({});
     }
   }
 }
 
-void draw_axes(cairo_t* cr, const Solution& s, const Rgb* colours) {
+// Each mark a group named `name` and the axis's number ("sigma-1"), centred on the axis.
+void draw_axes(Canvas& canvas, const Solution& s, const Rgb* colours, const std::string& name) {
   const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
   // sigma 3 first, so that sigma 1 stays whole where marks overlap.
   for (int k = 2; k >= 0; --k) {
     const PagePoint p = on_page(project(*axes[k]));
-    drawing::axis_mark(cr, p.x, p.y, k, colours[k]);
+    drawing::axis_mark(canvas, p.x, p.y, k, colours[k], 1, name + "-" + std::to_string(k + 1));
   }
+}
+
+// "  σ1 2°/4°  σ2 5°/10°  σ3 6°/11°": the half-angles of the 68% and 95% cones.
+// A cone without a size (no replicate succeeded) is a dash.
+std::string cone_sizes(const Uncertainty& u) {
+  const auto angle = [](double a) {
+    return std::isfinite(a) ? std::to_string(std::lround(a)) + "\xc2\xb0" : std::string("\xe2\x80\x94");
+  };
+  std::string text;
+  for (int k = 0; k < 3; ++k) {
+    text += "  \xcf\x83_" + std::to_string(k + 1) + " " + angle(u.cones[k].half_angle_68) + "/" +
+            angle(u.cones[k].half_angle_95);
+  }
+  return text;
+}
+
+void cone_mark(Canvas& canvas, double x, double y, const Rgb& colour) {
+  canvas.set_colour(colour);
+  canvas.set_line_width(1.0);
+  canvas.circle(x, y, 5);
+  canvas.stroke();
 }
 
 // One legend row: a symbol drawn by `mark` at the row's left, then the text.
 template <typename Mark>
-void legend_row(cairo_t* cr, double x, double y, const std::string& markup, Mark mark) {
+void legend_row(Canvas& canvas, double x, double y, const std::string& markup, Mark mark) {
   mark(x + 7, y - 3);
-  drawing::set_colour(cr, kInk);
-  drawing::label(cr, x + 18, y, markup, Font{8.5});
+  canvas.set_colour(kInk);
+  drawing::label(canvas, x + 18, y, markup, Font{8.5});
 }
 
-void draw_legend(cairo_t* cr, const RunRecord& record) {
+void draw_legend(Canvas& canvas, const RunRecord& record) {
   const Solution& s = record.optimized;
   const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
   const double top = kNetCentreY + kNetRadius + 38;
-  constexpr double kRow = 15;
-  drawing::set_colour(cr, kInk);
-  drawing::text(cr, 28, top - 16, "Principal stresses", Font{8.5, true});
-  drawing::text(cr, 150, top - 16, "Poles of the twin planes, as in the diagrams", Font{8.5, true});
+  // Two tensors with their cones fill the second column to the page's foot: rows closer.
+  const bool two = record.second_tensor.has_value();
+  const bool second_cones = two && record.second_uncertainty;
+  const int rows = (two ? 5 : 4) + (record.uncertainty ? 2 : 0) + (second_cones ? 1 : 0);
+  const double row_step = rows > 7 ? 13.5 : 15;
+  canvas.set_colour(kInk);
+  drawing::text(canvas, 28, top - 16, "Principal stresses", Font{8.5, true});
+  drawing::text(canvas, 150, top - 16, "Poles of the twin planes, as in the diagrams", Font{8.5, true});
 
   // Column 1: the principal axes.
   double x = 28;
   double y = top;
-  for (int k = 0; k < 3; ++k, y += kRow) {
-    legend_row(cr, x, y, "\xcf\x83_" + std::to_string(k + 1) + "  " + direction_text(*axes[k]),
-               [&](double mx, double my) { drawing::axis_mark(cr, mx, my, k, kSigmaColours[k], 0.8); });
+  for (int k = 0; k < 3; ++k, y += row_step) {
+    legend_row(canvas, x, y, "\xcf\x83_" + std::to_string(k + 1) + "  " + direction_text(*axes[k]),
+               [&](double mx, double my) { drawing::axis_mark(canvas, mx, my, k, kSigmaColours[k], 0.8); });
   }
   if (record.second_tensor) {
     const Solution& t = *record.second_tensor;
     const Direction* second[3] = {&t.sigma1, &t.sigma2, &t.sigma3};
-    for (int k = 0; k < 3; ++k, y += kRow) {
-      legend_row(cr, x, y, "2nd \xcf\x83_" + std::to_string(k + 1) + "  " + direction_text(*second[k]),
-                 [&](double mx, double my) { drawing::axis_mark(cr, mx, my, k, kSecondTensorColour, 0.8); });
+    for (int k = 0; k < 3; ++k, y += row_step) {
+      legend_row(canvas, x, y, "2nd \xcf\x83_" + std::to_string(k + 1) + "  " + direction_text(*second[k]),
+                 [&](double mx, double my) { drawing::axis_mark(canvas, mx, my, k, kSecondTensorColour, 0.8); });
     }
   }
 
@@ -125,7 +151,6 @@ void draw_legend(cairo_t* cr, const RunRecord& record) {
   x = 150;
   y = top;
   // Each row says where the plane's resolved shear stress lies against the threshold.
-  const bool two = record.second_tensor.has_value();
   const char* names[2][3] = {
       {two ? "untwinned, below both \xcf\x84_c" : "untwinned, below \xcf\x84_c", "",
        two ? "untwinned, above a \xcf\x84_c" : "untwinned, above \xcf\x84_c"},
@@ -135,62 +160,58 @@ void draw_legend(cairo_t* cr, const RunRecord& record) {
     for (int state = 0; state < 3; ++state) {
       if (state == 1 && (!two || twinned == 0)) continue;
       const std::string text = std::string(names[twinned][state]) + " (" + std::to_string(counts[twinned][state]) + ")";
-      legend_row(cr, x, y, text, [&](double mx, double my) {
-        drawing::plane_mark(cr, mx, my, twinned == 1, plane_colour(static_cast<PlaneState>(state)));
+      legend_row(canvas, x, y, text, [&](double mx, double my) {
+        drawing::plane_mark(canvas, mx, my, twinned == 1, plane_colour(static_cast<PlaneState>(state)));
       });
-      y += kRow;
+      y += row_step;
     }
   }
 
   // Below column 2: the bootstrap.
   if (record.uncertainty) {
     const Uncertainty& u = *record.uncertainty;
-    legend_row(cr, x, y, "replicate axes (" + std::to_string(u.replicate_axes[0].size()) + ")",
+    legend_row(canvas, x, y, "replicate axes (" + std::to_string(u.replicate_axes[0].size()) + ")",
                [&](double mx, double my) {
                  for (int k = 0; k < 3; ++k) {
-                   drawing::set_colour(cr, drawing::lighter(kSigmaColours[k], 0.45));
-                   cairo().arc(cr, mx - 5 + 5 * k, my, 1.3, 0, 2 * std::numbers::pi);
-                   cairo().fill(cr);
+                   canvas.set_colour(drawing::lighter(kSigmaColours[k], 0.45));
+                   canvas.circle(mx - 5 + 5 * k, my, 1.3);
+                   canvas.fill();
                  }
                });
-    y += kRow;
-    std::string cones = "cones 68% (dashed), 95%:";
-    for (int k = 0; k < 3; ++k) {
-      cones += "  \xcf\x83_" + std::to_string(k + 1) + " " + std::to_string(std::lround(u.cones[k].half_angle_68)) +
-               "\xc2\xb0/" + std::to_string(std::lround(u.cones[k].half_angle_95)) + "\xc2\xb0";
-    }
-    legend_row(cr, x, y, cones, [&](double mx, double my) {
-      drawing::set_colour(cr, kInk);
-      cairo().set_line_width(cr, 1.0);
-      cairo().arc(cr, mx, my, 5, 0, 2 * std::numbers::pi);
-      cairo().stroke(cr);
-    });
+    y += row_step;
+    legend_row(canvas, x, y, (two ? "1st tensor's cones 68% (dashed), 95%:" : "cones 68% (dashed), 95%:") + cone_sizes(u),
+               [&](double mx, double my) { cone_mark(canvas, mx, my, kInk); });
+    y += row_step;
+  }
+  if (second_cones) {
+    legend_row(canvas, x, y, "2nd tensor's cones 68% (dashed), 95%:" + cone_sizes(*record.second_uncertainty),
+               [&](double mx, double my) { cone_mark(canvas, mx, my, kSecondTensorColour); });
   }
 }
 
 }  // namespace
 
-void draw_stereonet(cairo_t* cr, const RunRecord& record) {
-  drawing::set_colour(cr, kInk);
-  drawing::text(cr, 24, kPanelTitleBaseline, "Stereonet: lower hemisphere, equal area", Font{10.5, true});
+void draw_stereonet(Canvas& canvas, const RunRecord& record) {
+  canvas.set_colour(kInk);
+  drawing::text(canvas, 24, kPanelTitleBaseline, "Stereonet: lower hemisphere, equal area", Font{10.5, true});
 
-  draw_net_frame(cr);
-  // A second tensor's replicates and cones in its own colour (their sizes are in the
-  // summary and the JSON; the legend gives the first tensor's).
+  draw_net_frame(canvas);
+  // A second tensor's replicates and cones in its own colour; the legend gives the sizes
+  // of both tensors' cones.
   const Rgb second[3] = {kSecondTensorColour, kSecondTensorColour, kSecondTensorColour};
-  if (record.uncertainty) draw_cloud(cr, *record.uncertainty, kSigmaColours);
-  if (record.second_tensor && record.second_uncertainty) draw_cloud(cr, *record.second_uncertainty, second);
+  if (record.uncertainty) draw_cloud(canvas, *record.uncertainty, kSigmaColours);
+  if (record.second_tensor && record.second_uncertainty) draw_cloud(canvas, *record.second_uncertainty, second);
   for (const PlaneRow& p : record.planes) {
     const PagePoint at = on_page(project(p.pole));
-    drawing::plane_mark(cr, at.x, at.y, p.twinned, plane_colour(plane_state(record, p)));
+    drawing::plane_mark(canvas, at.x, at.y, p.twinned, plane_colour(plane_state(record, p)));
   }
-  if (record.uncertainty) draw_cones(cr, record.optimized, *record.uncertainty, kSigmaColours);
+  if (record.uncertainty) draw_cones(canvas, record.optimized, *record.uncertainty, kSigmaColours);
   if (record.second_tensor && record.second_uncertainty) {
-    draw_cones(cr, *record.second_tensor, *record.second_uncertainty, second);
+    draw_cones(canvas, *record.second_tensor, *record.second_uncertainty, second);
   }
-  if (record.second_tensor) draw_axes(cr, *record.second_tensor, second);
-  draw_axes(cr, record.optimized, kSigmaColours);
-  draw_legend(cr, record);
+  if (record.second_tensor) draw_axes(canvas, *record.second_tensor, second, "second-sigma");
+  draw_axes(canvas, record.optimized, kSigmaColours, "sigma");
+  draw_legend(canvas, record);
 }
 
 }  // namespace tavrin::outputs::panels

@@ -212,6 +212,7 @@ TEST(Result, IsWrittenAsJsonAndFigure) {
   EXPECT_EQ(file_text(dir / "r.json"), json_text(r));
   write_figure(r, (dir / "r.svg").string());
   EXPECT_NE(file_text(dir / "r.svg").find("<svg"), std::string::npos);
+  EXPECT_EQ(figure_svg(r), file_text(dir / "r.svg"));
   for (const char* name : {"missing/r.json", "missing/r.pdf"}) {
     const std::string path = (dir / name).string();
     try {
@@ -227,6 +228,24 @@ TEST(Result, IsWrittenAsJsonAndFigure) {
     }
   }
   EXPECT_FALSE(fs::exists(dir / "missing"));
+  fs::remove_all(dir);
+}
+
+// A result whose axis is not a number has no place on the page: the figure is refused with
+// an Error, in text and as a file, rather than written with "nan" in it.
+TEST(Result, FigureOfAnAxisThatIsNotANumberIsRefused) {
+  Result r = api::public_result(outputs::testing::fixture_record());
+  r.optimized.sigma2.plunge = std::nan("");
+  try {
+    (void)figure_svg(r);
+    ADD_FAILURE() << "drawn";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), "Cannot draw the figure; a coordinate is not a finite number");
+  }
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-nan-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  EXPECT_THROW(write_figure(r, (dir / "r.svg").string()), Error);
+  EXPECT_TRUE(fs::is_empty(dir));
   fs::remove_all(dir);
 }
 

@@ -25,12 +25,17 @@ int main(int argc, char** argv) {
   RunRecord no_threshold = testing::fixture_record();
   no_threshold.crss_mpa = 10;
   no_threshold.optimized.threshold = -0.0125f;
+  // A title that is markup, with a control character: the SVG page must stay well-formed.
+  RunRecord markup_title = testing::fixture_record();
+  markup_title.title = "<sample id=\"J17\"> & 'J18'\x01";
   std::vector<std::pair<std::string, RunRecord>> records = {{"plain", testing::fixture_record()},
                                                             {"crss", with_crss},
                                                             {"bootstrap", testing::fixture_with_bootstrap()},
                                                             {"everything", testing::fixture_with_everything()},
                                                             {"no-threshold", no_threshold},
-                                                            {"likelihood", testing::fixture_with_likelihood()}};
+                                                            {"likelihood", testing::fixture_with_likelihood()},
+                                                            {"many-planes", testing::fixture_with_many_planes()},
+                                                            {"markup-title", markup_title}};
   for (const auto& [name, record] : records) {
     std::vector<std::string> paths = {folder + "/" + name + ".json"};
     if (figures) {

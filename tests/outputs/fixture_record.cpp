@@ -86,11 +86,11 @@ double component(const Tensor& t, const Vector& n, const Vector& g) {
   return total;
 }
 
-// Twenty grains in two rotation groups; three e-twin planes per grain, their poles 26
+// `grains` grains in two rotation groups; three e-twin planes per grain, their poles 26
 // degrees from the c axis and 120 degrees apart about it, gliding toward the c axis.
-std::vector<Plane> make_planes(Stream& random) {
+std::vector<Plane> make_planes(Stream& random, int grains) {
   std::vector<Plane> planes;
-  for (int k = 0; k < 20; ++k) {
+  for (int k = 0; k < grains; ++k) {
     const double z = random.uniform();
     const double phi = 2 * std::numbers::pi * random.uniform();
     const Vector c = {std::sqrt(1 - z * z) * std::cos(phi), std::sqrt(1 - z * z) * std::sin(phi), z};
@@ -173,21 +173,22 @@ struct Base {
   int required;
 };
 
-Base make_base() {
+Base make_base(int grains = 20) {
   Stream random(20240611);
   Base b;
   b.truth = tensor_of(125, 12, 30, 20, 0.35);
-  b.planes = make_planes(random);
+  b.planes = make_planes(random, grains);
   const std::size_t n = b.planes.size();
 
-  // Twin states from the true tensor: the 24 planes of highest shear stress twinned, then the
-  // 5th plane marked untwinned and the 27th twinned, as a measurement slip would do.
+  // Twin states from the true tensor: the 24 planes of highest shear stress twinned (two in
+  // five of them with more grains), then the 5th plane marked untwinned and the 27th
+  // twinned, as a measurement slip would do.
   std::vector<bool> all_twinned(n, true);
   const Fit truth_fit = fit(b.truth, b.planes, all_twinned, 1);
   b.twinned.assign(n, false);
   for (std::size_t i = 0; i < n; ++i) {
     const int rank = truth_fit.stress[i].rank;
-    b.twinned[i] = (rank <= 24 && rank != 5) || rank == 27;
+    b.twinned[i] = (rank <= static_cast<int>(n) * 2 / 5 && rank != 5) || rank == 27;
   }
   const int twinned_count = static_cast<int>(std::count(b.twinned.begin(), b.twinned.end(), true));
   b.required = twinned_count * 90 / 100;
@@ -255,6 +256,12 @@ Uncertainty make_uncertainty(const Base& b) {
 }  // namespace
 
 RunRecord fixture_record() { return make_base().record; }
+
+RunRecord fixture_with_many_planes() {
+  RunRecord r = make_base(167).record;
+  r.title = "OOLITIC LIMESTONE, 167 GRAINS (TEST FIXTURE)";
+  return r;
+}
 
 RunRecord fixture_with_bootstrap() {
   Base b = make_base();

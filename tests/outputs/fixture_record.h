@@ -11,6 +11,9 @@ namespace tavrin::outputs::testing {
 // 60 planes, ipct 90, no CRSS and none of the later blocks.
 RunRecord fixture_record();
 
+// 501 planes of 167 grains, as fixture_record otherwise: a page crowded with marks.
+RunRecord fixture_with_many_planes();
+
 // The same with a bootstrap of 100 replicates and a CRSS of 10 MPa.
 RunRecord fixture_with_bootstrap();
 

@@ -29,7 +29,8 @@ def main():
         subprocess.run([example, folder], check=True)
         documents = {p.stem: json.loads(p.read_text(encoding="utf-8"))
                      for p in sorted(pathlib.Path(folder).glob("*.json"))}
-    if sorted(documents) != ["bootstrap", "crss", "everything", "likelihood", "no-threshold", "plain"]:
+    if sorted(documents) != ["bootstrap", "crss", "everything", "likelihood", "many-planes", "markup-title",
+                             "no-threshold", "plain"]:
         print(f"unexpected documents: {sorted(documents)}")
         return 1
 

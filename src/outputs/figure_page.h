@@ -1,0 +1,14 @@
+// The whole figure page drawn on a canvas: the one drawing code behind every format of the
+// figure (PDF and PNG through cairo, SVG through svg_canvas.h).
+#pragma once
+
+#include "outputs/canvas.h"
+#include "outputs/run_record.h"
+
+namespace tavrin::outputs {
+
+// A white page of kPageWidth x kPageHeight points with the header, the stereonet, the Mohr
+// diagrams and the rank diagram.
+void draw_figure_page(Canvas& canvas, const RunRecord& record);
+
+}  // namespace tavrin::outputs

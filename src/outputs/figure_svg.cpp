@@ -1,0 +1,15 @@
+#include "outputs/figure_svg.h"
+
+#include "outputs/figure_page.h"
+#include "outputs/figure_style.h"
+#include "outputs/svg_canvas.h"
+
+namespace tavrin::outputs {
+
+std::string figure_svg(const RunRecord& record) {
+  SvgCanvas canvas(kPageWidth, kPageHeight, record.title);
+  draw_figure_page(canvas, record);
+  return canvas.finish();
+}
+
+}  // namespace tavrin::outputs
