@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/elementary_functions.h"
 #include "outputs/font_metrics.h"
 #include "outputs/value_text.h"
 
@@ -113,8 +114,8 @@ void star_path(Canvas& canvas, double x, double y, int points, double outer, dou
   for (int i = 0; i < 2 * points; ++i) {
     const double angle = std::numbers::pi * i / points;  // from straight up, clockwise
     const double r = i % 2 == 0 ? outer : inner;
-    const double px = x + r * std::sin(angle);
-    const double py = y - r * std::cos(angle);
+    const double px = x + r * core::elementary::sin(angle);
+    const double py = y - r * core::elementary::cos(angle);
     if (i == 0) {
       canvas.move_to(px, py);
     } else {

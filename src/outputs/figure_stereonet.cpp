@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/elementary_functions.h"
 #include "outputs/figure_drawing.h"
 #include "outputs/figure_panels.h"
 #include "outputs/stereonet_projection.h"
@@ -36,9 +37,9 @@ void draw_net_frame(Canvas& canvas) {
   for (int k = 0; k < 4; ++k) {
     const double a = k * std::numbers::pi / 2;
     const double length = k == 0 ? 8 : 4;
-    canvas.move_to(kNetCentreX + kNetRadius * std::sin(a), kNetCentreY - kNetRadius * std::cos(a));
-    canvas.line_to(kNetCentreX + (kNetRadius + length) * std::sin(a),
-                  kNetCentreY - (kNetRadius + length) * std::cos(a));
+    canvas.move_to(kNetCentreX + kNetRadius * core::elementary::sin(a), kNetCentreY - kNetRadius * core::elementary::cos(a));
+    canvas.line_to(kNetCentreX + (kNetRadius + length) * core::elementary::sin(a),
+                  kNetCentreY - (kNetRadius + length) * core::elementary::cos(a));
   }
   canvas.stroke();
   drawing::text(canvas, kNetCentreX, kNetCentreY - kNetRadius - 11, "N", Font{11, true}, Align::kCentre);
