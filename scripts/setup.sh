@@ -5,7 +5,7 @@
 # dpkg-query call.
 set -eu
 
-packages="cmake make g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libcairo2-dev nlohmann-json3-dev pkgconf fonts-dejavu-core python3 python3-jsonschema python3-dev pybind11-dev python3-numpy python3-pandas python3-matplotlib python3-distributed python3-pytest python3-setuptools python3-wheel python3-pip python3-venv"
+packages="cmake make g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev libcairo2-dev nlohmann-json3-dev pkgconf fonts-dejavu-core python3 python3-jsonschema python3-dev pybind11-dev python3-numpy python3-pandas python3-matplotlib python3-distributed python3-pytest python3-setuptools python3-wheel python3-pip python3-venv emscripten chromium chromium-driver python3-selenium"
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "setup: no dpkg-query on this system, so the packages were not checked: $packages" >&2
