@@ -30,7 +30,9 @@ using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
 
 // Runs body(index, worker) for every index in 0 .. count-1, with min(jobs, count)
 // workers (at least 1). Returns when every item is done. When items throw, the
-// remaining ones are still run and the exception of the lowest index is rethrown.
+// remaining ones are still run and the exception of the lowest index is rethrown. Under a
+// run control (run_control.h) that was asked to stop, no further item starts and Stopped
+// is thrown.
 // A worker that cannot be started throws ThreadStartError once the started ones have
 // stopped.
 void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body);

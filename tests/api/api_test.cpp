@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -287,6 +288,65 @@ TEST(Analyze, TheObserverHearsEveryStageAndStopsTheRun) {
   EXPECT_GE(optimizer.calls, 300);
   EXPECT_LT(optimizer.calls, none.calls - 30);
   EXPECT_FALSE(optimizer.seen[2]);
+}
+
+// Every analysis tells its units as they end, and a stop asked in the middle of one ends
+// the run at once, on one thread or two. The run asked for would take minutes; the stop
+// must come well inside two seconds (its latency is measured in bench/stop-latency.sh).
+TEST(Analyze, AnAnalysisIsHeardUnitByUnitAndStopsWhenAsked) {
+  const Sample sample = Sample::from_table((kExamples / "table-vertical-sigma1" / "twins.csv").string());
+  struct Case {
+    const char* name;
+    Settings settings;
+    Stage stage;
+  };
+  std::vector<Case> cases;
+  Settings base;
+  base.ntrial = 3000;
+  base.maxit = 100;
+  Settings s = base;
+  s.bootstrap = 2000;
+  cases.push_back({"bootstrap", s, Stage::Bootstrap});
+  s = base;
+  s.restarts = 2000;
+  cases.push_back({"restarts", s, Stage::Restarts});
+  s = base;
+  s.ipct_scan = IpctScanRange{60, 100, 5};
+  s.restarts = 200;
+  cases.push_back({"scan", s, Stage::IpctScan});
+  s = base;
+  s.method = Method::Likelihood;
+  s.bootstrap = 2000;
+  cases.push_back({"likelihood bootstrap", s, Stage::Bootstrap});
+
+  struct StopAfterUnits final : Observer {
+    Stage stage;
+    int units = 0, last_ended = 0;
+    bool went_back = false;
+    std::chrono::steady_clock::time_point asked{};
+    explicit StopAfterUnits(Stage s) : stage(s) {}
+    bool on_progress(Stage, double) override { return true; }
+    bool on_report(const Progress& p) override {
+      if (p.stage != stage) return true;
+      units = p.units;
+      if (p.units_ended < last_ended || p.units_ended > p.units) went_back = true;
+      last_ended = p.units_ended;
+      if (p.units_ended < 2) return true;
+      asked = std::chrono::steady_clock::now();
+      return false;
+    }
+  };
+  for (Case& c : cases) {
+    for (int jobs : {1, 2}) {
+      c.settings.jobs = jobs;
+      StopAfterUnits observer(c.stage);
+      EXPECT_THROW(analyze(sample, c.settings, &observer), Stopped) << c.name;
+      const auto latency = std::chrono::steady_clock::now() - observer.asked;
+      EXPECT_GT(observer.units, 2) << c.name;
+      EXPECT_FALSE(observer.went_back) << c.name;
+      EXPECT_LT(latency, std::chrono::seconds(2)) << c.name << ", " << jobs << " jobs";
+    }
+  }
 }
 
 // The library and the command line give the same numbers to the bit: a table (with the
