@@ -24,9 +24,32 @@ class ThreadStartError : public std::runtime_error {
   explicit ThreadStartError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Starts a thread running `work`, or throws std::system_error (as std::jthread's
+// Starts a thread running `work`, or throws std::system_error (as std::thread's
 // constructor does). Tests replace it to play a system that runs out of threads.
-using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
+using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
+
+// Hears how many items of the outermost parallel_for of its thread have ended (an
+// analysis's replicates, rows or restarts), on that thread only: after each item that
+// thread ran, with the count ended by every worker so far. A parallel_for run inside an
+// item is not heard. An exception it throws stops the parallel_for: no new item starts,
+// the started ones end, and the exception comes out of parallel_for.
+class ItemsObserver {
+ public:
+  virtual ~ItemsObserver() = default;
+  virtual void on_items_done(int done, int total) = 0;
+};
+
+// While it lives, parallel_for on the constructing thread reports to observer.
+class ItemsObserverScope {
+ public:
+  explicit ItemsObserverScope(ItemsObserver* observer);
+  ~ItemsObserverScope();
+  ItemsObserverScope(const ItemsObserverScope&) = delete;
+  ItemsObserverScope& operator=(const ItemsObserverScope&) = delete;
+
+ private:
+  ItemsObserver* previous_;
+};
 
 // Runs body(index, worker) for every index in 0 .. count-1, with min(jobs, count)
 // workers (at least 1). Returns when every item is done. When items throw, the
