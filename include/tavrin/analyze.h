@@ -20,6 +20,15 @@ class Observer {
   virtual ~Observer() = default;
   // fraction: 0..1 of the stage done.
   virtual bool on_progress(Stage stage, double fraction) = 0;
+  // During the analyses: done of the total items of the analysis under way (the
+  // replicates of a bootstrap, the rows of an ipct scan, the restarts), after each item
+  // that the caller's thread ran. Returning false stops the analysis once its started
+  // items end; analyze then throws Stopped.
+  virtual bool on_items(int done, int total) {
+    (void)done;
+    (void)total;
+    return true;
+  }
 };
 
 // Inverts the sample under settings (validated first), then runs the analyses the
@@ -33,6 +42,11 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
 void write_json(const Result& result, const std::string& path);
 std::string json_text(const Result& result);
 void write_figure(const Result& result, const std::string& path);
+
+// The summary a batch run of the tavrin command writes on its standard output (the
+// stress found, R, the misfit, the counts of planes, the threshold and the analyses'
+// lines), without the lines naming the files it wrote; every line ends with a newline.
+std::string summary_text(const Result& result);
 
 // The figure page as an SVG document, drawn by the same code as write_figure's pages and
 // needing no drawing library. The principal axes' marks are the groups with ids

@@ -12,6 +12,7 @@
 #include "outputs/figure.h"
 #include "outputs/figure_svg.h"
 #include "outputs/json_output.h"
+#include "outputs/summary.h"
 #include "tavrin/error.h"
 
 namespace tavrin {
@@ -20,8 +21,9 @@ namespace {
 
 // The core's progress as the public observer hears it; a refusal stops the run by
 // throwing Stopped from the core's callback, which the core calls on the caller's thread
-// only (the parallel search calls it between its blocks, with no worker running).
-class ProgressRelay final : public core::ProgressObserver {
+// only (the parallel search calls it between its blocks, with no worker running; the
+// analyses' items are heard on the caller's thread too, and a stop lets the started ones end).
+class ProgressRelay final : public core::ProgressObserver, public core::ItemsObserver {
  public:
   explicit ProgressRelay(Observer& observer) : observer_(observer) {}
   void on_stage_begin(core::Stage stage, std::int32_t total) override {
@@ -31,6 +33,9 @@ class ProgressRelay final : public core::ProgressObserver {
   }
   void on_progress(std::int32_t done) override { tell(static_cast<double>(done) / total_); }
   void on_stage_end() override { tell(1.0); }
+  void on_items_done(int done, int total) override {
+    if (!observer_.on_items(done, total)) throw Stopped();
+  }
 
  private:
   void tell(double fraction) {
@@ -55,7 +60,8 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
   try {
     std::optional<ProgressRelay> relay;
     if (observer) relay.emplace(*observer);
-    outputs::RunRecord record = api::analyze_record(data, settings, provenance, relay ? &*relay : nullptr);
+    outputs::RunRecord record =
+        api::analyze_record(data, settings, provenance, relay ? &*relay : nullptr, relay ? &*relay : nullptr);
     if (observer && !observer->on_progress(Stage::Analyses, 1.0)) throw Stopped();
     return api::public_result(record);
   } catch (const core::InvalidInput& e) {
@@ -72,6 +78,8 @@ void write_json(const Result& result, const std::string& path) {
 void write_figure(const Result& result, const std::string& path) {
   if (const auto problem = outputs::write_figure(api::run_record(result), path)) throw Error(path, 0, 0, *problem);
 }
+
+std::string summary_text(const Result& result) { return outputs::summary_text(api::run_record(result), {}); }
 
 std::string figure_svg(const Result& result) {
   try {
