@@ -50,6 +50,11 @@ void write_json(const Result& result, const std::string& path);
 std::string json_text(const Result& result);
 void write_figure(const Result& result, const std::string& path);
 
+// The summary a batch run of the tavrin command writes on its standard output (the
+// stress found, R, the misfit, the counts of planes, the threshold and the analyses'
+// lines), without the lines naming the files it wrote; every line ends with a newline.
+std::string summary_text(const Result& result);
+
 // The figure page as an SVG document, drawn by the same code as write_figure's pages and
 // needing no drawing library. The principal axes' marks are the groups with ids
 // "sigma-1", "sigma-2" and "sigma-3", each with transform="translate(x y)" at the axis's

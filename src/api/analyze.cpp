@@ -13,6 +13,7 @@
 #include "outputs/figure.h"
 #include "outputs/figure_svg.h"
 #include "outputs/json_output.h"
+#include "outputs/summary.h"
 #include "tavrin/error.h"
 
 namespace tavrin {
@@ -93,6 +94,8 @@ void write_json(const Result& result, const std::string& path) {
 void write_figure(const Result& result, const std::string& path) {
   if (const auto problem = outputs::write_figure(api::run_record(result), path)) throw Error(path, 0, 0, *problem);
 }
+
+std::string summary_text(const Result& result) { return outputs::summary_text(api::run_record(result), {}); }
 
 std::string figure_svg(const Result& result) {
   try {

@@ -12,13 +12,34 @@
 
 namespace tavrin::core {
 
+namespace {
+
+// The started workers, each joined when the holder goes, however its block is left.
+class JoinedThreads {
+ public:
+  explicit JoinedThreads(std::size_t capacity) { threads_.reserve(capacity); }
+  JoinedThreads(const JoinedThreads&) = delete;
+  JoinedThreads& operator=(const JoinedThreads&) = delete;
+  ~JoinedThreads() {
+    for (std::thread& t : threads_) {
+      if (t.joinable()) t.join();
+    }
+  }
+  void add(std::thread t) { threads_.push_back(std::move(t)); }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
 int available_cores() {
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
 void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body) {
-  parallel_for(count, jobs, body, [](std::function<void()> work) { return std::jthread(std::move(work)); });
+  parallel_for(count, jobs, body, [](std::function<void()> work) { return std::thread(std::move(work)); });
 }
 
 void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body,
@@ -64,11 +85,10 @@ void parallel_for(int count, int jobs, const std::function<void(int index, int w
   {
     // Declared inside the block so that every started thread is joined before the
     // results are looked at, whichever way the block is left.
-    std::vector<std::jthread> threads;
-    threads.reserve(static_cast<std::size_t>(workers - 1));
+    JoinedThreads threads(static_cast<std::size_t>(workers - 1));
     for (int w = 1; w < workers; ++w) {
       try {
-        threads.push_back(start([&, w] {
+        threads.add(start([&, w] {
           {
             const RunControl::Scope scope(control, depth);
             work(w);

@@ -24,9 +24,9 @@ class ThreadStartError : public std::runtime_error {
   explicit ThreadStartError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Starts a thread running `work`, or throws std::system_error (as std::jthread's
+// Starts a thread running `work`, or throws std::system_error (as std::thread's
 // constructor does). Tests replace it to play a system that runs out of threads.
-using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
+using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
 
 // Runs body(index, worker) for every index in 0 .. count-1, with min(jobs, count)
 // workers (at least 1). Returns when every item is done. When items throw, the

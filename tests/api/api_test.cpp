@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "api/result_conversion.h"
 #include "fixture_record.h"
@@ -186,6 +187,46 @@ TEST(Sample, EbsdGrainsGiveThePlanesOfTheirConvertedTable) {
   EXPECT_GT(far_a_star, 1e-2);
 }
 
+// A map's axes turn the grains as the converter's --map-x and --map-y do; a map whose Y is
+// not at right angles to its X is refused.
+TEST(Sample, EbsdMapAxesAreTheConvertersAndMustBeSquare) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-map-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string grains = (kExamples / "ebsd-inclined-section" / "grains.csv").string();
+  const std::string convert = std::string(TAVRIN_CONVERT_EXE) + " ebsd '" + grains + "' '" + (dir / "t.csv").string() +
+                              "' --crystal-frame x-a --map-x 30/0 --map-y 120/60 >/dev/null";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  const Sample table = Sample::from_table((dir / "t.csv").string());
+  fs::remove_all(dir);
+  const Sample mapped = Sample::from_ebsd(grains, CrystalFrame::XAlongA, MapAxes{30, 0, 120, 60});
+  const Sample plain = Sample::from_ebsd(grains, CrystalFrame::XAlongA);
+  ASSERT_EQ(mapped.planes().size(), table.planes().size());
+  double far = 0.0, far_plain = 0.0;
+  for (std::size_t i = 0; i < mapped.planes().size(); ++i) {
+    for (int k = 0; k < 3; ++k) {
+      far = std::max(far, static_cast<double>(std::fabs(mapped.planes()[i].pole[k] - table.planes()[i].pole[k])));
+      far_plain = std::max(far_plain, static_cast<double>(std::fabs(plain.planes()[i].pole[k] - table.planes()[i].pole[k])));
+    }
+  }
+  EXPECT_LT(far, 1e-4);
+  EXPECT_GT(far_plain, 1e-2);
+  try {
+    (void)Sample::from_ebsd(grains, CrystalFrame::XAlongA, MapAxes{30, 0, 100, 60});
+    ADD_FAILURE() << "a skew map was read";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message().rfind("Map Y '100/60' is not perpendicular to map X '30/0': they make ", 0), 0u) << e.message();
+  }
+}
+
+// The classic pair carries the warnings of `tavrin --check` on it.
+TEST(Sample, ClassicPairCarriesTheCheckersWarnings) {
+  const fs::path p = kReference / "small-trace" / "PARAMETERS";
+  const Sample sample = Sample::from_classic(p.string(), (kReference / "small-trace" / "DATA").string());
+  ASSERT_EQ(sample.warnings().size(), 1u);
+  EXPECT_EQ(sample.warnings()[0], p.string() + ":1:3: warning: ntrial 200 is below 10000: a search this short may "
+                                               "miss the region of the best tensor");
+}
+
 // The public result holds every field of the record the outputs render: a record with
 // every block filled gives the same JSON after a round trip through it.
 TEST(Result, HoldsEveryNumberOfTheJson) {
@@ -347,6 +388,23 @@ TEST(Analyze, AnAnalysisIsHeardUnitByUnitAndStopsWhenAsked) {
       EXPECT_LT(latency, std::chrono::seconds(2)) << c.name << ", " << jobs << " jobs";
     }
   }
+}
+
+// The summary is the command line's, without the lines naming its files.
+TEST(Analyze, SummaryIsTheCommandLines) {
+  const std::string table = (kExamples / "table-vertical-sigma1" / "twins.csv").string();
+  Settings settings;
+  settings.ntrial = 500;
+  const std::string summary = summary_text(analyze(Sample::from_table(table), settings));
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-summary-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string cmd = "'" + std::string(TAVRIN_EXE) + "' --ntrial 500 --data-csv '" + table + "' </dev/null >'" +
+                          (dir / "out.txt").string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string out = file_text(dir / "out.txt");
+  fs::remove_all(dir);
+  EXPECT_EQ(out.substr(out.find('\n') + 1), summary);
+  EXPECT_EQ(summary.rfind("Stress found", 0), 0u);
 }
 
 // The library and the command line give the same numbers to the bit: a table (with the
