@@ -128,11 +128,9 @@ double cost(const core::TwinMixtureLikelihood& likelihood, const Pair& base, con
   for (int i = 0; i < kDim; ++i) gradient[i] = (d.inside[i] ? -g[i] : 0.0) + d.slope[i];
   for (int k = 0; k < 2; ++k) {
     const double spread = d.p.tensors[static_cast<std::size_t>(k)].spread;
-    value += spread_prior(core::elementary::log(spread));
-    if (d.inside[6 * k + 5]) {
-      const double r = 0.008 / spread;
-      gradient[6 * k + 5] += -2.0 * r * r;
-    }
+    const double prior = spread_prior(core::elementary::log(spread));  // (w0 / w)^2
+    value += prior;
+    if (d.inside[6 * k + 5]) gradient[6 * k + 5] += -2.0 * prior;
   }
   if (likelihood.model() == core::MixtureModel::SharedGrains) gradient[core::kMixtureWeight] = 0.0;
   return value;

@@ -3,12 +3,15 @@
 // event with misclassified planes the criterion says one.
 #include "analyses/likelihood_mixture.h"
 
+#include "analyses/mixture_bootstrap.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "analyses/axial_statistics.h"
+#include "core/misfit.h"
 #include "samples/synthetic_sample.h"
 
 namespace tavrin::analyses {
@@ -94,6 +97,40 @@ TEST(LikelihoodMixture, OneEventWithMisclassifiedPlanesNeedsOneTensor) {
   EXPECT_LT(axis_error(r.single.solution.tensor, s.truth, 0), 5.0);
   // Asked for two, the pair is given whatever the criterion says.
   EXPECT_EQ(likelihood_tensors(s.data, search_settings(), TensorCount::Two, 2).tensors, 2);
+}
+
+// Fitted from the true pair given in the wrong order, the mixture puts first the tensor
+// that twins more planes; each bootstrap replicate is paired with its own tensor, so the
+// cones stay narrow although both tensors come out of every refit.
+TEST(LikelihoodMixture, BootstrapPairsEachReplicateWithItsTensor) {
+  const core::StressParameters a = random_tensor(3), b = random_tensor(8);
+  const core::TwinDataSet data = two_event_sample(a, b, core::MixtureModel::SharedGrains, 22);
+  std::array<core::Solution, 2> truth;
+  truth[0].tensor = b;
+  truth[1].tensor = a;
+  truth[0].threshold = truth[1].threshold = 0.1f;
+  const MixtureFit m = fit_mixture(data, core::MixtureModel::SharedGrains, {truth}, 1);
+  int above[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    std::vector<float> shear(static_cast<std::size_t>(data.size()) + core::TwinDataSet::kRowPadding);
+    core::MisfitEvaluator(data, 0).shear_stresses(m.solutions[k].tensor, shear.data());
+    for (int i = 0; i < data.size(); ++i) above[k] += data.twinned(i) && shear[i] >= m.solutions[k].threshold;
+  }
+  EXPECT_GE(above[0], above[1]);
+
+  const std::array<BootstrapResult, 2> spread = bootstrap_mixture(data, m, BootstrapSettings{12, 5, 2});
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(spread[k].failed, 0);
+    EXPECT_LT(spread[k].cones[0].half_angle68_deg, 10.0);
+    EXPECT_LT(spread[k].cones[2].half_angle68_deg, 10.0);
+  }
+  try {
+    bootstrap_mixture(data, m, BootstrapSettings{0, 5, 1});
+    ADD_FAILURE() << "no replicate was accepted";
+  } catch (const core::InvalidInput& e) {
+    EXPECT_STREQ(e.what(), "Number of bootstrap replicates must be at least 1, found '0'");
+  }
 }
 
 }  // namespace
