@@ -97,7 +97,6 @@ BAD = [
     (dict(tensors="two"), ValueError, "tensors"),
     (dict(ipct_scan=(80, 100)), TypeError, "ipct_scan"),
     (dict(ipct_scan=(90, 80, 5)), ValueError, "ipct_scan"),
-    (dict(method="likelihood", tensors=2), ValueError, "method"),
     (dict(method="bayes"), ValueError, "method"),
     (dict(ipct="most"), ValueError, "ipct"),
     (dict(bootstrap_seed=-1), ValueError, "bootstrap_seed"),

@@ -111,10 +111,6 @@ Point encode(const core::LikelihoodParameters& p) {
 // 0.009 on the reduced scale (d tau / d angle is at most 1/2 per radian): w0 is a little
 // below that.
 constexpr double kSpreadFloor = 0.008;
-double spread_prior(double log_spread) {
-  const double r = kSpreadFloor * core::elementary::exp(-log_spread);
-  return r * r;
-}
 
 // Minus the log-likelihood, with the prior on w and the penalty of the bounds, and its
 // gradient at x (the turn's part taken at x's turn as if it were 0: the caller keeps
@@ -327,6 +323,11 @@ constexpr double kZ68 = 0.994457883209753;
 constexpr double kZ95 = 1.959963984540054;
 
 }  // namespace
+
+double spread_prior(double log_spread) {
+  const double r = kSpreadFloor * core::elementary::exp(-log_spread);
+  return r * r;
+}
 
 double normal_pair_radius(double c00, double c01, double c11, double level) {
   const double mean = 0.5 * (c00 + c11);

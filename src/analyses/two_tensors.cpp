@@ -488,6 +488,9 @@ TensorsResult separate_tensors(const core::TwinDataSet& data, const core::Invers
     candidates[c].score = score_of(candidates[c].pair, candidates[c].model, data.size());
     if (candidates[c].pair.ok && (chosen == nullptr || candidates[c].score < chosen->score)) chosen = &candidates[c];
   }
+  if (chosen != nullptr) result.pairs.push_back({chosen->pair.fits[0].solution, chosen->pair.fits[1].solution});
+  for (const Candidate& c : candidates)
+    if (c.pair.ok && &c != chosen) result.pairs.push_back({c.pair.fits[0].solution, c.pair.fits[1].solution});
   if (wanted != TensorCount::One) {
     result.verdict = judge(data.size(), best_thresholds(data, {single_shear}).unexplained, candidates, chosen);
   }

@@ -71,13 +71,12 @@ TEST(Settings, EachOutOfRangeSettingIsNamedWithItsValue) {
       {[](Settings& s) { s.restarts = 0; }, "Setting 'restarts' must lie within 1 to 10000, found '0'"},
       {[](Settings& s) { s.jobs = -2; }, "Setting 'jobs' must lie within 0 to 1024, found '-2'"},
       {[](Settings& s) { s.crss_mpa = 0.0; }, "Setting 'crss_mpa' must be a stress in MPa above 0, found '0.000000'"},
-      {[](Settings& s) {
-         s.method = Method::Likelihood;
-         s.tensors = TensorCount::Automatic;
-       },
-       "Setting 'method' likelihood fits one tensor and cannot go with two tensors"},
   };
   EXPECT_NO_THROW(Settings{}.validate());
+  Settings two_by_likelihood;  // the likelihood's mixture of two events
+  two_by_likelihood.method = Method::Likelihood;
+  two_by_likelihood.tensors = TensorCount::Automatic;
+  EXPECT_NO_THROW(two_by_likelihood.validate());
   for (const Case& c : cases) {
     Settings s;
     c.spoil(s);
