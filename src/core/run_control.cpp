@@ -50,9 +50,12 @@ void RunControl::unit_ended() noexcept {
 void RunControl::listen() {
   check();
   if (!announced_ || !listening_thread() || !listener_) return;
-  const auto now = std::chrono::steady_clock::now();
   const int ended = units_ended_.load();
+  // The clock is read every few ticks only: in a browser it is a call out of the engine.
+  if (ended == last_units_told_ && ++ticks_since_told_ % kTicksPerClockReading != 0) return;
+  const auto now = std::chrono::steady_clock::now();
   if (ended == last_units_told_ && now - last_told_ < kListenPeriod) return;
+  ticks_since_told_ = 0;
   last_told_ = now;
   last_units_told_ = ended;
   tell();

@@ -104,6 +104,9 @@ class RunControl {
   std::chrono::steady_clock::time_point last_told_{};
   bool announced_ = false;
   int last_units_told_ = -1;
+  // Ticks are search trials or optimizer steps, some microseconds each.
+  static constexpr int kTicksPerClockReading = 16;
+  int ticks_since_told_ = 0;
 };
 
 // Ticks the control installed on this thread, if any: the place an inversion or a fit
