@@ -100,12 +100,6 @@ def fetch_link(driver, id):
         id)
 
 
-def direction_text(d):
-    """An axis as the summary writes it: azimuth and plunge rounded to whole degrees."""
-    azimuth = int(math.floor(d["azimuth"] + 0.5)) % 360
-    return "%03d/%02d" % (azimuth, int(math.floor(d["plunge"] + 0.5)))
-
-
 def projected(d):
     """Where the figure puts an axis: lower hemisphere, equal area, centre (205, 298), radius 150."""
     r = 150 * math.sqrt(2) * math.sin(math.radians(90 - d["plunge"]) / 2)
@@ -144,10 +138,11 @@ def run_example(driver, case, settings, tavrin, convert):
     expected = cases.cli_json(run, tavrin, convert, jobs=2)
     solution = expected["optimized"]
     shown = [text_of(driver, "result-sigma%d" % k) for k in (1, 2, 3)] + [text_of(driver, "result-R")]
-    wanted = [direction_text(solution["sigma%d" % k]) for k in (1, 2, 3)] + ["%.3f" % solution["R"]]
+    wanted = [cases.direction_text(solution["sigma%d" % k]) for k in (1, 2, 3)] + ["%.3f" % solution["R"]]
     check(shown == wanted, "%s: shows %s, the command %s" % (name, " ".join(shown), " ".join(wanted)))
     document = json.loads(fetch_link(driver, "download-json"))
-    difference = cases.first_difference(cases.comparable(document), cases.comparable(expected))
+    difference = cases.first_difference(cases.comparable(document, case["kind"]),
+                                        cases.comparable(expected, case["kind"]))
     check(difference is None, "%s: the downloaded JSON is the command's%s" %
           (name, "" if difference is None else ", but for " + difference))
     check_figure(name, fetch_link(driver, "download-svg"), document)
@@ -163,11 +158,17 @@ def check_cancel(driver):
     driver.find_element(By.ID, "run").click()
     WebDriverWait(driver, 60).until(lambda d: text_of(d, "stage").startswith("Search"))
     time.sleep(1.0)
-    started = time.monotonic()
-    driver.find_element(By.ID, "cancel").click()
-    WebDriverWait(driver, 5, poll_frequency=0.02).until(
-        lambda d: text_of(d, "stage").startswith("Stopped") and d.find_element(By.ID, "run").is_enabled())
-    elapsed = time.monotonic() - started
+    # Timed in the page, from the click to the page ready for another run, so that the
+    # driver's own round trips do not count.
+    elapsed = driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const started = performance.now();
+        document.getElementById("cancel").click();
+        (function poll() {
+          const stopped = document.getElementById("stage").textContent.startsWith("Stopped");
+          if (stopped && !document.getElementById("run").disabled) done((performance.now() - started) / 1000);
+          else setTimeout(poll, 5);
+        })();""")
     check(elapsed < 0.5, "Cancel stops a long run in %.3f s" % elapsed)
     set_field(driver, "ntrial", 2000)
     driver.find_element(By.ID, "run").click()
@@ -180,7 +181,7 @@ def check_spoiled(driver, tavrin):
         path = os.path.join(work, "spoiled.csv")
         with open(path, "w", encoding="utf-8") as f:
             f.write(SPOILED_TABLE)
-        done = subprocess.run([tavrin, "-q", "--data-csv", "spoiled.csv"], cwd=work, capture_output=True, text=True,
+        done = subprocess.run([os.path.abspath(tavrin), "-q", "--data-csv", "spoiled.csv"], cwd=work, capture_output=True, text=True,
                               stdin=subprocess.DEVNULL)
         expected = done.stderr.strip().splitlines()[-1]
         driver.find_element(By.ID, "input-file").send_keys(path)
