@@ -110,8 +110,9 @@ function setWarnings(list) {
   $("warnings-block").hidden = !list || list.length === 0;
 }
 
-function showFileNames() {
-  $("file-names").textContent = state.files.length ? state.files.map((f) => f.name).join(" + ") : "no file yet";
+function showFileNames(example) {
+  const names = state.files.map((f) => f.name).join(" + ");
+  $("file-names").textContent = !state.files.length ? "no file yet" : example ? names + " of the example '" + example.label + "'" : names;
   $("ebsd-options").hidden = $("input-kind").value !== "ebsd";
 }
 
@@ -123,7 +124,7 @@ async function useFiles(files, kind, example) {
   if (example && example.map_y) $("map-y").value = example.map_y.join("/");
   // An example without PARAMETERS runs with the settings of a run without them, and its own.
   if (example && kind !== "classic") fillSettings({ ...DEFAULT_SETTINGS, ...(example.settings || {}) });
-  showFileNames();
+  showFileNames(example);
   await readFiles();
 }
 
@@ -434,7 +435,9 @@ function setUp() {
     b.textContent = example.label;
     b.title = example.note;
     b.addEventListener("click", () => {
-      if (!state.busy) useFiles(example.files.map((f) => ({ ...f })), example.kind, example);
+      if (state.busy) return;
+      $("input-file").value = "";
+      useFiles(example.files.map((f) => ({ ...f })), example.kind, example);
     });
     buttons.appendChild(b);
   }
