@@ -40,6 +40,8 @@ def cli_error(tavrin, name, text):
 
 def main():
     engine, tavrin, convert = (os.path.abspath(a) for a in sys.argv[1:4])
+    if not os.path.isfile(engine):
+        sys.exit("No engine at '%s': build it with make web" % engine)
     requests = [cases.request_of(c) for c in cases.CASES]
     spoiled = {"kind": "table", "settings": {}, "files": [{"name": "spoiled.csv", "text": SPOILED_TABLE}]}
     unknown = {"kind": "table", "settings": {"tensors": "3"}, "files": requests[3]["files"]}
