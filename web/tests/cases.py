@@ -131,3 +131,16 @@ def first_difference(a, b, where="$"):
                 return d
         return None
     return None if a == b else "%s: %r against %r" % (where, a, b)
+
+
+def cli_warnings(case, tavrin):
+    """The warnings of `tavrin --check` on the case's files, named as the page names them
+    (by their bare names); None for EBSD grains, which the command does not check."""
+    if case["kind"] == "ebsd":
+        return None
+    folder = os.path.dirname(case["files"][0])
+    names = [os.path.basename(p) for p in case["files"]]
+    arguments = names if case["kind"] == "classic" else ["--data-csv"] + names
+    done = subprocess.run([os.path.abspath(tavrin), "--check"] + arguments, cwd=folder, capture_output=True,
+                          text=True, stdin=subprocess.DEVNULL)
+    return [line for line in done.stderr.splitlines() if ": warning: " in line]

@@ -2,7 +2,8 @@
 """The page's engine run under Node on the shipped examples and the reference sets gives
 the JSON document of the tavrin command to the bit (all but the program and the paths;
 EBSD grains, which the command reads only as a converted table, by their axes and R),
-and a spoiled table gives the command's FILE:LINE:COLUMN error.
+with the warnings of `tavrin --check` on the same files, and a spoiled table gives the
+command's FILE:LINE:COLUMN error.
 
     python3 engine_test.py ENGINE_JS TAVRIN TAVRIN_CONVERT
 """
@@ -63,6 +64,10 @@ def main():
             continue
         ours = cases.comparable(json.loads(answer["json"]), case["kind"])
         theirs = cases.comparable(cases.cli_json(case, tavrin, convert), case["kind"])
+        warnings = cases.cli_warnings(case, tavrin)
+        if warnings is not None and answer["warnings"] != warnings:
+            print("FAIL %s: the page warns %r, the command's check %r" % (case["name"], answer["warnings"], warnings))
+            failures += 1
         difference = cases.first_difference(ours, theirs)
         if difference:
             print("FAIL %s: the page's JSON differs from the command's at %s" % (case["name"], difference))
