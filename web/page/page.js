@@ -407,17 +407,19 @@ function setUp() {
   startWorker();
   state.workerReady.catch((e) => setError("The engine could not start in this browser: " + e.message));
   $("input-file").addEventListener("change", (e) => takeFileList(e.target.files));
+  // A file dropped anywhere on the page is taken, not opened by the browser in its place.
+  document.addEventListener("dragover", (e) => e.preventDefault());
+  document.addEventListener("drop", (e) => {
+    e.preventDefault();
+    if (!state.busy) takeFileList(e.dataTransfer.files);
+  });
   const zone = $("drop-zone");
   zone.addEventListener("dragover", (e) => {
     e.preventDefault();
     zone.classList.add("over");
   });
   zone.addEventListener("dragleave", () => zone.classList.remove("over"));
-  zone.addEventListener("drop", (e) => {
-    e.preventDefault();
-    zone.classList.remove("over");
-    takeFileList(e.dataTransfer.files);
-  });
+  zone.addEventListener("drop", () => zone.classList.remove("over"));
   for (const id of ["input-kind", "crystal-frame", "map-x", "map-y"]) {
     $(id).addEventListener("change", () => {
       if (id === "input-kind" && $(id).value === "classic") state.files = classicOrder(state.files);

@@ -200,12 +200,22 @@ def measure_speed(driver, tavrin):
     driver.find_element(By.ID, "example-vertical-sigma1").click()
     wait_stage(driver, r"Ready to run", 60)
     apply_settings(driver, {"bootstrap": 100})
+    # Every line the stage shows during the runs.
+    driver.execute_script("""
+        window.stageLines = [];
+        new MutationObserver(() => window.stageLines.push(document.getElementById("stage").textContent))
+          .observe(document.getElementById("stage"), {childList: true, characterData: true, subtree: true});""")
     page = []
     for _ in range(2):
         driver.find_element(By.ID, "run").click()
         wait_stage(driver, r"^Done", 1800)
         page.append(float(driver.find_element(By.TAG_NAME, "body").get_attribute("data-run-seconds")))
         driver.execute_script("document.getElementById('stage').textContent = ''")
+    lines = driver.execute_script("return window.stageLines")
+    for pattern in (r"^Search: \d+% of the trials$", r"^Optimizer: \d+% of the steps$",
+                    r"^Bootstrap: replicate \d+ of 100$"):
+        check(any(re.match(pattern, line) for line in lines), "the progress line showed '%s'" % pattern)
+    check("Bootstrap: replicate 100 of 100" in lines, "the progress line counted the replicates to 100")
     folder = os.path.join(cases.EXAMPLES, "vertical-sigma1")
     command = []
     with tempfile.TemporaryDirectory() as work:
