@@ -78,6 +78,17 @@ quotes docs/two-events.md "R comes out 0.777, its 95% interval 0.07 to 0.72"
 quotes docs/two-events.md 'sigma 1 at 298/02 and 119/87'
 quotes docs/two-events.md 'sigma 3 has a 95% cone of 39°'
 
+# two-events.md: the same example by the likelihood mixture.
+"$tavrin" --jobs 2 --method likelihood --tensors auto "$ex/two-events/PARAMETERS" "$ex/two-events/DATA" \
+  "$work/mixture.txt" > "$work/mixture.out" || failed=1
+for line in '^  sigma 1              301/02' '^  sigma 1              109/88' '^  sigma 3              211/01' \
+  '^  sigma 3              229/01' '^  R                    0\.424' '^  R                    0\.213' \
+  'they leave 0 of 240 planes unexplained against 27 for one tensor'; do
+  prints "$work/mixture.out" "$line"
+done
+quotes docs/two-events.md 'it finds sigma 1 at 301/02 and 109/88, sigma 3 at 211/01 and'
+quotes docs/two-events.md '229/01, R 0.42 and 0.21 (truth 0.5 and 0.3), and leaves no plane unexplained against 27'
+
 # report.md: its excerpts come from the groups-mode2 reference set.
 ref=tests/e2e/reference/groups-mode2
 "$tavrin" -q "$ref/PARAMETERS" "$ref/DATA" "$work/report.txt" 2> /dev/null || failed=1

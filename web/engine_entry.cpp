@@ -51,8 +51,11 @@ class ProgressToPage final : public tavrin::Observer {
     }
     return true;
   }
-  bool on_items(int done, int total) override {
-    tavrin_web_progress(2, total > 0 ? static_cast<double>(done) / total : 1.0, done, total);
+  // An analysis (stage 3 and up: bootstrap, ipct scan, restarts, likelihood, two
+  // tensors) comes with its units, at most every 20 ms and after each unit.
+  bool on_report(const tavrin::Progress& p) override {
+    if (p.units == 0) return on_progress(p.stage, p.fraction);
+    tavrin_web_progress(static_cast<int>(p.stage), p.fraction, p.units_ended, p.units);
     return true;
   }
 

@@ -1,6 +1,8 @@
 // Two deformation events on samples of known truth made by tavrin-synth's own generator:
 // how far the two tensors separated from the data lie from the two they were made from,
 // and how often the criterion asks for a second tensor, on two-event and one-event data.
+// Each sample is read both by the successive separation and by the likelihood mixture
+// started from its pairs, one row each.
 // Prints a Markdown table; bench/two-events-study.sh puts it into docs/two-events.md.
 // Each sample's counts of unexplained planes and scores go to standard error.
 //
@@ -20,6 +22,7 @@
 
 #include "analyses/axial_statistics.h"
 #include "samples/synthetic_sample.h"
+#include "analyses/likelihood_mixture.h"
 #include "analyses/two_tensors.h"
 #include "core/stress_tensor.h"
 #include "synth/generator.h"
@@ -119,6 +122,53 @@ std::string spread(const std::vector<double>& v) {
   return buf;
 }
 
+// One method's figures over a row's samples.
+struct Tally {
+  std::vector<double> s1, s3, ratio, single, unexplained_one, unexplained_two;
+  int two = 0, shared_model = 0;
+
+  // A pair found (empty: none), matched to the true ones by the smaller sum of errors.
+  void add_pair(const Sample& s, const std::vector<core::StressParameters>& found) {
+    if (found.size() < 2) {
+      // No second tensor: count both as missed by the most an axis can miss.
+      for (int t = 0; t < 2; ++t) {
+        s1.push_back(90.0);
+        s3.push_back(90.0);
+      }
+      return;
+    }
+    const core::PrincipalAxes f[2] = {core::principal_axes(found[0]), core::principal_axes(found[1])};
+    const double kept = angle(f[0], s.truth[0], 0) + angle(f[0], s.truth[0], 2) + angle(f[1], s.truth[1], 0) +
+                        angle(f[1], s.truth[1], 2);
+    const double swapped = angle(f[0], s.truth[1], 0) + angle(f[0], s.truth[1], 2) + angle(f[1], s.truth[0], 0) +
+                           angle(f[1], s.truth[0], 2);
+    for (int t = 0; t < 2; ++t) {
+      const int truth = swapped < kept ? 1 - t : t;
+      s1.push_back(angle(f[t], s.truth[static_cast<std::size_t>(truth)], 0));
+      s3.push_back(angle(f[t], s.truth[static_cast<std::size_t>(truth)], 2));
+      ratio.push_back(std::fabs(found[static_cast<std::size_t>(t)].ratio() - s.ratio[static_cast<std::size_t>(truth)]));
+    }
+  }
+
+  void add_single(const Sample& s, const core::StressParameters& one_tensor) {
+    const core::PrincipalAxes one = core::principal_axes(one_tensor);
+    double nearer = 90.0;
+    for (const auto& t : s.truth) nearer = std::min(nearer, angle(one, t, 0));
+    single.push_back(nearer);
+  }
+
+  void print(const Row& row, const char* method, int sets) const {
+    const char* model = !row.two_events ? "-" : row.model == synth::EventsModel::Both ? "both" : "populations";
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "%.0f / %.0f", analyses::quantile(unexplained_one, 0.5),
+                  analyses::quantile(unexplained_two, 0.5));
+    std::printf("| %s | %s | %s | %s | %s | %s | %.1f | %d of %d | %d / %d | %s |\n", row.label, model, method,
+                row.two_events ? spread(s1).c_str() : "-", row.two_events ? spread(s3).c_str() : "-",
+                row.two_events ? std::to_string(analyses::quantile(ratio, 0.5)).substr(0, 4).c_str() : "-",
+                analyses::quantile(single, 0.5), two, sets, shared_model, sets - shared_model, counts);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,15 +186,14 @@ int main(int argc, char** argv) {
       {"80 grains, two events, 2 deg noise, 5% misclassified", true, synth::EventsModel::Both, 0.05},
       {"80 grains, two events, 2 deg noise, 5% misclassified", true, synth::EventsModel::Populations, 0.05},
   };
-  std::printf("| data | model | sigma 1 error (deg), median / 90%% | sigma 3 error (deg), median / 90%% |"
+  std::printf("| data | model | method | sigma 1 error (deg), median / 90%% | sigma 3 error (deg), median / 90%% |"
               " R error, median | one tensor: sigma 1 to the nearer truth (deg), median |"
               " criterion answers two | model of the pair: both / populations | planes unexplained by one / two tensors, median |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
   const auto start = std::chrono::steady_clock::now();
   for (std::size_t r = 0; r < std::size(rows); ++r) {
     const Row& row = rows[r];
-    std::vector<double> s1, s3, ratio, single, unexplained_one, unexplained_two;
-    int two = 0, shared_model = 0;
+    Tally separation, mixture;
     for (int k = 0; k < o.sets; ++k) {
       const long seed = o.seed * 100000 + static_cast<long>(r < 2 ? 0 : 1) * 1000 + k;
       const Sample s = make(row, seed, scratch);
@@ -153,15 +202,28 @@ int main(int argc, char** argv) {
       settings.max_steps = o.maxit;
       settings.ipct = 90;
       settings.seed = static_cast<std::int32_t>(2 * (seed % 500) + 1);
-      const analyses::TensorsResult found =
-          analyses::separate_tensors(s.data, settings, analyses::TensorCount::Two, o.jobs);
-      two += found.verdict->tensors == 2;
-      shared_model += found.model == analyses::EventsModel::SharedGrains;
+      // The separation asked for two tensors, and the mixture started from its pairs.
+      const analyses::LikelihoodTensors both =
+          analyses::likelihood_tensors(s.data, settings, analyses::TensorCount::Two, o.jobs);
+      const analyses::TensorsResult& found = both.separation;
+      if (!both.shared) {
+        std::fprintf(stderr, "row %zu seed %ld: no pair to start the mixture from\n", r, seed);
+        return 1;
+      }
+      const analyses::MixtureFit& pair = analyses::better_mixture(both);
+      const bool mixture_two = pair.score < both.score_single;
+      separation.two += found.verdict->tensors == 2;
+      separation.shared_model += found.model == analyses::EventsModel::SharedGrains;
+      mixture.two += mixture_two;
+      mixture.shared_model += pair.model == core::MixtureModel::SharedGrains;
       {
         const auto& v = *found.verdict;
         std::fprintf(stderr, "row %zu seed %ld: unexplained (score) one %d (%.1f) shared %d (%.1f) populations %d (%.1f) -> %d\n", r, seed,
                      v.unexplained_one, v.score_one, v.unexplained_shared, v.score_shared, v.unexplained_populations,
                      v.score_populations, v.tensors);
+        std::fprintf(stderr, "  mixture: log-likelihood (score) one %.1f (%.1f) shared %.1f (%.1f) populations %.1f (%.1f) -> %d\n",
+                     both.single.log_likelihood, both.score_single, both.shared->log_likelihood, both.shared->score,
+                     both.populations->log_likelihood, both.populations->score, mixture_two ? 2 : 1);
       }
       if (row.two_events) {
         std::vector<std::vector<float>> sh;
@@ -174,45 +236,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "  the true pair leaves %d unexplained when both act on every grain\n",
                      analyses::fewest_unexplained(s.data, sh));
       }
-      unexplained_one.push_back(found.verdict->unexplained_one);
-      unexplained_two.push_back(found.model == analyses::EventsModel::SharedGrains ? found.verdict->unexplained_shared
-                                                                                   : found.verdict->unexplained_populations);
-      const core::PrincipalAxes one = core::principal_axes(found.single.optimized.tensor);
-      double nearer = 90.0;
-      for (const auto& t : s.truth) nearer = std::min(nearer, angle(one, t, 0));
-      single.push_back(nearer);
+      separation.unexplained_one.push_back(found.verdict->unexplained_one);
+      separation.unexplained_two.push_back(found.model == analyses::EventsModel::SharedGrains
+                                               ? found.verdict->unexplained_shared
+                                               : found.verdict->unexplained_populations);
+      mixture.unexplained_one.push_back(both.unexplained_one);
+      mixture.unexplained_two.push_back(both.unexplained_two);
+      separation.add_single(s, found.single.optimized.tensor);
+      mixture.add_single(s, both.single.solution.tensor);
       if (!row.two_events) continue;
-      if (found.tensors.size() < 2) {
-        // No second tensor: count both as missed by the most an axis can miss.
-        for (int t = 0; t < 2; ++t) {
-          s1.push_back(90.0);
-          s3.push_back(90.0);
-        }
-        continue;
-      }
-      // Match found tensors to the true ones by the smaller sum of axis errors.
-      core::PrincipalAxes f[2] = {core::principal_axes(found.tensors[0].solution.tensor),
-                                  core::principal_axes(found.tensors[1].solution.tensor)};
-      const double kept = angle(f[0], s.truth[0], 0) + angle(f[0], s.truth[0], 2) + angle(f[1], s.truth[1], 0) +
-                          angle(f[1], s.truth[1], 2);
-      const double swapped = angle(f[0], s.truth[1], 0) + angle(f[0], s.truth[1], 2) + angle(f[1], s.truth[0], 0) +
-                             angle(f[1], s.truth[0], 2);
-      for (int t = 0; t < 2; ++t) {
-        const int truth = swapped < kept ? 1 - t : t;
-        s1.push_back(angle(f[t], s.truth[static_cast<std::size_t>(truth)], 0));
-        s3.push_back(angle(f[t], s.truth[static_cast<std::size_t>(truth)], 2));
-        ratio.push_back(std::fabs(found.tensors[static_cast<std::size_t>(t)].solution.tensor.ratio() -
-                                  s.ratio[static_cast<std::size_t>(truth)]));
-      }
+      std::vector<core::StressParameters> separated;
+      for (const analyses::TensorFit& t : found.tensors) separated.push_back(t.solution.tensor);
+      separation.add_pair(s, separated);
+      mixture.add_pair(s, {pair.solutions[0].tensor, pair.solutions[1].tensor});
     }
-    const char* model = !row.two_events ? "-" : row.model == synth::EventsModel::Both ? "both" : "populations";
-    char counts[64];
-    std::snprintf(counts, sizeof counts, "%.0f / %.0f", analyses::quantile(unexplained_one, 0.5),
-                  analyses::quantile(unexplained_two, 0.5));
-    std::printf("| %s | %s | %s | %s | %s | %.1f | %d of %d | %d / %d | %s |\n", row.label, model,
-                row.two_events ? spread(s1).c_str() : "-", row.two_events ? spread(s3).c_str() : "-",
-                row.two_events ? std::to_string(analyses::quantile(ratio, 0.5)).substr(0, 4).c_str() : "-",
-                analyses::quantile(single, 0.5), two, o.sets, shared_model, o.sets - shared_model, counts);
+    separation.print(row, "separation", o.sets);
+    mixture.print(row, "likelihood mixture", o.sets);
     std::fflush(stdout);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -46,7 +46,7 @@ struct Settings {
   bool ipct_auto = false;  // the scan's recommended row is the result (ipct_scan, else kDefaultIpctScan)
   int restarts = 1;                            // searches from derived seeds, 1..10000
   TensorCount tensors = TensorCount::One;      // with a bootstrap, each tensor gets its cones
-  Method method = Method::Classic;             // Likelihood fits one tensor only
+  Method method = Method::Classic;             // with two tensors, Likelihood fits their mixture
   std::optional<double> crss_mpa;              // critical resolved shear stress, MPa, above 0
   int jobs = 0;                                // threads, 0..1024; 0: every core. The result does not depend on it
 

@@ -94,6 +94,10 @@ LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const co
                                          const BootstrapSettings& settings,
                                          const std::vector<core::LikelihoodParameters>& other_maxima = {});
 
+// Minus the logarithm of the prior on the threshold's spread w, at log w: (w0 / w)^2, a
+// soft wall below w0 = 0.008 (about a degree of orientation error) and nothing above it.
+double spread_prior(double log_spread);
+
 // The angle at fraction level (0 .. 1) of |x| for x a normal pair of covariance
 // [[c00, c01], [c01, c11]] (radians in, radians out).
 double normal_pair_radius(double c00, double c01, double c11, double level);

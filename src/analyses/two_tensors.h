@@ -86,6 +86,9 @@ struct TensorsResult {
   // With two tensors, for every plane the tensor (0 or 1) that alone was inverted on it;
   // -1 for the planes both were (the untwinned planes when both events acted on every grain).
   std::vector<int> assigned;
+  // With Two or Automatic: the best pair of each model that separated one (the chosen
+  // model's first), each tensor in the report's form.
+  std::vector<std::array<core::Solution, 2>> pairs;
 };
 
 // Inverts data for count tensors (with Automatic, two when the criterion says so, else

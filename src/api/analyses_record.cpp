@@ -1,8 +1,12 @@
 #include "api/analyses_record.h"
 
+#include <limits>
+
 #include "analyses/bootstrap.h"
 #include "analyses/ipct_scan.h"
 #include "analyses/likelihood_fit.h"
+#include "analyses/likelihood_mixture.h"
+#include "analyses/mixture_bootstrap.h"
 #include "analyses/restarts.h"
 #include "analyses/two_tensor_bootstrap.h"
 #include "analyses/two_tensors.h"
@@ -50,6 +54,30 @@ outputs::TensorCount tensor_count(const analyses::CountVerdict& v) {
   t.score_two = shared ? v.score_shared : v.score_populations;
   t.statement = v.statement;
   return t;
+}
+
+// The count verdict of the likelihood: the better mixture's model, the planes left
+// unexplained at the fitted thresholds, and the information scores.
+outputs::TensorCount tensor_count(const analyses::LikelihoodTensors& t, int planes) {
+  outputs::TensorCount c;
+  c.tensors = t.tensors;
+  c.model = t.model == core::MixtureModel::SharedGrains ? "shared grains" : "populations";
+  c.planes = planes;
+  c.unexplained_one = t.unexplained_one;
+  c.unexplained_two = t.unexplained_two;
+  c.score_one = t.score_single;
+  c.score_two = t.shared ? analyses::better_mixture(t).score : std::numeric_limits<double>::infinity();
+  c.statement = t.statement;
+  return c;
+}
+
+// The report's form of a likelihood tensor with its share of misclassified planes and
+// its threshold's spread.
+outputs::Solution likelihood_solution(const core::Solution& s, double misclassified, double spread) {
+  outputs::Solution out = record_solution(s);
+  out.misclassified_fraction = misclassified;
+  out.threshold_spread = spread;
+  return out;
 }
 
 // The rows of every plane under a tensor fitted to part of the data: explained when
@@ -135,7 +163,42 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     estimate = r.best.optimized;
   }
 
-  if (cl.method == Method::Likelihood) {
+  if (cl.method == Method::Likelihood && cl.tensors != TensorCount::One) {
+    // One tensor or two by the likelihood: the mixture of two components started from the
+    // separation's pairs, and the information criterion.
+    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+    const analyses::LikelihoodTensors t = analyses::likelihood_tensors(data, chosen, count, cl.jobs);
+    outputs::LikelihoodFit block;
+    block.classic = record.optimized;
+    record.method = "likelihood";
+    record.tensor_count = tensor_count(t, data.size());
+    if (t.tensors == 2) {
+      const analyses::MixtureFit& m = analyses::better_mixture(t);
+      const double eps = m.parameters.misclassified;
+      block.log_likelihood = m.log_likelihood;
+      record.optimized = likelihood_solution(m.solutions[0], eps, m.parameters.tensors[0].spread);
+      record.second_tensor = likelihood_solution(m.solutions[1], eps, m.parameters.tensors[1].spread);
+      record.planes = record_planes(data, m.solutions[0]);
+      const std::vector<outputs::PlaneRow> second = record_planes(data, m.solutions[1]);
+      for (std::size_t i = 0; i < record.planes.size(); ++i) record.planes[i].second = second[i].stress;
+      if (resampling) {
+        const std::array<analyses::BootstrapResult, 2> b = analyses::bootstrap_mixture(data, m, *resampling);
+        record.uncertainty = uncertainty(b[0], resampling->seed);
+        record.second_uncertainty = uncertainty(b[1], resampling->seed);
+      }
+    } else {
+      block.log_likelihood = t.single.log_likelihood;
+      record.optimized =
+          likelihood_solution(t.single.solution, t.single.parameters.misclassified, t.single.parameters.spread);
+      record.planes = record_planes(data, t.single.solution);
+      if (resampling) {
+        record.uncertainty = uncertainty(
+            analyses::likelihood_bootstrap(data, t.single.parameters, *resampling, t.single.start_maxima),
+            resampling->seed);
+      }
+    }
+    record.likelihood = block;
+  } else if (cl.method == Method::Likelihood) {
     const analyses::LikelihoodFit fit =
         analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
     outputs::LikelihoodFit block;
@@ -161,7 +224,7 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     record.uncertainty = uncertainty(b, resampling->seed);
   }
 
-  if (cl.tensors != TensorCount::One) {
+  if (cl.tensors != TensorCount::One && cl.method == Method::Classic) {
     const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
     const analyses::TensorsResult t = analyses::separate_tensors(data, chosen, count, cl.jobs);
     if (t.verdict) record.tensor_count = tensor_count(*t.verdict);

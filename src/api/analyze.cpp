@@ -9,6 +9,7 @@
 #include "api/result_conversion.h"
 #include "api/sample_access.h"
 #include "core/inversion.h"
+#include "core/run_control.h"
 #include "outputs/figure.h"
 #include "outputs/figure_svg.h"
 #include "outputs/json_output.h"
@@ -21,9 +22,8 @@ namespace {
 
 // The core's progress as the public observer hears it; a refusal stops the run by
 // throwing Stopped from the core's callback, which the core calls on the caller's thread
-// only (the parallel search calls it between its blocks, with no worker running; the
-// analyses' items are heard on the caller's thread too, and a stop lets the started ones end).
-class ProgressRelay final : public core::ProgressObserver, public core::ItemsObserver {
+// only (the parallel search calls it between its blocks, with no worker running).
+class ProgressRelay final : public core::ProgressObserver {
  public:
   explicit ProgressRelay(Observer& observer) : observer_(observer) {}
   void on_stage_begin(core::Stage stage, std::int32_t total) override {
@@ -33,19 +33,27 @@ class ProgressRelay final : public core::ProgressObserver, public core::ItemsObs
   }
   void on_progress(std::int32_t done) override { tell(static_cast<double>(done) / total_); }
   void on_stage_end() override { tell(1.0); }
-  void on_items_done(int done, int total) override {
-    if (!observer_.on_items(done, total)) throw Stopped();
-  }
 
  private:
   void tell(double fraction) {
-    if (!observer_.on_progress(stage_, fraction)) throw Stopped();
+    if (!observer_.on_report(Progress{stage_, fraction, 0, 0})) throw Stopped();
   }
 
   Observer& observer_;
   Stage stage_ = Stage::Search;
   double total_ = 1.0;
 };
+
+Stage stage_of(core::Work work) {
+  switch (work) {
+    case core::Work::Bootstrap: return Stage::Bootstrap;
+    case core::Work::IpctScan: return Stage::IpctScan;
+    case core::Work::Restarts: return Stage::Restarts;
+    case core::Work::Likelihood: return Stage::Likelihood;
+    case core::Work::Tensors: return Stage::Tensors;
+  }
+  return Stage::Analyses;
+}
 
 }  // namespace
 
@@ -59,13 +67,21 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
   }
   try {
     std::optional<ProgressRelay> relay;
-    if (observer) relay.emplace(*observer);
-    outputs::RunRecord record =
-        api::analyze_record(data, settings, provenance, relay ? &*relay : nullptr, relay ? &*relay : nullptr);
-    if (observer && !observer->on_progress(Stage::Analyses, 1.0)) throw Stopped();
+    std::optional<core::RunControl> control;
+    if (observer) {
+      relay.emplace(*observer);
+      control.emplace([observer](const core::RunProgress& p) {
+        return observer->on_report(Progress{stage_of(p.work), p.fraction, p.units_ended, p.units});
+      });
+    }
+    const core::RunControl::Scope scope(control ? &*control : nullptr);
+    outputs::RunRecord record = api::analyze_record(data, settings, provenance, relay ? &*relay : nullptr);
+    if (observer && !observer->on_report(Progress{Stage::Analyses, 1.0, 0, 0})) throw Stopped();
     return api::public_result(record);
   } catch (const core::InvalidInput& e) {
     throw Error("", 0, 0, e.what());
+  } catch (const core::Stopped&) {
+    throw Stopped();
   }
 }
 

@@ -118,11 +118,10 @@ outputs::RunRecord build_record(const core::TwinDataSet& data, const Settings& s
 }
 
 outputs::RunRecord analyze_record(const core::TwinDataSet& data, const Settings& settings, const Provenance& provenance,
-                                  core::ProgressObserver* progress, core::ItemsObserver* items) {
+                                  core::ProgressObserver* progress) {
   core::InversionSettings inversion = inversion_settings(settings);
   inversion.jobs = analyses::resolve_jobs(settings.jobs);
   const core::InversionResult result = core::invert(data, inversion, progress);
-  const core::ItemsObserverScope heard(items);
   return build_record(data, settings, result.search, result.optimized, provenance);
 }
 

@@ -36,9 +36,6 @@ void Settings::validate() const {
   if (crss_mpa && !(*crss_mpa > 0.0 && *crss_mpa <= 1e9)) {
     throw Error("", 0, 0, "Setting 'crss_mpa' must be a stress in MPa above 0, found '" + std::to_string(*crss_mpa) + "'");
   }
-  if (method == Method::Likelihood && tensors != TensorCount::One) {
-    throw Error("", 0, 0, "Setting 'method' likelihood fits one tensor and cannot go with two tensors");
-  }
 }
 
 }  // namespace tavrin

@@ -202,11 +202,6 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return misuse(std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
                   " is for a table of planes: it needs '--data-csv TABLE'");
   }
-  // The likelihood fits one tensor.
-  if (cl.likelihood && cl.tensors != 1) {
-    return misuse("Option '--method likelihood' fits one tensor and cannot go with '--tensors " +
-                  std::string(cl.tensors == 0 ? "auto" : "2") + "'");
-  }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
                       cl.bootstrap_seed || cl.jobs > 0 || cl.verbose || cl.ntrial || cl.ipct || cl.seed ||
                       cl.maxit;

@@ -73,7 +73,8 @@ constexpr std::string_view kHelp =
     "  --jobs N              threads for replicates, scans, restarts and the search\n"
     "                        (default: every core); results do not depend on it\n"
     "  --tensors 1|2|auto    separate a second deformation event; with --bootstrap each\n"
-    "                        tensor gets its cones\n"
+    "                        tensor gets its cones; with --method likelihood, by a\n"
+    "                        mixture of two likelihood fits (docs/two-events.md)\n"
     "  --columns MAP         the table's header for any column, NAME=HEADER pairs\n"
     "                        separated by commas: --columns \"grain=Sample,c_trend=Caz\"\n"
     "  --title TEXT          the sample's name for a table run (default: the table's\n"
@@ -172,7 +173,8 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     } else {
       units.set_chooser(console::console_chooser(c, io.terminal && console::have_line_editing()));
     }
-    console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"));
+    console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"),
+                             &console_out != &silent);
     write_banner(c);
     // (One file named for both is left to the open, which refuses it.)
     for (int f = 0; batch && !same_file(cl.files[0], cl.files[1]) && f < 2; ++f) {

@@ -1,7 +1,10 @@
 #include "core/parallel_for.h"
 
+#include "core/run_control.h"
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -28,26 +31,7 @@ class JoinedThreads {
   std::vector<std::thread> threads_;
 };
 
-// The observer of this thread's outermost parallel_for, and how deep in parallel_for
-// calls this thread is.
-thread_local ItemsObserver* items_observer = nullptr;
-thread_local int parallel_depth = 0;
-
-class DepthStep {
- public:
-  DepthStep() { ++parallel_depth; }
-  ~DepthStep() { --parallel_depth; }
-  DepthStep(const DepthStep&) = delete;
-  DepthStep& operator=(const DepthStep&) = delete;
-};
-
 }  // namespace
-
-ItemsObserverScope::ItemsObserverScope(ItemsObserver* observer) : previous_(items_observer) {
-  items_observer = observer;
-}
-
-ItemsObserverScope::~ItemsObserverScope() { items_observer = previous_; }
 
 int available_cores() {
   const unsigned n = std::thread::hardware_concurrency();
@@ -61,23 +45,24 @@ void parallel_for(int count, int jobs, const std::function<void(int index, int w
 void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body,
                   const ThreadStarter& start) {
   if (count <= 0) return;
-  ItemsObserver* const observer = parallel_depth == 0 ? items_observer : nullptr;
-  const DepthStep nested;
   const int workers = std::max(1, std::min(jobs, count));
   std::atomic<int> next{0};
-  std::atomic<int> done{0};
-  std::exception_ptr observer_failure;
   // Set when a worker could not be started: the others take no new item.
   std::atomic<bool> halted{false};
   std::mutex failure_lock;
   int failed_index = count;
   std::exception_ptr failure;
+  // The caller's run control goes to every worker, one item deeper than the caller.
+  RunControl* const control = RunControl::current();
+  const int depth = RunControl::current_depth();
 
+  // A stopped run starts no further item.
   const auto work = [&](int worker) {
-    while (!halted.load(std::memory_order_relaxed)) {
+    while (!halted.load(std::memory_order_relaxed) && !(control && control->stop_requested())) {
       const int i = next.fetch_add(1);
       if (i >= count) break;
       try {
+        const RunControl::Nested item;
         body(i, worker);
       } catch (...) {
         const std::lock_guard<std::mutex> hold(failure_lock);
@@ -86,17 +71,14 @@ void parallel_for(int count, int jobs, const std::function<void(int index, int w
           failure = std::current_exception();
         }
       }
-      const int ended = done.fetch_add(1) + 1;
-      if (worker == 0 && observer != nullptr) {
-        try {
-          observer->on_items_done(ended, count);
-        } catch (...) {
-          observer_failure = std::current_exception();
-          halted = true;
-        }
-      }
     }
   };
+
+  // Workers still running, so that a caller with a run control keeps hearing its
+  // listener while it waits for them.
+  std::mutex running_lock;
+  std::condition_variable finished;
+  int running = 0;
 
   std::string start_failure;
   std::exception_ptr start_exception;
@@ -106,7 +88,18 @@ void parallel_for(int count, int jobs, const std::function<void(int index, int w
     JoinedThreads threads(static_cast<std::size_t>(workers - 1));
     for (int w = 1; w < workers; ++w) {
       try {
-        threads.add(start([&work, w] { work(w); }));
+        threads.add(start([&, w] {
+          {
+            const RunControl::Scope scope(control, depth);
+            work(w);
+          }
+          const std::lock_guard<std::mutex> hold(running_lock);
+          --running;
+          finished.notify_all();
+        }));
+        // Counted once started; a worker that ends first leaves -1 for a moment.
+        const std::lock_guard<std::mutex> hold(running_lock);
+        ++running;
       } catch (const std::system_error& e) {
         halted = true;
         start_failure = "Cannot start worker thread " + std::to_string(w + 1) + " of " + std::to_string(workers) +
@@ -119,11 +112,19 @@ void parallel_for(int count, int jobs, const std::function<void(int index, int w
       }
     }
     if (!halted) work(0);
+    if (control) {
+      std::unique_lock<std::mutex> hold(running_lock);
+      while (!finished.wait_for(hold, RunControl::kListenPeriod, [&] { return running == 0; })) {
+        hold.unlock();
+        control->listen();  // throws Stopped when the listener says so; the workers then stop too
+        hold.lock();
+      }
+    }
   }
-  if (observer_failure) std::rethrow_exception(observer_failure);
   if (!start_failure.empty()) throw ThreadStartError(start_failure);
   if (start_exception) std::rethrow_exception(start_exception);
   if (failure) std::rethrow_exception(failure);
+  if (control) control->check();  // items were left out: the work is not done
 }
 
 }  // namespace tavrin::core

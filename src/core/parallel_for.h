@@ -28,32 +28,11 @@ class ThreadStartError : public std::runtime_error {
 // constructor does). Tests replace it to play a system that runs out of threads.
 using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
 
-// Hears how many items of the outermost parallel_for of its thread have ended (an
-// analysis's replicates, rows or restarts), on that thread only: after each item that
-// thread ran, with the count ended by every worker so far. A parallel_for run inside an
-// item is not heard. An exception it throws stops the parallel_for: no new item starts,
-// the started ones end, and the exception comes out of parallel_for.
-class ItemsObserver {
- public:
-  virtual ~ItemsObserver() = default;
-  virtual void on_items_done(int done, int total) = 0;
-};
-
-// While it lives, parallel_for on the constructing thread reports to observer.
-class ItemsObserverScope {
- public:
-  explicit ItemsObserverScope(ItemsObserver* observer);
-  ~ItemsObserverScope();
-  ItemsObserverScope(const ItemsObserverScope&) = delete;
-  ItemsObserverScope& operator=(const ItemsObserverScope&) = delete;
-
- private:
-  ItemsObserver* previous_;
-};
-
 // Runs body(index, worker) for every index in 0 .. count-1, with min(jobs, count)
 // workers (at least 1). Returns when every item is done. When items throw, the
-// remaining ones are still run and the exception of the lowest index is rethrown.
+// remaining ones are still run and the exception of the lowest index is rethrown. Under a
+// run control (run_control.h) that was asked to stop, no further item starts and Stopped
+// is thrown.
 // A worker that cannot be started throws ThreadStartError once the started ones have
 // stopped.
 void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body);

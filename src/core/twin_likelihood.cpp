@@ -11,10 +11,6 @@
 
 namespace tavrin::core {
 
-namespace {
-
-using Tensor6 = std::array<double, 6>;  // xx, yy, zz, xy, xz, yz
-
 Tensor6 geographic_tensor(const LikelihoodParameters& p) {
   const double R = p.ratio;
   const double s[3] = {(R - 2.0) / 3.0, (1.0 - 2.0 * R) / 3.0, (R + 1.0) / 3.0};
@@ -65,6 +61,8 @@ std::array<Tensor6, 5> tensor_rates(const LikelihoodParameters& p, const Tensor6
   out[4] = t;
   return out;
 }
+
+namespace {
 
 double dot6(const Tensor6& t, const std::array<double, 6>& q) {
   return t[0] * q[0] + t[1] * q[1] + t[2] * q[2] + t[3] * q[3] + t[4] * q[4] + t[5] * q[5];

@@ -53,6 +53,15 @@ using LikelihoodGradient = std::array<double, kLikelihoodNumbers>;
 // spread and misclassified rate.
 double twin_probability(double tau, const LikelihoodParameters& p);
 
+// p's tensor in the geographic frame as six entries, xx, yy, zz, xy, xz, yz: tau on a
+// plane is their dot product with the plane's products (TwinLikelihood::products).
+using Tensor6 = std::array<double, 6>;
+Tensor6 geographic_tensor(const LikelihoodParameters& p);
+
+// The rates of that tensor t (= geographic_tensor(p)) along the turns about x, y, z and
+// along R, in the same six-entry form; the fifth entry is t itself.
+std::array<Tensor6, 5> tensor_rates(const LikelihoodParameters& p, const Tensor6& t);
+
 class TwinLikelihood {
  public:
   explicit TwinLikelihood(const TwinDataSet& data);
@@ -62,6 +71,9 @@ class TwinLikelihood {
   // The grain of plane i counted from 0 in the order grains first appear.
   int grain_index(int i) const { return grain_index_[i]; }
   bool twinned(int i) const { return twinned_[i] != 0; }
+  // Plane i's six products of pole and glide components, xx, yy, zz, xy + yx, xz + zx,
+  // yz + zy.
+  const std::array<double, 6>& products(int i) const { return products_[static_cast<std::size_t>(i)]; }
 
   // The resolved shear stress of p's tensor on plane i.
   double shear_stress(const LikelihoodParameters& p, int i) const;

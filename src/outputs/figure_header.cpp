@@ -46,7 +46,7 @@ void draw_header(Canvas& canvas, const RunRecord& record) {
   if (record.settings.ipct_chosen) {
     name += " at ipct " + std::to_string(*record.settings.ipct_chosen) + " (--ipct auto)";
   }
-  if (record.method == "likelihood") name = "Likelihood tensor";
+  if (record.method == "likelihood") name = two ? "First likelihood tensor" : "Likelihood tensor";
   const std::string result =
       name + "   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
       "   \xcf\x83_3 " + direction_text(s.sigma3) + "   R " + fixed_text(s.ratio, 3) + "   misfit " +

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -70,13 +71,12 @@ TEST(Settings, EachOutOfRangeSettingIsNamedWithItsValue) {
       {[](Settings& s) { s.restarts = 0; }, "Setting 'restarts' must lie within 1 to 10000, found '0'"},
       {[](Settings& s) { s.jobs = -2; }, "Setting 'jobs' must lie within 0 to 1024, found '-2'"},
       {[](Settings& s) { s.crss_mpa = 0.0; }, "Setting 'crss_mpa' must be a stress in MPa above 0, found '0.000000'"},
-      {[](Settings& s) {
-         s.method = Method::Likelihood;
-         s.tensors = TensorCount::Automatic;
-       },
-       "Setting 'method' likelihood fits one tensor and cannot go with two tensors"},
   };
   EXPECT_NO_THROW(Settings{}.validate());
+  Settings two_by_likelihood;  // the likelihood's mixture of two events
+  two_by_likelihood.method = Method::Likelihood;
+  two_by_likelihood.tensors = TensorCount::Automatic;
+  EXPECT_NO_THROW(two_by_likelihood.validate());
   for (const Case& c : cases) {
     Settings s;
     c.spoil(s);
@@ -352,33 +352,63 @@ TEST(Analyze, TheObserverHearsEveryStageAndStopsTheRun) {
   EXPECT_FALSE(optimizer.seen[2]);
 }
 
-// Counts the analyses' items it hears, and stops at the given count.
-class ItemCounter final : public Observer {
- public:
-  bool on_progress(Stage, double) override { return true; }
-  bool on_items(int done, int total) override {
-    heard.push_back(done);
-    EXPECT_EQ(total, 6);
-    return done != stop_at;
-  }
-  std::vector<int> heard;
-  int stop_at = 0;
-};
-
-TEST(Analyze, TheObserverHearsEachReplicateAndStopsTheBootstrap) {
+// Every analysis tells its units as they end, and a stop asked in the middle of one ends
+// the run at once, on one thread or two. The run asked for would take minutes; the stop
+// must come well inside two seconds (its latency is measured in bench/stop-latency.sh).
+TEST(Analyze, AnAnalysisIsHeardUnitByUnitAndStopsWhenAsked) {
   const Sample sample = Sample::from_table((kExamples / "table-vertical-sigma1" / "twins.csv").string());
-  Settings settings;
-  settings.ntrial = 300;
-  settings.maxit = 30;
-  settings.bootstrap = 6;
-  settings.jobs = 1;
-  ItemCounter all;
-  (void)analyze(sample, settings, &all);
-  EXPECT_EQ(all.heard, (std::vector<int>{1, 2, 3, 4, 5, 6}));
-  ItemCounter stopping;
-  stopping.stop_at = 2;
-  EXPECT_THROW(analyze(sample, settings, &stopping), Stopped);
-  EXPECT_EQ(stopping.heard, (std::vector<int>{1, 2}));
+  struct Case {
+    const char* name;
+    Settings settings;
+    Stage stage;
+  };
+  std::vector<Case> cases;
+  Settings base;
+  base.ntrial = 3000;
+  base.maxit = 100;
+  Settings s = base;
+  s.bootstrap = 2000;
+  cases.push_back({"bootstrap", s, Stage::Bootstrap});
+  s = base;
+  s.restarts = 2000;
+  cases.push_back({"restarts", s, Stage::Restarts});
+  s = base;
+  s.ipct_scan = IpctScanRange{60, 100, 5};
+  s.restarts = 200;
+  cases.push_back({"scan", s, Stage::IpctScan});
+  s = base;
+  s.method = Method::Likelihood;
+  s.bootstrap = 2000;
+  cases.push_back({"likelihood bootstrap", s, Stage::Bootstrap});
+
+  struct StopAfterUnits final : Observer {
+    Stage stage;
+    int units = 0, last_ended = 0;
+    bool went_back = false;
+    std::chrono::steady_clock::time_point asked{};
+    explicit StopAfterUnits(Stage s) : stage(s) {}
+    bool on_progress(Stage, double) override { return true; }
+    bool on_report(const Progress& p) override {
+      if (p.stage != stage) return true;
+      units = p.units;
+      if (p.units_ended < last_ended || p.units_ended > p.units) went_back = true;
+      last_ended = p.units_ended;
+      if (p.units_ended < 2) return true;
+      asked = std::chrono::steady_clock::now();
+      return false;
+    }
+  };
+  for (Case& c : cases) {
+    for (int jobs : {1, 2}) {
+      c.settings.jobs = jobs;
+      StopAfterUnits observer(c.stage);
+      EXPECT_THROW(analyze(sample, c.settings, &observer), Stopped) << c.name;
+      const auto latency = std::chrono::steady_clock::now() - observer.asked;
+      EXPECT_GT(observer.units, 2) << c.name;
+      EXPECT_FALSE(observer.went_back) << c.name;
+      EXPECT_LT(latency, std::chrono::seconds(2)) << c.name << ", " << jobs << " jobs";
+    }
+  }
 }
 
 // The summary is the command line's, without the lines naming its files.

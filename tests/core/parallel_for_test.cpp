@@ -115,51 +115,5 @@ TEST(ParallelFor, OneWorkerStartsNoThread) {
   EXPECT_EQ(started.load(), 0);
 }
 
-// The items observer hears the outermost parallel_for of its thread only, with counts
-// that rise to the total, and its exception stops the work.
-class CountingObserver final : public ItemsObserver {
- public:
-  void on_items_done(int done, int total) override {
-    heard.push_back(done);
-    totals.push_back(total);
-    if (stop_at > 0 && done >= stop_at) throw std::runtime_error("stopped");
-  }
-  std::vector<int> heard, totals;
-  int stop_at = 0;
-};
-
-TEST(ParallelFor, ItemsObserverHearsTheOutermostItems) {
-  for (int jobs : {1, 3}) {
-    CountingObserver observer;
-    {
-      const ItemsObserverScope scope(&observer);
-      parallel_for(12, jobs, [](int, int) { parallel_for(5, 1, [](int, int) {}); });
-    }
-    parallel_for(4, 1, [](int, int) {});  // after the scope: not heard
-    ASSERT_FALSE(observer.heard.empty()) << jobs << " jobs";
-    EXPECT_LE(observer.heard.size(), 12u);
-    for (std::size_t k = 0; k < observer.heard.size(); ++k) {
-      EXPECT_EQ(observer.totals[k], 12);
-      if (k > 0) {
-        EXPECT_GT(observer.heard[k], observer.heard[k - 1]);
-      }
-    }
-    if (jobs == 1) {
-      EXPECT_EQ(observer.heard, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    }
-  }
-}
-
-// On one worker no item starts after the observer's exception. (With more, the other
-// workers may take every item before the caller's thread ends one.)
-TEST(ParallelFor, ItemsObserverStopsTheWork) {
-  CountingObserver observer;
-  observer.stop_at = 3;
-  int ran = 0;
-  const ItemsObserverScope scope(&observer);
-  EXPECT_THROW(parallel_for(1000, 1, [&](int, int) { ++ran; }), std::runtime_error);
-  EXPECT_EQ(ran, 3);
-}
-
 }  // namespace
 }  // namespace tavrin::core

@@ -108,24 +108,47 @@ TEST(ResultFiles, LikelihoodMethodLeavesTheReportClassic) {
 }
 
 // --tensors auto on the shipped two-event sample finds two tensors and writes both; on a
-// one-event sample it keeps one.
+// one-event sample it keeps one. So does the likelihood's mixture, whose verdict rests on
+// the information scores and whose tensors carry their spread and misclassified share;
+// the report stays the classic run's.
 TEST(ResultFiles, TensorCountOfOneAndTwoEventSamples) {
   struct Case {
     const char* example;
+    const char* method;   // the options of the method
     const char* tensors;  // the count expected in the JSON document
     bool second;
   };
-  const Case cases[] = {{"two-events", "\"tensors\": 2", true}, {"horizontal-compression", "\"tensors\": 1", false}};
+  const Case cases[] = {{"two-events", "", "\"tensors\": 2", true},
+                        {"horizontal-compression", "", "\"tensors\": 1", false},
+                        {"two-events", "--method likelihood ", "\"tensors\": 2", true},
+                        {"horizontal-compression", "--method likelihood ", "\"tensors\": 1", false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.example) + " " + c.method);
     const fs::path dir = scratch_dir(std::string("tensors-") + c.example);
     const fs::path from = fs::path(TAVRIN_SOURCE_DIR) / "examples" / c.example;
     fs::copy_file(from / "PARAMETERS", dir / "PARAMETERS");
     fs::copy_file(from / "DATA", dir / "DATA");
-    const RunResult r = run_tavrin(dir, "-q --tensors auto --json result.json PARAMETERS DATA OUTPUT");
-    ASSERT_EQ(r.status, 0) << c.example << ": " << r.err;
+    const RunResult r =
+        run_tavrin(dir, std::string("-q ") + c.method + "--tensors auto --json result.json PARAMETERS DATA OUTPUT");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json doc = nlohmann::json::parse(read_file(dir / "result.json"));
     const std::string json = read_file(dir / "result.json");
-    EXPECT_NE(json.find(c.tensors), std::string::npos) << c.example;
-    EXPECT_EQ(json.find("\"second_tensor\": {") != std::string::npos, c.second) << c.example;
+    EXPECT_NE(json.find(c.tensors), std::string::npos);
+    EXPECT_EQ(doc.contains("second_tensor"), c.second);
+    if (*c.method != '\0') {
+      EXPECT_EQ(doc["method"], "likelihood");
+      EXPECT_NE(doc["tensor_count"]["statement"].get<std::string>().find("information scores"), std::string::npos);
+      for (const char* tensor : {"optimized", "second_tensor"}) {
+        if (!doc.contains(tensor)) continue;
+        EXPECT_TRUE(doc[tensor]["misclassified_fraction"].is_number()) << tensor;
+        EXPECT_GT(doc[tensor]["threshold_spread"].get<double>(), 0.0) << tensor;
+      }
+      const fs::path plain = scratch_dir(std::string("tensors-plain-") + c.example);
+      fs::copy_file(from / "PARAMETERS", plain / "PARAMETERS");
+      fs::copy_file(from / "DATA", plain / "DATA");
+      EXPECT_EQ(run_tavrin(plain, "-q PARAMETERS DATA OUTPUT").report, r.report);
+      fs::remove_all(plain);
+    }
     fs::remove_all(dir);
   }
 }

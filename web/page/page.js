@@ -284,17 +284,21 @@ function showProgress(stage, fraction, done, total) {
     setStage(fraction >= 1 && analyses ? "Analyses: starting…" : "Optimizer: " + Math.floor(100 * fraction) + "% of the steps");
   } else if (total > 0) {
     bar.value = optimizerEnd + (1 - optimizerEnd) * fraction;
-    setStage(itemsText(done, total));
+    setStage(unitsText(stage, done, total));
   }
 }
 
-// What an analysis's items are, by their number: a bootstrap's replicates, the restarts
-// or the rows of an ipct scan.
-function itemsText(done, total) {
-  const s = state.analyses;
-  if (s.bootstrap > 0 && total === s.bootstrap) return "Bootstrap: replicate " + done + " of " + total;
-  if (s.restarts > 1 && total === s.restarts) return "Restarts: search " + done + " of " + total;
-  return "Analyses: " + done + " of " + total + " done";
+// An analysis and how many of its units have ended, by the engine's stage number.
+const ANALYSIS_UNITS = {
+  3: ["Bootstrap", "replicates"],
+  4: ["ipct scan", "searches"],
+  5: ["Restarts", "searches"],
+  6: ["Likelihood", "starts"],
+  7: ["Two tensors", "separations"],
+};
+function unitsText(stage, done, total) {
+  const [name, units] = ANALYSIS_UNITS[stage] || ["Analyses", "parts"];
+  return name + ": " + done + " of " + total + " " + units + " done";
 }
 
 // The analyses a run's settings ask for, or null when it asks for none.

@@ -213,9 +213,9 @@ def measure_speed(driver, tavrin):
         driver.execute_script("document.getElementById('stage').textContent = ''")
     lines = driver.execute_script("return window.stageLines")
     for pattern in (r"^Search: \d+% of the trials$", r"^Optimizer: \d+% of the steps$",
-                    r"^Bootstrap: replicate \d+ of 100$"):
+                    r"^Bootstrap: \d+ of 100 replicates done$"):
         check(any(re.match(pattern, line) for line in lines), "the progress line showed '%s'" % pattern)
-    check("Bootstrap: replicate 100 of 100" in lines, "the progress line counted the replicates to 100")
+    check("Bootstrap: 100 of 100 replicates done" in lines, "the progress line counted the replicates to 100")
     folder = os.path.join(cases.EXAMPLES, "vertical-sigma1")
     command = []
     with tempfile.TemporaryDirectory() as work:

@@ -1,0 +1,419 @@
+// The mixture of two likelihood components: its descent, its starts and the criterion.
+//
+// The numbers the descent moves (the order of core::MixtureNumber): per tensor k, from
+// 6 k, a turn w_k (radians, geographic frame) of the start's axes by Rodrigues' rotation,
+// R_k, tau_c,k and log w_k; then u = logit(2 eps); then, with populations, v = logit(pi).
+// As in the one-tensor fit, the turns are re-centred on every point the descent moves
+// to, R is held within 0 .. 1 and the other numbers within wide bounds by a steep
+// penalty outside, and eps and pi stay within their ranges through their logits.
+#include "analyses/likelihood_mixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "analyses/seeding.h"
+#include "core/elementary_functions.h"
+#include "core/misfit.h"
+#include "core/parallel_for.h"
+
+namespace tavrin::analyses {
+
+namespace {
+
+constexpr int kDim = core::kMixtureNumbers;
+using Point = std::array<double, kDim>;
+using Axes = std::array<double, 9>;
+using Pair = std::array<Axes, 2>;
+
+const double kMinLogSpread = core::elementary::log(1.0e-4);
+constexpr double kMaxLogSpread = 0.0;
+constexpr double kLogitLimit = 20.0;
+constexpr double kWeightLimit = 8.0;  // pi within about 0.0003 .. 0.9997
+constexpr double kThresholdLimit = 0.6;
+constexpr double kPenalty = 1.0e4;
+constexpr int kMaxIterations = 300;
+// A tensor inverted on fewer twinned planes than this explains nothing worth a start.
+constexpr int kFewestResidualTwinned = 4;
+
+// The free numbers the criterion counts.
+constexpr int kNumbersOne = 7;
+constexpr int kNumbersShared = 13;
+constexpr int kNumbersPopulations = 14;
+
+Axes turned(const Axes& axes, double wx, double wy, double wz) {
+  const double angle = std::sqrt(wx * wx + wy * wy + wz * wz);
+  if (angle == 0.0) return axes;
+  const double k[3] = {wx / angle, wy / angle, wz / angle};
+  const double c = core::elementary::cos(angle), s = core::elementary::sin(angle);
+  Axes out{};
+  for (int r = 0; r < 3; ++r) {
+    const double* v = &axes[3 * r];
+    const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
+    const double kxv[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
+    for (int i = 0; i < 3; ++i) out[3 * r + i] = v[i] * c + kxv[i] * s + k[i] * kv * (1.0 - c);
+  }
+  return out;
+}
+
+// v held within lo .. hi; outside, the bound, a penalty growing with the square of the
+// excess, and its rate into slope.
+double clamped(double v, double lo, double hi, double& penalty, double& slope, bool& inside) {
+  inside = v >= lo && v <= hi;
+  slope = 0.0;
+  if (v < lo) {
+    penalty += kPenalty * (lo - v) * (lo - v);
+    slope = -2.0 * kPenalty * (lo - v);
+    return lo;
+  }
+  if (v > hi) {
+    penalty += kPenalty * (v - hi) * (v - hi);
+    slope = 2.0 * kPenalty * (v - hi);
+    return hi;
+  }
+  return v;
+}
+
+struct Decoded {
+  core::MixtureParameters p;
+  double penalty = 0.0;
+  Point slope{};
+  std::array<bool, kDim> inside{};
+};
+
+Decoded decode(const Pair& base, const Point& x) {
+  Decoded d;
+  for (int k = 0; k < 2; ++k) {
+    const int o = 6 * k;
+    core::LikelihoodParameters& t = d.p.tensors[static_cast<std::size_t>(k)];
+    t.axes = turned(base[static_cast<std::size_t>(k)], x[o], x[o + 1], x[o + 2]);
+    d.inside[o] = d.inside[o + 1] = d.inside[o + 2] = true;
+    t.ratio = clamped(x[o + 3], 0.0, 1.0, d.penalty, d.slope[o + 3], d.inside[o + 3]);
+    t.threshold = clamped(x[o + 4], -kThresholdLimit, kThresholdLimit, d.penalty, d.slope[o + 4], d.inside[o + 4]);
+    t.spread = core::elementary::exp(
+        clamped(x[o + 5], kMinLogSpread, kMaxLogSpread, d.penalty, d.slope[o + 5], d.inside[o + 5]));
+  }
+  const int u = core::kMixtureMisclassified, v = core::kMixtureWeight;
+  d.p.misclassified = 0.5 / (1.0 + core::elementary::exp(-clamped(x[u], -kLogitLimit, kLogitLimit, d.penalty,
+                                                                   d.slope[u], d.inside[u])));
+  d.p.weight = 1.0 / (1.0 + core::elementary::exp(-clamped(x[v], -kWeightLimit, kWeightLimit, d.penalty, d.slope[v],
+                                                            d.inside[v])));
+  return d;
+}
+
+Point encode(const core::MixtureParameters& p) {
+  Point x{};
+  for (int k = 0; k < 2; ++k) {
+    const core::LikelihoodParameters& t = p.tensors[static_cast<std::size_t>(k)];
+    x[6 * k + 3] = t.ratio;
+    x[6 * k + 4] = t.threshold;
+    x[6 * k + 5] = core::elementary::log(t.spread);
+  }
+  const double e = std::clamp(p.misclassified, 1.0e-9, 0.5 - 1.0e-9);
+  x[core::kMixtureMisclassified] = core::elementary::log(2.0 * e / (1.0 - 2.0 * e));
+  const double w = std::clamp(p.weight, 1.0e-3, 1.0 - 1.0e-3);
+  x[core::kMixtureWeight] = core::elementary::log(w / (1.0 - w));
+  return x;
+}
+
+// Minus the log-likelihood, with the prior on each spread and the penalty of the bounds,
+// and its gradient (the turns' parts taken as if they were 0, the descent re-centring).
+// With both events on every grain the share pi is not a number of the model: its rate
+// is 0 and it never moves.
+double cost(const core::TwinMixtureLikelihood& likelihood, const Pair& base, const Point& x, Point& gradient) {
+  const Decoded d = decode(base, x);
+  core::MixtureGradient g;
+  double value = -likelihood.log_likelihood(d.p, g) + d.penalty;
+  for (int i = 0; i < kDim; ++i) gradient[i] = (d.inside[i] ? -g[i] : 0.0) + d.slope[i];
+  for (int k = 0; k < 2; ++k) {
+    const double spread = d.p.tensors[static_cast<std::size_t>(k)].spread;
+    const double prior = spread_prior(core::elementary::log(spread));  // (w0 / w)^2
+    value += prior;
+    if (d.inside[6 * k + 5]) gradient[6 * k + 5] += -2.0 * prior;
+  }
+  if (likelihood.model() == core::MixtureModel::SharedGrains) gradient[core::kMixtureWeight] = 0.0;
+  return value;
+}
+
+double dot(const Point& a, const Point& b) {
+  double s = 0.0;
+  for (int i = 0; i < kDim; ++i) s += a[i] * b[i];
+  return s;
+}
+
+struct Descent {
+  Pair base;
+  Point x;
+  double value = 0.0;
+};
+
+// BFGS on the inverse curvature with backtracking steps, as the one-tensor fit descends.
+Descent descend(const core::TwinMixtureLikelihood& likelihood, Pair base, Point x) {
+  Point g;
+  double f = cost(likelihood, base, x, g);
+  std::array<Point, kDim> h{};
+  const auto reset = [&] {
+    for (int i = 0; i < kDim; ++i) {
+      h[i].fill(0.0);
+      h[i][i] = 1.0e-4;
+    }
+  };
+  reset();
+  bool scaled = false;
+  for (int it = 0; it < kMaxIterations; ++it) {
+    Point d{};
+    for (int i = 0; i < kDim; ++i)
+      for (int j = 0; j < kDim; ++j) d[i] -= h[i][j] * g[j];
+    double slope = dot(d, g);
+    if (!(slope < 0.0)) {
+      reset();
+      for (int i = 0; i < kDim; ++i) d[i] = -1.0e-4 * g[i];
+      slope = dot(d, g);
+      if (!(slope < 0.0)) break;
+    }
+    double t = 1.0;
+    Point y_point, g_new;
+    double f_new = f;
+    bool moved = false;
+    for (int k = 0; k < 20; ++k) {
+      for (int i = 0; i < kDim; ++i) y_point[i] = x[i] + t * d[i];
+      f_new = cost(likelihood, base, y_point, g_new);
+      if (f_new <= f + 1.0e-4 * t * slope) {
+        moved = true;
+        break;
+      }
+      t *= 0.5;
+    }
+    if (!moved) break;
+    Point s, y;
+    for (int i = 0; i < kDim; ++i) {
+      s[i] = y_point[i] - x[i];
+      y[i] = g_new[i] - g[i];
+    }
+    const Decoded at = decode(base, y_point);
+    base = {at.p.tensors[0].axes, at.p.tensors[1].axes};
+    x = y_point;
+    for (int k = 0; k < 2; ++k) x[6 * k] = x[6 * k + 1] = x[6 * k + 2] = 0.0;
+    const double gain = f - f_new;
+    f = f_new;
+    g = g_new;
+    const double sy = dot(s, y);
+    if (sy > 1.0e-12) {
+      if (!scaled) {
+        const double scale = sy / dot(y, y);
+        for (int i = 0; i < kDim; ++i) {
+          h[i].fill(0.0);
+          h[i][i] = scale;
+        }
+        scaled = true;
+      }
+      Point hy{};
+      for (int i = 0; i < kDim; ++i)
+        for (int j = 0; j < kDim; ++j) hy[i] += h[i][j] * y[j];
+      const double yhy = dot(y, hy);
+      for (int i = 0; i < kDim; ++i)
+        for (int j = 0; j < kDim; ++j)
+          h[i][j] += ((sy + yhy) * s[i] * s[j]) / (sy * sy) - (hy[i] * s[j] + s[i] * hy[j]) / sy;
+    }
+    if (gain < 1.0e-10 && std::sqrt(dot(g, g)) < 1.0e-4) break;
+  }
+  return Descent{base, x, f};
+}
+
+struct StartFit {
+  core::MixtureParameters parameters;
+  double log_likelihood = -std::numeric_limits<double>::infinity();
+  double log_posterior = -std::numeric_limits<double>::infinity();
+};
+
+StartFit fit_from(const core::TwinMixtureLikelihood& likelihood, const std::array<core::Solution, 2>& start) {
+  core::MixtureParameters p;
+  for (int k = 0; k < 2; ++k) {
+    const core::Solution& s = start[static_cast<std::size_t>(k)];
+    core::LikelihoodParameters& t = p.tensors[static_cast<std::size_t>(k)];
+    t.axes = core::axes_of(s.tensor);
+    t.ratio = std::clamp(static_cast<double>(s.tensor.x[3]), 0.0, 1.0);
+    if (!std::isfinite(t.ratio)) t.ratio = 0.5;
+    t.threshold = std::isfinite(s.threshold) ? std::clamp(static_cast<double>(s.threshold), -0.5, 0.5) : 0.25;
+    t.spread = 0.016;
+  }
+  p.misclassified = 0.05;
+  p.weight = 0.5;
+  const Descent d = descend(likelihood, {p.tensors[0].axes, p.tensors[1].axes}, encode(p));
+  StartFit fit;
+  fit.parameters = decode(d.base, d.x).p;
+  fit.log_likelihood = likelihood.log_likelihood(fit.parameters);
+  fit.log_posterior = fit.log_likelihood;
+  for (const core::LikelihoodParameters& t : fit.parameters.tensors)
+    fit.log_posterior -= spread_prior(core::elementary::log(t.spread));
+  return fit;
+}
+
+// The core's form of one tensor of the mixture: Euler angles and R, tau_c, and the
+// misfit and rank under it from the single-precision shear stresses.
+core::Solution solution_of(const core::TwinDataSet& data, const core::LikelihoodParameters& t) {
+  core::Solution s;
+  s.tensor = core::parameters_of(t.axes, t.ratio);
+  s.threshold = static_cast<float>(t.threshold);
+  const core::MisfitEvaluator evaluator(data, 0);
+  std::vector<float> shear(static_cast<std::size_t>(data.size()) + core::TwinDataSet::kRowPadding);
+  evaluator.shear_stresses(s.tensor, shear.data());
+  for (int i = 0; i < data.size(); ++i) {
+    if (!(shear[static_cast<std::size_t>(i)] < s.threshold)) {
+      ++s.rank;
+      if (!data.twinned(i)) s.misfit += shear[static_cast<std::size_t>(i)] - s.threshold;
+    }
+  }
+  return s;
+}
+
+int twinned_above(const core::TwinLikelihood& planes, const core::LikelihoodParameters& t) {
+  int count = 0;
+  for (int i = 0; i < planes.size(); ++i)
+    if (planes.twinned(i) && planes.shear_stress(t, i) >= t.threshold) ++count;
+  return count;
+}
+
+// Planes left unexplained at the fitted thresholds (see LikelihoodTensors).
+int unexplained_one(const core::TwinLikelihood& planes, const core::LikelihoodParameters& t) {
+  int count = 0;
+  for (int i = 0; i < planes.size(); ++i) count += planes.twinned(i) != (planes.shear_stress(t, i) >= t.threshold);
+  return count;
+}
+
+int unexplained_two(const core::TwinLikelihood& planes, const MixtureFit& m) {
+  const auto above = [&](int k, int i) {
+    const core::LikelihoodParameters& t = m.parameters.tensors[static_cast<std::size_t>(k)];
+    return planes.shear_stress(t, i) >= t.threshold;
+  };
+  if (m.model == core::MixtureModel::SharedGrains) {
+    int count = 0;
+    for (int i = 0; i < planes.size(); ++i) count += planes.twinned(i) != (above(0, i) || above(1, i));
+    return count;
+  }
+  std::vector<std::array<int, 2>> by_grain(static_cast<std::size_t>(planes.grain_count()), {0, 0});
+  for (int i = 0; i < planes.size(); ++i)
+    for (int k = 0; k < 2; ++k)
+      by_grain[static_cast<std::size_t>(planes.grain_index(i))][static_cast<std::size_t>(k)] +=
+          planes.twinned(i) != above(k, i);
+  int count = 0;
+  for (const auto& g : by_grain) count += std::min(g[0], g[1]);
+  return count;
+}
+
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+std::string describe_model(core::MixtureModel model) {
+  return model == core::MixtureModel::SharedGrains ? "both events acting on every grain"
+                                                   : "each event twinning its own population of grains";
+}
+
+}  // namespace
+
+double information_score(double log_likelihood, int numbers, int n) {
+  return -2.0 * log_likelihood + numbers * core::elementary::log(static_cast<double>(std::max(1, n)));
+}
+
+MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
+                       const std::vector<std::array<core::Solution, 2>>& starts, int jobs) {
+  if (data.empty()) throw core::InvalidInput("The likelihood needs at least one plane");
+  if (starts.empty()) throw core::InvalidInput("The mixture needs at least one pair of starting tensors");
+  const core::TwinMixtureLikelihood likelihood(data, model);
+  std::vector<StartFit> fits(starts.size());
+  core::parallel_for(static_cast<int>(starts.size()), jobs <= 0 ? core::available_cores() : jobs,
+                     [&](int index, int) { fits[static_cast<std::size_t>(index)] = fit_from(likelihood, starts[index]); });
+  MixtureFit out;
+  out.model = model;
+  out.start = -1;
+  for (std::size_t i = 0; i < fits.size(); ++i) {
+    if (!std::isfinite(fits[i].log_posterior)) continue;
+    if (out.start < 0 || fits[i].log_posterior > fits[static_cast<std::size_t>(out.start)].log_posterior)
+      out.start = static_cast<int>(i);
+  }
+  if (out.start < 0) throw core::InvalidInput("The mixture fit found no maximum from any of its starting pairs");
+  const StartFit& best = fits[static_cast<std::size_t>(out.start)];
+  out.parameters = best.parameters;
+  // The tensor that twins more of the twinned planes first.
+  if (twinned_above(likelihood.planes(), out.parameters.tensors[1]) >
+      twinned_above(likelihood.planes(), out.parameters.tensors[0])) {
+    std::swap(out.parameters.tensors[0], out.parameters.tensors[1]);
+    out.parameters.weight = 1.0 - out.parameters.weight;
+  }
+  for (core::LikelihoodParameters& t : out.parameters.tensors) t.misclassified = out.parameters.misclassified;
+  out.log_likelihood = best.log_likelihood;
+  out.numbers = model == core::MixtureModel::SharedGrains ? kNumbersShared : kNumbersPopulations;
+  out.score = information_score(out.log_likelihood, out.numbers, data.size());
+  for (int k = 0; k < 2; ++k)
+    out.solutions[static_cast<std::size_t>(k)] = solution_of(data, out.parameters.tensors[static_cast<std::size_t>(k)]);
+  return out;
+}
+
+const MixtureFit& better_mixture(const LikelihoodTensors& r) {
+  return r.populations->score < r.shared->score ? *r.populations : *r.shared;
+}
+
+LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
+                                     TensorCount count, int jobs) {
+  if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
+  if (data.empty()) throw core::InvalidInput("The likelihood needs at least one plane");
+  LikelihoodTensors out;
+  core::InversionSettings serial = settings;
+  serial.jobs = 1;
+  core::Solution own;
+  if (count == TensorCount::One) {
+    own = core::invert(data, serial).optimized;
+  } else {
+    out.separation = separate_tensors(data, settings, TensorCount::Two, jobs);
+    own = out.separation.single.optimized;
+  }
+  out.single = fit_likelihood(data, likelihood_starts(data, settings, own, jobs), jobs);
+  out.score_single = information_score(out.single.log_likelihood, kNumbersOne, data.size());
+  const core::TwinLikelihood planes(data);
+  out.unexplained_one = unexplained_one(planes, out.single.parameters);
+  if (count == TensorCount::One) return out;
+
+  // The starts: the separation's pairs, then the one-tensor fit beside a tensor inverted
+  // on the twinned planes it leaves below its threshold (and every untwinned plane).
+  std::vector<std::array<core::Solution, 2>> starts = out.separation.pairs;
+  core::TwinDataSet residual;
+  int residual_twinned = 0;
+  for (int i = 0; i < data.size(); ++i) {
+    const bool below = planes.shear_stress(out.single.parameters, i) < out.single.parameters.threshold;
+    if (data.twinned(i) && !below) continue;
+    residual.add(data.plane(i));
+    residual_twinned += data.twinned(i) ? 1 : 0;
+  }
+  if (residual_twinned >= kFewestResidualTwinned) {
+    core::InversionSettings s = serial;
+    s.seed = derived_seed(settings.seed, 7001);
+    starts.push_back({out.single.solution, core::invert(residual, s).optimized});
+  }
+  if (starts.empty()) {
+    out.statement = "One tensor: no second tensor could be started, the twinned planes left to it being too few";
+    return out;
+  }
+  out.shared = fit_mixture(data, core::MixtureModel::SharedGrains, starts, jobs);
+  out.populations = fit_mixture(data, core::MixtureModel::Populations, starts, jobs);
+  const MixtureFit& pair = better_mixture(out);
+  out.model = pair.model;
+  out.unexplained_two = unexplained_two(planes, pair);
+  out.tensors = count == TensorCount::Two || pair.score < out.score_single ? 2 : 1;
+  const std::string figures = std::to_string(out.unexplained_two) + " of " + std::to_string(data.size()) +
+                              " planes unexplained against " + std::to_string(out.unexplained_one) +
+                              " for one tensor (information scores " + number(pair.score) + " and " +
+                              number(out.score_single) + ", lower is better)";
+  if (pair.score < out.score_single) {
+    out.statement = "Two tensors are warranted, " + describe_model(pair.model) + ": they leave " + figures;
+  } else {
+    out.statement = "One tensor suffices: the best two, " + describe_model(pair.model) + ", leave " + figures +
+                    ", too little gain to pay for a second tensor";
+  }
+  return out;
+}
+
+}  // namespace tavrin::analyses
