@@ -50,7 +50,8 @@ class Sample {
   Sample() = default;
 
   // A table of planes (CSV, docs/data-format.md). Grains are numbered from 1 in the
-  // order of their first row (group and grain together). Warnings go to warnings().
+  // order of their first row (group and grain together). Warnings go to warnings(): the
+  // reading's and those of `tavrin --check --data-csv` on the planes.
   // columns: (column, header) pairs naming the file's header of any column, as the
   // command line's --columns does, e.g. {{"grain", "Sample grain"}, {"c_trend", "Caz"}}.
   static Sample from_table(const std::string& path,

@@ -22,6 +22,7 @@
 #include "tables/directions.h"
 #include "tables/ebsd_reader.h"
 #include "tables/ebsd_rows.h"
+#include "tables/table_checks.h"
 #include "tables/table_columns.h"
 #include "tables/table_reader.h"
 #include "tables/text_files.h"
@@ -138,8 +139,15 @@ Sample Sample::from_table(const std::string& path, const std::vector<std::pair<s
   }
   try {
     const tables::TableRead table = tables::read_table(path, {std::nullopt, columns});
+    // The reading's warnings, then the checks a table run makes on its planes, as
+    // `tavrin --check --data-csv` gives them.
     std::vector<std::string> warnings;
     for (const tables::Diagnostic& w : table.warnings) warnings.push_back(w.text());
+    for (const tables::Diagnostic& w :
+         tables::located(path, table.rows, table.places, tables::plane_warnings(table.rows), true)) {
+      warnings.push_back(w.text());
+    }
+    if (table.rows.empty()) warnings.push_back(tables::no_plane_warning(path, table.header_line).text());
     const std::string title = tables::sample_title(std::nullopt, table.title, path);
     return SampleAccess::make(planes_of(table.rows, 0, {}), title, {{"data", path}}, std::nullopt,
                               std::move(warnings));

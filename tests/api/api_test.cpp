@@ -217,6 +217,28 @@ TEST(Sample, EbsdMapAxesAreTheConvertersAndMustBeSquare) {
   }
 }
 
+// A table carries the warnings of `tavrin --check --data-csv` on it: here a pole 40
+// degrees from its c axis.
+TEST(Sample, TableCarriesTheCheckersWarnings) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-check-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string table = (dir / "t.csv").string();
+  std::ofstream(table) << "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n"
+                          "1,155,4,175,22,yes\n"
+                          "1,155,4,342,22,no\n"
+                          "2,10,80,10,40,no\n";
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) +
+                          "' --check --data-csv t.csv </dev/null >/dev/null 2>err.txt";
+  (void)std::system(cmd.c_str());
+  std::istringstream err(file_text(dir / "err.txt"));
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(err, line);) expected.push_back(dir.string() + "/" + line);
+  const Sample sample = Sample::from_table(table);
+  fs::remove_all(dir);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(sample.warnings(), expected);
+}
+
 // The classic pair carries the warnings of `tavrin --check` on it.
 TEST(Sample, ClassicPairCarriesTheCheckersWarnings) {
   const fs::path p = kReference / "small-trace" / "PARAMETERS";

@@ -110,8 +110,9 @@ function setWarnings(list) {
   $("warnings-block").hidden = !list || list.length === 0;
 }
 
-function showFileNames() {
-  $("file-names").textContent = state.files.length ? state.files.map((f) => f.name).join(" + ") : "no file yet";
+function showFileNames(example) {
+  const names = state.files.map((f) => f.name).join(" + ");
+  $("file-names").textContent = !state.files.length ? "no file yet" : example ? names + " of the example '" + example.label + "'" : names;
   $("ebsd-options").hidden = $("input-kind").value !== "ebsd";
 }
 
@@ -123,7 +124,7 @@ async function useFiles(files, kind, example) {
   if (example && example.map_y) $("map-y").value = example.map_y.join("/");
   // An example without PARAMETERS runs with the settings of a run without them, and its own.
   if (example && kind !== "classic") fillSettings({ ...DEFAULT_SETTINGS, ...(example.settings || {}) });
-  showFileNames();
+  showFileNames(example);
   await readFiles();
 }
 
@@ -410,17 +411,19 @@ function setUp() {
   startWorker();
   state.workerReady.catch((e) => setError("The engine could not start in this browser: " + e.message));
   $("input-file").addEventListener("change", (e) => takeFileList(e.target.files));
+  // A file dropped anywhere on the page is taken, not opened by the browser in its place.
+  document.addEventListener("dragover", (e) => e.preventDefault());
+  document.addEventListener("drop", (e) => {
+    e.preventDefault();
+    if (!state.busy) takeFileList(e.dataTransfer.files);
+  });
   const zone = $("drop-zone");
   zone.addEventListener("dragover", (e) => {
     e.preventDefault();
     zone.classList.add("over");
   });
   zone.addEventListener("dragleave", () => zone.classList.remove("over"));
-  zone.addEventListener("drop", (e) => {
-    e.preventDefault();
-    zone.classList.remove("over");
-    takeFileList(e.dataTransfer.files);
-  });
+  zone.addEventListener("drop", () => zone.classList.remove("over"));
   for (const id of ["input-kind", "crystal-frame", "map-x", "map-y"]) {
     $(id).addEventListener("change", () => {
       if (id === "input-kind" && $(id).value === "classic") state.files = classicOrder(state.files);
@@ -438,7 +441,9 @@ function setUp() {
     b.textContent = example.label;
     b.title = example.note;
     b.addEventListener("click", () => {
-      if (!state.busy) useFiles(example.files.map((f) => ({ ...f })), example.kind, example);
+      if (state.busy) return;
+      $("input-file").value = "";
+      useFiles(example.files.map((f) => ({ ...f })), example.kind, example);
     });
     buttons.appendChild(b);
   }

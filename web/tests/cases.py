@@ -1,6 +1,7 @@
 """The runs that the page's tests make both through the page's engine and through the
 tavrin command, and how their results are compared."""
 import json
+import math
 import os
 import subprocess
 import tempfile
@@ -64,6 +65,7 @@ def cli_options(settings):
 
 def cli_json(case, tavrin, convert, jobs=1):
     """The JSON document of `tavrin --json` for the case, as a parsed value."""
+    tavrin, convert = os.path.abspath(tavrin), os.path.abspath(convert)
     with tempfile.TemporaryDirectory() as work:
         out = os.path.join(work, "result.json")
         command = [tavrin, "-q", "--jobs", str(jobs), "--json", out] + cli_options(case["settings"])
@@ -82,12 +84,30 @@ def cli_json(case, tavrin, convert, jobs=1):
             return json.load(f)
 
 
-def comparable(document):
-    """A result document without what names the program and where the files were."""
+def comparable(document, kind="classic"):
+    """A result document without what names the program and where the files were. The
+    command reads EBSD grains only through the table tavrin-convert makes of them, whose
+    directions are rounded to its decimals: an EBSD run is compared by what the summary
+    shows of it, its axes in whole degrees and R to three decimals."""
+    if kind == "ebsd":
+        o = document["optimized"]
+        return {"axes": [direction_text(o["sigma%d" % k]) for k in (1, 2, 3)], "R": "%.3f" % o["R"]}
     document = dict(document)
     document.pop("program", None)
     document["inputs"] = [{k: v for k, v in i.items() if k != "path"} for i in document.get("inputs", [])]
     return document
+
+
+def direction_text(d):
+    """An axis as the summary writes it: azimuth and plunge rounded to whole degrees."""
+    azimuth = int(math.floor(d["azimuth"] + 0.5)) % 360
+    return "%03d/%02d" % (azimuth, int(math.floor(d["plunge"] + 0.5)))
+
+
+# Reference sets whose PARAMETERS carry a search record per trial (search modes above
+# 6): the command's classic run reads them, the library's settings know modes 1 to 6
+# only, and the page says so.
+REFUSED_MODES = {"reference-carried-search-record": 7, "reference-carried-search-record-2": 9}
 
 
 def first_difference(a, b, where="$"):
@@ -111,3 +131,16 @@ def first_difference(a, b, where="$"):
                 return d
         return None
     return None if a == b else "%s: %r against %r" % (where, a, b)
+
+
+def cli_warnings(case, tavrin):
+    """The warnings of `tavrin --check` on the case's files, named as the page names them
+    (by their bare names); None for EBSD grains, which the command does not check."""
+    if case["kind"] == "ebsd":
+        return None
+    folder = os.path.dirname(case["files"][0])
+    names = [os.path.basename(p) for p in case["files"]]
+    arguments = names if case["kind"] == "classic" else ["--data-csv"] + names
+    done = subprocess.run([os.path.abspath(tavrin), "--check"] + arguments, cwd=folder, capture_output=True,
+                          text=True, stdin=subprocess.DEVNULL)
+    return [line for line in done.stderr.splitlines() if ": warning: " in line]

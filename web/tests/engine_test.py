@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The page's engine run under Node on the shipped examples and the reference sets gives
-the JSON document of the tavrin command to the bit (all but the program and the paths),
-and a spoiled table gives the command's FILE:LINE:COLUMN error.
+the JSON document of the tavrin command to the bit (all but the program and the paths;
+EBSD grains, which the command reads only as a converted table, by their axes and R),
+with the warnings of `tavrin --check` on the same files, and a spoiled table gives the
+command's FILE:LINE:COLUMN error.
 
     python3 engine_test.py ENGINE_JS TAVRIN TAVRIN_CONVERT
 """
@@ -38,25 +40,41 @@ def cli_error(tavrin, name, text):
 
 
 def main():
-    engine, tavrin, convert = sys.argv[1:4]
+    engine, tavrin, convert = (os.path.abspath(a) for a in sys.argv[1:4])
+    if not os.path.isfile(engine):
+        sys.exit("No engine at '%s': build it with make web" % engine)
     requests = [cases.request_of(c) for c in cases.CASES]
     spoiled = {"kind": "table", "settings": {}, "files": [{"name": "spoiled.csv", "text": SPOILED_TABLE}]}
     unknown = {"kind": "table", "settings": {"tensors": "3"}, "files": requests[3]["files"]}
     answers = engine_answers(engine, requests + [spoiled, unknown])
     failures = 0
     for case, answer in zip(cases.CASES, answers):
+        if case["name"] in cases.REFUSED_MODES:
+            wanted = "Setting 'mode' must lie within 1 to 6, found '%d'" % cases.REFUSED_MODES[case["name"]]
+            if answer.get("ok") or answer.get("error") != wanted:
+                print("FAIL %s: the engine says %r, not %r" % (case["name"], answer.get("error"), wanted))
+                failures += 1
+            else:
+                print("ok   %s: refused, as the library refuses search mode %d" %
+                      (case["name"], cases.REFUSED_MODES[case["name"]]))
+            continue
         if not answer.get("ok"):
             print("FAIL %s: the engine says %s" % (case["name"], answer.get("error")))
             failures += 1
             continue
-        ours = cases.comparable(json.loads(answer["json"]))
-        theirs = cases.comparable(cases.cli_json(case, tavrin, convert))
+        ours = cases.comparable(json.loads(answer["json"]), case["kind"])
+        theirs = cases.comparable(cases.cli_json(case, tavrin, convert), case["kind"])
+        warnings = cases.cli_warnings(case, tavrin)
+        if warnings is not None and answer["warnings"] != warnings:
+            print("FAIL %s: the page warns %r, the command's check %r" % (case["name"], answer["warnings"], warnings))
+            failures += 1
         difference = cases.first_difference(ours, theirs)
         if difference:
             print("FAIL %s: the page's JSON differs from the command's at %s" % (case["name"], difference))
             failures += 1
         else:
-            print("ok   %s: the same JSON document (%d planes)" % (case["name"], len(ours["planes"])))
+            print("ok   %s: %s" % (case["name"], "the same axes and R" if case["kind"] == "ebsd" else
+                                    "the same JSON document (%d planes)" % len(ours["planes"])))
 
     status, expected = cli_error(tavrin, "spoiled.csv", SPOILED_TABLE)
     got = answers[len(cases.CASES)]
