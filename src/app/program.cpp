@@ -221,10 +221,14 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     if (batch) {
       api::Provenance provenance;
       provenance.title = result.titles[0];
+      // The digests go into the JSON and the figure's header only: a run that writes
+      // neither does not read its inputs again for them.
+      const bool digests = !cl.json_path.empty() || !cl.plot_path.empty();
       for (int f = 0; f < 2; ++f) {
         // A pipe's digest is that of the bytes it gave, kept in its copy.
-        const std::string digest = read_from[f] != cl.files[f] ? outputs::sha256_file_hex(read_from[f]).value_or("")
-                                                                : api::plain_file_digest(cl.files[f]);
+        const std::string digest = !digests                    ? std::string()
+                                   : read_from[f] != cl.files[f] ? outputs::sha256_file_hex(read_from[f]).value_or("")
+                                                                 : api::plain_file_digest(cl.files[f]);
         provenance.inputs.push_back({f == 0 ? "parameters" : "data", cl.files[f], digest});
       }
       provenance.selection = record_selection(result.settings);

@@ -172,10 +172,15 @@ Connection& Units::Impl::connection(int unit) {
 
 void Units::Impl::write_record(int unit, std::string_view record) {
   Connection& c = connection(unit);
+  // The record without its carriage returns, then the line end; copied in runs between
+  // them, since a record rarely holds one.
   std::string line;
   line.reserve(record.size() + 1);
-  for (const char ch : record)
-    if (ch != '\r') line += ch;
+  for (std::size_t from = 0; from < record.size();) {
+    const std::size_t cr = std::min(record.find('\r', from), record.size());
+    line.append(record, from, cr - from);
+    from = cr + 1;
+  }
   line += '\n';
   switch (c.kind) {
     case Connection::Kind::ConsoleIn:
