@@ -210,7 +210,9 @@ def measure_speed(driver, tavrin):
         driver.find_element(By.ID, "run").click()
         wait_stage(driver, r"^Done", 1800)
         page.append(float(driver.find_element(By.TAG_NAME, "body").get_attribute("data-run-seconds")))
+        done = text_of(driver, "stage")
         driver.execute_script("document.getElementById('stage').textContent = ''")
+    driver.execute_script("document.getElementById('stage').textContent = arguments[0]", done)
     lines = driver.execute_script("return window.stageLines")
     for pattern in (r"^Search: \d+% of the trials$", r"^Optimizer: \d+% of the steps$",
                     r"^Bootstrap: \d+ of 100 replicates done$"):
