@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "analyses/axial_statistics.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
 #include "core/misfit.h"
 #include "core/parallel_for.h"
+#include "core/run_control.h"
 
 namespace tavrin::analyses {
 
@@ -34,6 +36,13 @@ constexpr double kWeightLimit = 8.0;  // pi within about 0.0003 .. 0.9997
 constexpr double kThresholdLimit = 0.6;
 constexpr double kPenalty = 1.0e4;
 constexpr int kMaxIterations = 300;
+// The separation's other starts first climb this many steps; only the kRefined highest
+// then climb to the end. They lead to a handful of maxima, and a start that is behind
+// after the first steps seldom overtakes: the screen costs a seventh of full climbs.
+constexpr int kScreenIterations = 40;
+constexpr std::size_t kRefined = 4;
+// Starting pairs closer than this (degrees, every axis) are one start.
+constexpr double kSamePairDeg = 2.0;
 // A tensor inverted on fewer twinned planes than this explains nothing worth a start.
 constexpr int kFewestResidualTwinned = 4;
 
@@ -149,7 +158,7 @@ struct Descent {
 };
 
 // BFGS on the inverse curvature with backtracking steps, as the one-tensor fit descends.
-Descent descend(const core::TwinMixtureLikelihood& likelihood, Pair base, Point x) {
+Descent descend(const core::TwinMixtureLikelihood& likelihood, Pair base, Point x, int max_iterations) {
   Point g;
   double f = cost(likelihood, base, x, g);
   std::array<Point, kDim> h{};
@@ -161,7 +170,8 @@ Descent descend(const core::TwinMixtureLikelihood& likelihood, Pair base, Point 
   };
   reset();
   bool scaled = false;
-  for (int it = 0; it < kMaxIterations; ++it) {
+  for (int it = 0; it < max_iterations; ++it) {
+    core::tick_current_control();
     Point d{};
     for (int i = 0; i < kDim; ++i)
       for (int j = 0; j < kDim; ++j) d[i] -= h[i][j] * g[j];
@@ -227,7 +237,9 @@ struct StartFit {
   double log_posterior = -std::numeric_limits<double>::infinity();
 };
 
-StartFit fit_from(const core::TwinMixtureLikelihood& likelihood, const std::array<core::Solution, 2>& start) {
+// The point a climb starts from: a pair of tensors (axes, R and threshold), each spread
+// twice the prior's floor, eps 0.05, even shares; as a descent that has not moved.
+Descent start_of(const std::array<core::Solution, 2>& start) {
   core::MixtureParameters p;
   for (int k = 0; k < 2; ++k) {
     const core::Solution& s = start[static_cast<std::size_t>(k)];
@@ -240,7 +252,18 @@ StartFit fit_from(const core::TwinMixtureLikelihood& likelihood, const std::arra
   }
   p.misclassified = 0.05;
   p.weight = 0.5;
-  const Descent d = descend(likelihood, {p.tensors[0].axes, p.tensors[1].axes}, encode(p));
+  Descent d;
+  d.base = {p.tensors[0].axes, p.tensors[1].axes};
+  d.x = encode(p);
+  return d;
+}
+
+// The climb to the end, then once more with the curvature learnt afresh: along the
+// ridges where tau_c and w trade against each other the first estimate of the curvature
+// stalls short of the top, and the scores of one and two tensors can lie that close.
+StartFit finish(const core::TwinMixtureLikelihood& likelihood, const Descent& screened) {
+  const Descent first = descend(likelihood, screened.base, screened.x, kMaxIterations);
+  const Descent d = descend(likelihood, first.base, first.x, kMaxIterations);
   StartFit fit;
   fit.parameters = decode(d.base, d.x).p;
   fit.log_likelihood = likelihood.log_likelihood(fit.parameters);
@@ -302,6 +325,16 @@ int unexplained_two(const core::TwinLikelihood& planes, const MixtureFit& m) {
   return count;
 }
 
+// Two starting pairs whose tensors lie, in either order, within kSamePairDeg of each other
+// (sigma 1 and sigma 3) end in the same maximum: the second is not fitted.
+bool same_pair(const std::array<core::Solution, 2>& p, const std::array<core::Solution, 2>& q) {
+  const auto close = [](const core::Solution& a, const core::Solution& b) {
+    const core::PrincipalAxes x = core::principal_axes(a.tensor), y = core::principal_axes(b.tensor);
+    return axial_angle_deg(x[0], y[0]) < kSamePairDeg && axial_angle_deg(x[2], y[2]) < kSamePairDeg;
+  };
+  return (close(p[0], q[0]) && close(p[1], q[1])) || (close(p[0], q[1]) && close(p[1], q[0]));
+}
+
 std::string number(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", v);
@@ -320,23 +353,50 @@ double information_score(double log_likelihood, int numbers, int n) {
 }
 
 MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
-                       const std::vector<std::array<core::Solution, 2>>& starts, int jobs) {
+                       const std::vector<std::array<core::Solution, 2>>& starts, int jobs, std::size_t leading) {
   if (data.empty()) throw core::InvalidInput("The likelihood needs at least one plane");
   if (starts.empty()) throw core::InvalidInput("The mixture needs at least one pair of starting tensors");
   const core::TwinMixtureLikelihood likelihood(data, model);
-  std::vector<StartFit> fits(starts.size());
-  core::parallel_for(static_cast<int>(starts.size()), jobs <= 0 ? core::available_cores() : jobs,
-                     [&](int index, int) { fits[static_cast<std::size_t>(index)] = fit_from(likelihood, starts[index]); });
+  const int threads = jobs <= 0 ? core::available_cores() : jobs;
+  // The leading starts are not screened: they climb to the end from where they are.
+  std::vector<Descent> screened(starts.size());
+  core::begin_units(core::Work::Tensors, static_cast<int>(starts.size()));
+  core::parallel_for(static_cast<int>(starts.size()), threads, [&](int index, int) {
+    const core::UnitOfWork unit;
+    const std::size_t i = static_cast<std::size_t>(index);
+    const Descent from = start_of(starts[i]);
+    screened[i] = i < leading ? from : descend(likelihood, from.base, from.x, kScreenIterations);
+  });
+  // The leading starts, then those of lowest cost after the screen (the first of equal
+  // ones), finished; a start whose cost is not a number never goes on.
+  std::vector<std::size_t> order, rest;
+  for (std::size_t i = 0; i < screened.size(); ++i) {
+    if (i < leading) order.push_back(i);
+    else if (!std::isnan(screened[i].value)) rest.push_back(i);
+  }
+  std::stable_sort(rest.begin(), rest.end(),
+                   [&](std::size_t a, std::size_t b) { return screened[a].value < screened[b].value; });
+  if (rest.size() > kRefined) rest.resize(kRefined);
+  order.insert(order.end(), rest.begin(), rest.end());
+  std::vector<StartFit> fits(order.size());
+  core::begin_units(core::Work::Tensors, static_cast<int>(order.size()));
+  core::parallel_for(static_cast<int>(order.size()), threads, [&](int k, int) {
+    const core::UnitOfWork unit;
+    fits[static_cast<std::size_t>(k)] = finish(likelihood, screened[order[static_cast<std::size_t>(k)]]);
+  });
   MixtureFit out;
   out.model = model;
-  out.start = -1;
-  for (std::size_t i = 0; i < fits.size(); ++i) {
-    if (!std::isfinite(fits[i].log_posterior)) continue;
-    if (out.start < 0 || fits[i].log_posterior > fits[static_cast<std::size_t>(out.start)].log_posterior)
-      out.start = static_cast<int>(i);
+  int best_fit = -1;
+  for (std::size_t k = 0; k < fits.size(); ++k) {
+    if (!std::isfinite(fits[k].log_posterior)) continue;
+    if (best_fit < 0 || fits[k].log_posterior > fits[static_cast<std::size_t>(best_fit)].log_posterior ||
+        (fits[k].log_posterior == fits[static_cast<std::size_t>(best_fit)].log_posterior &&
+         order[k] < order[static_cast<std::size_t>(best_fit)]))
+      best_fit = static_cast<int>(k);
   }
-  if (out.start < 0) throw core::InvalidInput("The mixture fit found no maximum from any of its starting pairs");
-  const StartFit& best = fits[static_cast<std::size_t>(out.start)];
+  if (best_fit < 0) throw core::InvalidInput("The mixture fit found no maximum from any of its starting pairs");
+  out.start = static_cast<int>(order[static_cast<std::size_t>(best_fit)]);
+  const StartFit& best = fits[static_cast<std::size_t>(best_fit)];
   out.parameters = best.parameters;
   // The tensor that twins more of the twinned planes first.
   if (twinned_above(likelihood.planes(), out.parameters.tensors[1]) >
@@ -377,8 +437,10 @@ LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::
   out.unexplained_one = unexplained_one(planes, out.single.parameters);
   if (count == TensorCount::One) return out;
 
-  // The starts: the separation's pairs, then the one-tensor fit beside a tensor inverted
-  // on the twinned planes it leaves below its threshold (and every untwinned plane).
+  // The starts: first the separation's best pair of each model and the one-tensor fit
+  // beside a tensor inverted on the twinned planes it leaves below its threshold (and
+  // every untwinned plane), which always climb to the end; then the pair of every start
+  // of the separation, those not within kSamePairDeg of an earlier one.
   std::vector<std::array<core::Solution, 2>> starts = out.separation.pairs;
   core::TwinDataSet residual;
   int residual_twinned = 0;
@@ -393,12 +455,18 @@ LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::
     s.seed = derived_seed(settings.seed, 7001);
     starts.push_back({out.single.solution, core::invert(residual, s).optimized});
   }
+  const std::size_t leading = starts.size();
+  for (const std::array<core::Solution, 2>& p : out.separation.start_pairs) {
+    bool seen = false;
+    for (const std::array<core::Solution, 2>& q : starts) seen = seen || same_pair(p, q);
+    if (!seen) starts.push_back(p);
+  }
   if (starts.empty()) {
     out.statement = "One tensor: no second tensor could be started, the twinned planes left to it being too few";
     return out;
   }
-  out.shared = fit_mixture(data, core::MixtureModel::SharedGrains, starts, jobs);
-  out.populations = fit_mixture(data, core::MixtureModel::Populations, starts, jobs);
+  out.shared = fit_mixture(data, core::MixtureModel::SharedGrains, starts, jobs, leading);
+  out.populations = fit_mixture(data, core::MixtureModel::Populations, starts, jobs, leading);
   const MixtureFit& pair = better_mixture(out);
   out.model = pair.model;
   out.unexplained_two = unexplained_two(planes, pair);

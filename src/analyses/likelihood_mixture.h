@@ -5,13 +5,14 @@
 // either twinned it) and two populations of grains (each grain answers to one event,
 // the first with a fitted share of the grains).
 //
-// How it is found: the pairs the successive separation (two_tensors.h) finds for either
-// model, and the one-tensor likelihood fit beside a tensor inverted on the twinned
-// planes it leaves below its threshold, start a quasi-Newton descent of all the numbers
-// (per tensor a small turn of its axes, R, tau_c and log w; the logit of 2 eps; with
-// populations the logit of the share). Every start is fitted under both models; each
-// model keeps its start of highest posterior (the prior on w of likelihood_fit.h, on
-// each tensor).
+// How it is found: a quasi-Newton climb of all the numbers (per tensor a small turn of
+// its axes, R, tau_c and log w; the logit of 2 eps; with populations the logit of the
+// share), under both models, from: the best pair of each model of the successive
+// separation (two_tensors.h) and the one-tensor likelihood fit beside a tensor inverted
+// on the twinned planes it leaves below its threshold, which climb to the end; and the
+// pair of every start of the separation (pairs within a few degrees of an earlier one
+// dropped), which climb a few steps, the highest four then to the end. Each model keeps
+// the fit of highest posterior (the prior on w of likelihood_fit.h, on each tensor).
 //
 // How many tensors: the Bayesian information criterion, -2 ln L + k ln n with n the
 // planes and k the free numbers: 7 for one tensor (three angles, R, tau_c, w, eps), 13
@@ -52,10 +53,13 @@ struct MixtureFit {
 double information_score(double log_likelihood, int numbers, int n);
 
 // Fits model from every pair of starts (each tensor's axes, R and threshold) and keeps
-// the one of highest posterior. jobs: threads (0 or less: every core). Throws
-// core::InvalidInput when data hold no plane, starts is empty, or no fit gives a number.
+// the one of highest posterior: every start climbs a few steps, then the first leading
+// starts and the four highest of the others climb to the end. jobs: threads (0 or less:
+// every core). Throws core::InvalidInput when data hold no plane, starts is empty, or no
+// fit gives a number.
 MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
-                       const std::vector<std::array<core::Solution, 2>>& starts, int jobs);
+                       const std::vector<std::array<core::Solution, 2>>& starts, int jobs,
+                       std::size_t leading = 0);
 
 struct LikelihoodTensors {
   LikelihoodFit single;   // the one-tensor likelihood fit

@@ -478,6 +478,10 @@ TensorsResult separate_tensors(const core::TwinDataSet& data, const core::Invers
   std::vector<bool> twinned(n, false);
   for (std::size_t i = 0; i < n; ++i) twinned[i] = data.twinned(static_cast<int>(i));
 
+  // Every start's pair, in start order, before the best are moved out.
+  for (const Pair& p : pairs)
+    if (p.ok) result.start_pairs.push_back({p.fits[0].solution, p.fits[1].solution});
+
   // Each model's best start, then the model of lower score.
   const Candidate* chosen = nullptr;
   for (std::size_t c = 0; c < candidates.size(); ++c) {

@@ -87,8 +87,10 @@ struct TensorsResult {
   // -1 for the planes both were (the untwinned planes when both events acted on every grain).
   std::vector<int> assigned;
   // With Two or Automatic: the best pair of each model that separated one (the chosen
-  // model's first), each tensor in the report's form.
+  // model's first), and the pair of every start of either model that separated one, in
+  // start order; each tensor in the report's form.
   std::vector<std::array<core::Solution, 2>> pairs;
+  std::vector<std::array<core::Solution, 2>> start_pairs;
 };
 
 // Inverts data for count tensors (with Automatic, two when the criterion says so, else

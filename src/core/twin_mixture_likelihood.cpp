@@ -26,8 +26,14 @@ struct Step {
 Step step_of(double tau, const LikelihoodParameters& t) {
   Step s;
   s.z = (tau - t.threshold) / t.spread;
-  s.F = 0.5 * elementary::erfc(-s.z * kInverseRootTwo);
-  s.Q = 0.5 * elementary::erfc(s.z * kInverseRootTwo);
+  // The smaller of the two tails from erfc; the other, at least 1/2, by difference.
+  if (s.z >= 0.0) {
+    s.Q = 0.5 * elementary::erfc(s.z * kInverseRootTwo);
+    s.F = 1.0 - s.Q;
+  } else {
+    s.F = 0.5 * elementary::erfc(-s.z * kInverseRootTwo);
+    s.Q = 1.0 - s.F;
+  }
   s.f = kInverseRootTwoPi * elementary::exp(-0.5 * s.z * s.z);
   return s;
 }

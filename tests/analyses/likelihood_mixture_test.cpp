@@ -91,12 +91,13 @@ TEST(LikelihoodMixture, OneEventWithMisclassifiedPlanesNeedsOneTensor) {
   recipe.flipped_fraction = 0.05;
   recipe.seed = 31;
   const SyntheticSample s = make_sample(recipe, random_tensor(5));
-  const LikelihoodTensors r = likelihood_tensors(s.data, search_settings(), TensorCount::Automatic, 2);
-  EXPECT_EQ(r.tensors, 1) << r.statement;
+  // Asked for two, the pair is given, and the verdict says one suffices.
+  const LikelihoodTensors r = likelihood_tensors(s.data, search_settings(), TensorCount::Two, 2);
+  EXPECT_EQ(r.tensors, 2);
+  ASSERT_TRUE(r.shared && r.populations);
+  EXPECT_GE(better_mixture(r).score, r.score_single);
   EXPECT_EQ(r.statement.rfind("One tensor suffices: ", 0), 0u) << r.statement;
   EXPECT_LT(axis_error(r.single.solution.tensor, s.truth, 0), 5.0);
-  // Asked for two, the pair is given whatever the criterion says.
-  EXPECT_EQ(likelihood_tensors(s.data, search_settings(), TensorCount::Two, 2).tensors, 2);
 }
 
 // Fitted from the true pair given in the wrong order, the mixture puts first the tensor

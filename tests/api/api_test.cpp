@@ -380,6 +380,12 @@ TEST(Analyze, AnAnalysisIsHeardUnitByUnitAndStopsWhenAsked) {
   s.method = Method::Likelihood;
   s.bootstrap = 2000;
   cases.push_back({"likelihood bootstrap", s, Stage::Bootstrap});
+  s.tensors = TensorCount::Two;
+  cases.push_back({"likelihood mixture's bootstrap", s, Stage::Bootstrap});
+  s = base;
+  s.tensors = TensorCount::Two;
+  s.bootstrap = 2000;
+  cases.push_back({"two tensors' bootstrap", s, Stage::Bootstrap});
 
   struct StopAfterUnits final : Observer {
     Stage stage;
