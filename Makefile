@@ -1,6 +1,6 @@
 # Thin wrapper so that nobody needs to know CMake:
 #   make        build the program, the tests and the benchmarks
-#   make test   configure, build and run every test
+#   make test   configure, build (the browser page too) and run every test
 #   make demo   invert a shipped example and compare with the stress it was made from
 #   make bench  run the benchmarks
 #   make check-sanitize  build into build-sanitize with AddressSanitizer and
@@ -10,6 +10,7 @@
 #               package, tavrin.pc), the documents and the examples under dir
 #   make python build the Python package in place (BUILD/python/tavrin) for the tests;
 #               pip install --no-build-isolation . installs it
+#   make web    build the browser page BUILD/web/tavrin.html (Emscripten, in BUILD/web-engine)
 #   make fuzz   fuzz the reading of PARAMETERS and DATA for FUZZ_SECONDS (clang, in build-fuzz/)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
@@ -19,7 +20,7 @@ SANITIZE_BUILD ?= build-sanitize
 # Any undefined behaviour ends the test that meets it, so ctest reports it as failed.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 
-.PHONY: all setup configure test demo bench install fuzz clean check-sanitize python
+.PHONY: all setup configure test demo bench install fuzz clean check-sanitize python web
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,7 +34,7 @@ configure: setup
 
 # ctest lists the tests that skipped themselves (a root user, a processor without the
 # wide vectors) after its pass line; the line is repeated last so that the run ends with it.
-test: all
+test: all web
 	@{ ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS); echo $$? > $(BUILD)/ctest.status; } | tee $(BUILD)/ctest.log
 	@grep -E '^[0-9]+% tests passed' $(BUILD)/ctest.log || true
 	@exit $$(cat $(BUILD)/ctest.status)
@@ -45,13 +46,17 @@ demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) > $(BUILD)/demo-build.log || { cat $(BUILD)/demo-build.log; exit 1; }
 	@sh scripts/demo.sh $(BUILD)
 
-# Builds only the programs and the library, then copies them with the public headers, docs/
-# and examples/ (DESTDIR is honoured).
+# Builds only the programs, the library and the browser page, then copies them with the
+# public headers, docs/ and examples/ (DESTDIR is honoured).
 INSTALL_TARGETS = tavrin tavrin-synth tavrin-convert tavrin_library
 
-install: configure
+install: configure web
 	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The engine compiled to WebAssembly and the page around it, one file that opens from disk.
+web: setup
+	sh scripts/web_page.sh $(BUILD) $(JOBS)
 
 python: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tavrin_python

@@ -56,7 +56,8 @@ for line in \
   "  ipct                 95, recommended by the ipct scan (--ipct auto); the report is at ipct 90" \
   "                         85  0.1205   19 + 2 = 21   0.2851   307/84   138/06   048/01   0.373" \
   "                         95  0.0897   7 + 5 = 12    0.4635   069/89   315/01   225/01   0.321  recommended" \
-  "                        100  -0.0185  0 + 59 = 59   4.2028   235/89   340/00   070/01   0.115  (no neighbour agrees)"; do
+  "                        100  -0.0185  0 + 59 = 59   4.2028   235/89   340/00   070/01   0.115  (no neighbour agrees)" \
+  "  to report            this tensor, the ipct scan's recommended row; --method likelihood needs no ipct at all"; do
   grep -qxF -- "$line" "$work/scan.out" || { echo "The scan no longer prints '$line'"; failed=1; }
   quotes docs/results.md "$line"
 done

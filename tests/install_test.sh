@@ -1,6 +1,6 @@
 #!/bin/sh
-# make install's rules: the programs, README, docs/ and examples/ under a prefix of the
-# test's own, and the installed program checks an installed example; the library, and the
+# make install's rules: the programs, README, docs/, examples/ and the browser page under
+# a prefix of the test's own, and the installed program checks an installed example; the library, and the
 # example program built against it agreeing with the installed program.
 # Usage: sh tests/install_test.sh BUILD_DIR
 set -eu
@@ -18,6 +18,11 @@ for f in bin/tavrin bin/tavrin-synth bin/tavrin-convert share/doc/tavrin/README.
   fi
 done
 "$prefix/bin/tavrin" -q --check "$doc/examples/vertical-sigma1/PARAMETERS" "$doc/examples/vertical-sigma1/DATA"
+# The browser page, when make web has built it (make test does).
+if [ -f "$build/web/tavrin.html" ] && ! cmp -s "$build/web/tavrin.html" "$prefix/share/tavrin/tavrin.html"; then
+  echo "make install left out share/tavrin/tavrin.html" >&2
+  exit 1
+fi
 
 # The library: the public headers, the archive, the CMake package and the pkg-config file.
 libdir=$(cd "$prefix" && ls -d lib*/cmake/Tavrin 2>/dev/null | head -n 1 | sed 's|/cmake/Tavrin$||')

@@ -9,17 +9,33 @@
 
 namespace tavrin {
 
-enum class Stage { Search, Optimizer, Analyses };
+// What an analysis is doing: the run's own search and optimizer, then the analyses the
+// settings ask for, each made of units (bootstrap replicates, scan rows and their
+// searches, restarts, likelihood starts, separations of two tensors). Analyses is heard
+// once, when everything has ended.
+enum class Stage { Search, Optimizer, Analyses, Bootstrap, IpctScan, Restarts, Likelihood, Tensors };
 
-// Hears how far an analysis is, on the caller's thread: after every search trial (every
-// block of 4096 trials on several threads) and every optimizer step, and once when the
-// analyses the settings ask for have ended. Returning false stops the analysis at once;
-// analyze then throws Stopped. The analyses themselves are not stopped halfway.
+struct Progress {
+  Stage stage = Stage::Search;
+  double fraction = 0.0;  // 0..1 of the stage done
+  int units_ended = 0;    // for an analysis: its units ended so far ("replicate 12 of 100")
+  int units = 0;          // and how many it has; 0 for the search and the optimizer
+};
+
+// Hears how far an analysis is, on the thread that called analyze: after every search
+// trial (every block of 4096 trials on several threads) and every optimizer step of the
+// run's own inversion; then, through each analysis, whenever one of its units has ended
+// and at least every 20 ms, also while the calling thread waits for other threads.
+// Returning false stops the analysis: analyze throws Stopped within a search trial or
+// optimizer step of every thread's current unit (well under 0.2 s on the samples of
+// docs/api.md).
 class Observer {
  public:
   virtual ~Observer() = default;
   // fraction: 0..1 of the stage done.
   virtual bool on_progress(Stage stage, double fraction) = 0;
+  // The whole report; by default passed on to on_progress.
+  virtual bool on_report(const Progress& progress) { return on_progress(progress.stage, progress.fraction); }
 };
 
 // Inverts the sample under settings (validated first), then runs the analyses the
@@ -33,6 +49,11 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
 void write_json(const Result& result, const std::string& path);
 std::string json_text(const Result& result);
 void write_figure(const Result& result, const std::string& path);
+
+// The summary a batch run of the tavrin command writes on its standard output (the
+// stress found, R, the misfit, the counts of planes, the threshold and the analyses'
+// lines), without the lines naming the files it wrote; every line ends with a newline.
+std::string summary_text(const Result& result);
 
 // The figure page as an SVG document, drawn by the same code as write_figure's pages and
 // needing no drawing library. The principal axes' marks are the groups with ids

@@ -30,6 +30,14 @@ enum class CrystalFrame {
   XAlongAStar,  // X along a*, Y along b, Z along c
 };
 
+// How an EBSD map lies in the geographic frame: the trend and plunge in degrees of its X
+// and Y axes (Y made exactly perpendicular to X; they must be within a few degrees of it).
+// The default is a horizontal map with X east and Y north.
+struct MapAxes {
+  double x_trend = 90, x_plunge = 0;
+  double y_trend = 0, y_plunge = 0;
+};
+
 // An input file of a sample.
 struct InputFile {
   std::string role;  // "parameters" or "data" (a DATA file, a table, EBSD grains)
@@ -42,17 +50,19 @@ class Sample {
   Sample() = default;
 
   // A table of planes (CSV, docs/data-format.md). Grains are numbered from 1 in the
-  // order of their first row (group and grain together). Warnings go to warnings().
+  // order of their first row (group and grain together). Warnings go to warnings(): the
+  // reading's and those of `tavrin --check --data-csv` on the planes.
   // columns: (column, header) pairs naming the file's header of any column, as the
   // command line's --columns does, e.g. {{"grain", "Sample grain"}, {"c_trend", "Caz"}}.
   static Sample from_table(const std::string& path,
                            const std::vector<std::pair<std::string, std::string>>& columns = {});
-  // An EBSD grain file (docs/data-format.md): each grain's three e planes, the map's X
-  // east and Y north.
-  static Sample from_ebsd(const std::string& path, CrystalFrame crystal);
+  // An EBSD grain file (docs/data-format.md): each grain's three e planes, the map's axes
+  // as map says (X east and Y north by default).
+  static Sample from_ebsd(const std::string& path, CrystalFrame crystal, const MapAxes& map = {});
   // The classic pair: PARAMETERS (settings, selection, search record) and DATA (titles,
-  // rotation groups, measurements). The planes are those the selection keeps, and
-  // settings() holds what PARAMETERS says.
+  // rotation groups, measurements). The planes are those the selection keeps,
+  // settings() holds what PARAMETERS says, and warnings() what the data checker of
+  // `tavrin --check` finds in both files.
   static Sample from_classic(const std::string& parameters, const std::string& data);
   // Planes in memory; checked (unit vectors, positive identifiers).
   static Sample from_planes(std::vector<Plane> planes, std::string title = "");

@@ -19,15 +19,18 @@ namespace {
 // which Ctrl-C must stop a run.
 constexpr std::chrono::milliseconds kPollPeriod{50};
 
-// The run's progress as one fraction: the search is the first half, the optimizer the
-// next 0.4, and the analyses after it (bootstrap, scan, restarts, tensors) end at 1.
-// Later stages may start a search again (restarts); the fraction never goes back.
+// The run's progress as one fraction. Without analyses the search is the first half and
+// the optimizer the next 0.4; with analyses (bootstrap, scan, restarts, likelihood,
+// tensors) the run's own inversion takes the first fifth and the analyses, one after the
+// other, the rest. Later stages may start a search again; the fraction never goes back.
 class SharedProgress final : public tavrin::Observer {
  public:
+  explicit SharedProgress(bool analyses) : own_share_(analyses ? 0.2 : 1.0) {}
   bool on_progress(tavrin::Stage stage, double fraction) override {
     double overall = 1.0;
-    if (stage == tavrin::Stage::Search) overall = 0.5 * fraction;
-    if (stage == tavrin::Stage::Optimizer) overall = 0.5 + 0.4 * fraction;
+    if (stage == tavrin::Stage::Search) overall = own_share_ * 0.5 * fraction;
+    else if (stage == tavrin::Stage::Optimizer) overall = own_share_ * (0.5 + 0.4 * fraction);
+    else if (stage != tavrin::Stage::Analyses) overall = own_share_ + (1.0 - own_share_) * 0.99 * fraction;
     double seen = fraction_.load();
     while (overall > seen && !fraction_.compare_exchange_weak(seen, overall)) {
     }
@@ -37,6 +40,7 @@ class SharedProgress final : public tavrin::Observer {
   void stop() { stop_.store(true); }
 
  private:
+  double own_share_;
   std::atomic<double> fraction_{0.0};
   std::atomic<bool> stop_{false};
 };
@@ -64,7 +68,10 @@ tavrin::Result run_analysis(const tavrin::Sample& sample, const tavrin::Settings
     throw py::value_error(e.message());
   }
   const bool report = !progress.is_none();
-  SharedProgress observer;
+  const bool analyses = settings.bootstrap > 0 || settings.ipct_scan.has_value() || settings.ipct_auto ||
+                        settings.restarts > 1 || settings.tensors != tavrin::TensorCount::One ||
+                        settings.method == tavrin::Method::Likelihood;
+  SharedProgress observer(analyses);
   std::optional<tavrin::Result> result;
   std::exception_ptr failure;
   std::mutex mutex;

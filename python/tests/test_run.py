@@ -62,7 +62,9 @@ def test_an_exception_in_progress_stops_the_run_and_is_raised(sample):
         tavrin.invert(sample, ntrial=10**7, jobs=1, progress=stop_halfway)
 
 
-def test_ctrl_c_stops_an_inversion_within_half_a_second():
+# A long search, and a long bootstrap on two threads after a short search.
+@pytest.mark.parametrize("arguments", ["ntrial=10**7, jobs=1", "ntrial=2000, bootstrap=100000, jobs=2"])
+def test_ctrl_c_stops_an_inversion_within_half_a_second(arguments):
     # In a child, whose main thread gets SIGINT while a long inversion runs; the child
     # prints how long the interrupt took to surface.
     script = textwrap.dedent(f"""
@@ -75,7 +77,7 @@ def test_ctrl_c_stops_an_inversion_within_half_a_second():
             os.kill(os.getpid(), signal.SIGINT)
         threading.Timer(1.0, interrupt).start()
         try:
-            tavrin.invert(sample, ntrial=10**7, jobs=1)
+            tavrin.invert(sample, {arguments})
             print("finished")
         except KeyboardInterrupt:
             print("interrupted", time.perf_counter() - sent[0])

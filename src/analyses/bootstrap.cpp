@@ -10,6 +10,7 @@
 #include "analyses/jobs.h"
 #include "analyses/seeding.h"
 #include "core/parallel_for.h"
+#include "core/run_control.h"
 
 namespace tavrin::analyses {
 
@@ -61,7 +62,9 @@ BootstrapResult bootstrap(const core::TwinDataSet& data, const core::InversionSe
                              std::to_string(b.replicates) + "'");
   }
   std::vector<ReplicateFit> found(static_cast<std::size_t>(b.replicates));
+  core::begin_units(core::Work::Bootstrap, b.replicates);
   core::parallel_for(b.replicates, resolve_jobs(b.jobs), [&](int r, int) {
+    const core::UnitOfWork unit;
     ReplicateFit& out = found[static_cast<std::size_t>(r)];
     try {
       const core::TwinDataSet sample = resample_grains(data, b.seed, r);

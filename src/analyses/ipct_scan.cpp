@@ -7,6 +7,7 @@
 #include "analyses/jobs.h"
 #include "analyses/seeding.h"
 #include "core/parallel_for.h"
+#include "core/run_control.h"
 
 namespace tavrin::analyses {
 
@@ -104,7 +105,9 @@ IpctScan scan_ipct(const core::TwinDataSet& data, const core::InversionSettings&
   // Every (row, restart) is one work item; the best of a row is picked afterwards in
   // restart order, so the answer does not depend on the threads.
   std::vector<core::InversionResult> runs(values.size() * searches);
+  core::begin_units(core::Work::IpctScan, static_cast<int>(runs.size()));
   core::parallel_for(static_cast<int>(runs.size()), resolve_jobs(jobs), [&](int item, int) {
+    const core::UnitOfWork unit;
     const std::size_t k = static_cast<std::size_t>(item) / searches;
     const int restart = static_cast<int>(static_cast<std::size_t>(item) % searches);
     core::InversionSettings s = settings;

@@ -21,6 +21,7 @@
 #include "core/elementary_functions.h"
 #include "core/misfit.h"
 #include "core/parallel_for.h"
+#include "core/run_control.h"
 
 namespace tavrin::analyses {
 
@@ -159,6 +160,7 @@ Descent descend(const core::TwinLikelihood& likelihood, Axes base, Point x, int 
   bool scaled = false;
   for (int i = 0; i < kDim; ++i) h[i][i] = 1.0e-4;
   for (int it = 0; it < max_iterations; ++it) {
+    core::tick_current_control();
     Point d{};
     for (int i = 0; i < kDim; ++i)
       for (int j = 0; j < kDim; ++j) d[i] -= h[i][j] * g[j];
@@ -460,7 +462,9 @@ LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const co
     if (apart) starts.push_back(m);
   }
   std::vector<std::optional<core::LikelihoodParameters>> found(static_cast<std::size_t>(n));
+  core::begin_units(core::Work::Bootstrap, n);
   core::parallel_for(n, settings.jobs <= 0 ? core::available_cores() : settings.jobs, [&](int r, int) {
+    const core::UnitOfWork unit;
     const core::TwinDataSet sample = resample_grains(data, settings.seed, r);
     if (sample.twinned_count() == 0) return;
     const core::TwinLikelihood likelihood(sample);
@@ -508,8 +512,10 @@ std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, con
   static constexpr int kIpct[] = {100, 75};
   std::vector<core::Solution> starts(1 + std::size(kIpct));
   starts[0] = own;
+  core::begin_units(core::Work::Likelihood, static_cast<int>(std::size(kIpct)));
   core::parallel_for(static_cast<int>(std::size(kIpct)), jobs <= 0 ? core::available_cores() : jobs,
                      [&](int index, int) {
+                       const core::UnitOfWork unit;
                        core::InversionSettings s = settings;
                        s.ipct = kIpct[index];
                        s.trials = std::max<std::int32_t>(200, settings.trials / 8);
@@ -525,8 +531,11 @@ LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<co
   if (starts.empty()) throw core::InvalidInput("The likelihood needs at least one starting tensor");
   const core::TwinLikelihood likelihood(data);
   std::vector<StartFit> fits(starts.size());
-  core::parallel_for(static_cast<int>(starts.size()), jobs <= 0 ? core::available_cores() : jobs,
-                     [&](int index, int) { fits[static_cast<std::size_t>(index)] = fit_from(likelihood, starts[index]); });
+  core::begin_units(core::Work::Likelihood, static_cast<int>(starts.size()));
+  core::parallel_for(static_cast<int>(starts.size()), jobs <= 0 ? core::available_cores() : jobs, [&](int index, int) {
+    const core::UnitOfWork unit;
+    fits[static_cast<std::size_t>(index)] = fit_from(likelihood, starts[index]);
+  });
 
   LikelihoodFit out;
   // The start of highest posterior; one whose fit gave no number (a start that was not a

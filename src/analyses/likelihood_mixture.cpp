@@ -18,6 +18,7 @@
 #include "core/elementary_functions.h"
 #include "core/misfit.h"
 #include "core/parallel_for.h"
+#include "core/run_control.h"
 
 namespace tavrin::analyses {
 
@@ -170,6 +171,7 @@ Descent descend(const core::TwinMixtureLikelihood& likelihood, Pair base, Point 
   reset();
   bool scaled = false;
   for (int it = 0; it < max_iterations; ++it) {
+    core::tick_current_control();
     Point d{};
     for (int i = 0; i < kDim; ++i)
       for (int j = 0; j < kDim; ++j) d[i] -= h[i][j] * g[j];
@@ -358,7 +360,9 @@ MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
   const int threads = jobs <= 0 ? core::available_cores() : jobs;
   // The leading starts are not screened: they climb to the end from where they are.
   std::vector<Descent> screened(starts.size());
+  core::begin_units(core::Work::Tensors, static_cast<int>(starts.size()));
   core::parallel_for(static_cast<int>(starts.size()), threads, [&](int index, int) {
+    const core::UnitOfWork unit;
     const std::size_t i = static_cast<std::size_t>(index);
     const Descent from = start_of(starts[i]);
     screened[i] = i < leading ? from : descend(likelihood, from.base, from.x, kScreenIterations);
@@ -375,7 +379,9 @@ MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
   if (rest.size() > kRefined) rest.resize(kRefined);
   order.insert(order.end(), rest.begin(), rest.end());
   std::vector<StartFit> fits(order.size());
+  core::begin_units(core::Work::Tensors, static_cast<int>(order.size()));
   core::parallel_for(static_cast<int>(order.size()), threads, [&](int k, int) {
+    const core::UnitOfWork unit;
     fits[static_cast<std::size_t>(k)] = finish(likelihood, screened[order[static_cast<std::size_t>(k)]]);
   });
   MixtureFit out;

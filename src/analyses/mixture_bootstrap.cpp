@@ -8,6 +8,7 @@
 #include "analyses/jobs.h"
 #include "analyses/two_tensor_bootstrap.h"
 #include "core/parallel_for.h"
+#include "core/run_control.h"
 
 namespace tavrin::analyses {
 
@@ -39,7 +40,9 @@ std::array<BootstrapResult, 2> bootstrap_mixture(const core::TwinDataSet& data, 
   const core::PrincipalAxes second = core::principal_axes(estimate.solutions[1].tensor);
   std::array<std::vector<ReplicateFit>, 2> found;
   for (auto& f : found) f.resize(static_cast<std::size_t>(b.replicates));
+  core::begin_units(core::Work::Bootstrap, b.replicates);
   core::parallel_for(b.replicates, resolve_jobs(b.jobs), [&](int r, int) {
+    const core::UnitOfWork unit;
     try {
       const core::TwinDataSet sample = resample_grains(data, b.seed, r);
       if (sample.twinned_count() == 0) return;

@@ -9,6 +9,7 @@
 #include "analyses/jobs.h"
 #include "analyses/seeding.h"
 #include "core/parallel_for.h"
+#include "core/run_control.h"
 
 namespace tavrin::analyses {
 
@@ -58,7 +59,9 @@ std::array<BootstrapResult, 2> bootstrap_two_tensors(const core::TwinDataSet& da
 
   std::array<std::vector<ReplicateFit>, 2> found;
   for (auto& f : found) f.resize(static_cast<std::size_t>(b.replicates));
+  core::begin_units(core::Work::Bootstrap, b.replicates);
   core::parallel_for(b.replicates, resolve_jobs(b.jobs), [&](int r, int) {
+    const core::UnitOfWork unit;
     try {
       const core::TwinDataSet sample = resample_grains(data, b.seed, r);
       if (sample.twinned_count() == 0) return;

@@ -12,6 +12,7 @@
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
 #include "core/parallel_for.h"
+#include "core/run_control.h"
 
 namespace tavrin::analyses {
 
@@ -460,7 +461,9 @@ TensorsResult separate_tensors(const core::TwinDataSet& data, const core::Invers
   }
   std::vector<Pair> pairs(candidates.size() * kStarts);
   // Item 0 is the one-tensor inversion; the starts of each model's separation follow.
+  core::begin_units(core::Work::Tensors, 1 + static_cast<int>(pairs.size()));
   core::parallel_for(1 + static_cast<int>(pairs.size()), resolve_jobs(jobs), [&](int item, int) {
+    const core::UnitOfWork unit;
     if (item == 0) {
       result.single = core::invert(data, serial);
       return;

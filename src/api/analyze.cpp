@@ -9,9 +9,11 @@
 #include "api/result_conversion.h"
 #include "api/sample_access.h"
 #include "core/inversion.h"
+#include "core/run_control.h"
 #include "outputs/figure.h"
 #include "outputs/figure_svg.h"
 #include "outputs/json_output.h"
+#include "outputs/summary.h"
 #include "tavrin/error.h"
 
 namespace tavrin {
@@ -34,13 +36,24 @@ class ProgressRelay final : public core::ProgressObserver {
 
  private:
   void tell(double fraction) {
-    if (!observer_.on_progress(stage_, fraction)) throw Stopped();
+    if (!observer_.on_report(Progress{stage_, fraction, 0, 0})) throw Stopped();
   }
 
   Observer& observer_;
   Stage stage_ = Stage::Search;
   double total_ = 1.0;
 };
+
+Stage stage_of(core::Work work) {
+  switch (work) {
+    case core::Work::Bootstrap: return Stage::Bootstrap;
+    case core::Work::IpctScan: return Stage::IpctScan;
+    case core::Work::Restarts: return Stage::Restarts;
+    case core::Work::Likelihood: return Stage::Likelihood;
+    case core::Work::Tensors: return Stage::Tensors;
+  }
+  return Stage::Analyses;
+}
 
 }  // namespace
 
@@ -54,12 +67,21 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
   }
   try {
     std::optional<ProgressRelay> relay;
-    if (observer) relay.emplace(*observer);
+    std::optional<core::RunControl> control;
+    if (observer) {
+      relay.emplace(*observer);
+      control.emplace([observer](const core::RunProgress& p) {
+        return observer->on_report(Progress{stage_of(p.work), p.fraction, p.units_ended, p.units});
+      });
+    }
+    const core::RunControl::Scope scope(control ? &*control : nullptr);
     outputs::RunRecord record = api::analyze_record(data, settings, provenance, relay ? &*relay : nullptr);
-    if (observer && !observer->on_progress(Stage::Analyses, 1.0)) throw Stopped();
+    if (observer && !observer->on_report(Progress{Stage::Analyses, 1.0, 0, 0})) throw Stopped();
     return api::public_result(record);
   } catch (const core::InvalidInput& e) {
     throw Error("", 0, 0, e.what());
+  } catch (const core::Stopped&) {
+    throw Stopped();
   }
 }
 
@@ -72,6 +94,8 @@ void write_json(const Result& result, const std::string& path) {
 void write_figure(const Result& result, const std::string& path) {
   if (const auto problem = outputs::write_figure(api::run_record(result), path)) throw Error(path, 0, 0, *problem);
 }
+
+std::string summary_text(const Result& result) { return outputs::summary_text(api::run_record(result), {}); }
 
 std::string figure_svg(const Result& result) {
   try {

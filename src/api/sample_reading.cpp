@@ -7,18 +7,22 @@
 // bootstrap over grains draws a grain with all its planes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
 #include "api/sample_access.h"
 #include "classic/classic_files.h"
 #include "classic/classic_run.h"
+#include "classic/data_check.h"
 #include "classic/data_reading.h"
 #include "classic/run_settings.h"
 #include "records/record_io.h"
 #include "tables/diagnostics.h"
+#include "tables/directions.h"
 #include "tables/ebsd_reader.h"
 #include "tables/ebsd_rows.h"
+#include "tables/table_checks.h"
 #include "tables/table_columns.h"
 #include "tables/table_reader.h"
 #include "tables/text_files.h"
@@ -103,6 +107,16 @@ bool unit(const std::array<float, 3>& v) {
   return std::fabs(n - 1.0) < 1e-4;
 }
 
+// The map's frame; the default map is the exact geographic frame, as it always was.
+tables::MapFrame map_frame_of(const MapAxes& map) {
+  const MapAxes plain;
+  if (map.x_trend == plain.x_trend && map.x_plunge == plain.x_plunge && map.y_trend == plain.y_trend &&
+      map.y_plunge == plain.y_plunge) {
+    return tables::MapFrame{};
+  }
+  return tables::map_frame({map.x_trend, map.x_plunge}, {map.y_trend, map.y_plunge});
+}
+
 }  // namespace
 
 Sample SampleAccess::make(std::vector<Plane> planes, std::string title, std::vector<InputFile> inputs,
@@ -125,8 +139,15 @@ Sample Sample::from_table(const std::string& path, const std::vector<std::pair<s
   }
   try {
     const tables::TableRead table = tables::read_table(path, {std::nullopt, columns});
+    // The reading's warnings, then the checks a table run makes on its planes, as
+    // `tavrin --check --data-csv` gives them.
     std::vector<std::string> warnings;
     for (const tables::Diagnostic& w : table.warnings) warnings.push_back(w.text());
+    for (const tables::Diagnostic& w :
+         tables::located(path, table.rows, table.places, tables::plane_warnings(table.rows), true)) {
+      warnings.push_back(w.text());
+    }
+    if (table.rows.empty()) warnings.push_back(tables::no_plane_warning(path, table.header_line).text());
     const std::string title = tables::sample_title(std::nullopt, table.title, path);
     return SampleAccess::make(planes_of(table.rows, 0, {}), title, {{"data", path}}, std::nullopt,
                               std::move(warnings));
@@ -139,14 +160,25 @@ Sample Sample::from_table(const std::string& path, const std::vector<std::pair<s
   }
 }
 
-Sample Sample::from_ebsd(const std::string& path, CrystalFrame crystal) {
+Sample Sample::from_ebsd(const std::string& path, CrystalFrame crystal, const MapAxes& map) {
+  for (const double v : {map.x_trend, map.x_plunge, map.y_trend, map.y_plunge}) {
+    if (!std::isfinite(v)) throw Error("", 0, 0, "A map axis needs finite trend and plunge");
+  }
+  const double angle = tables::line_angle_deg(tables::line_vector(map.x_trend, map.x_plunge),
+                                              tables::line_vector(map.y_trend, map.y_plunge));
+  if (std::fabs(angle - 90.0) > tables::kMapSquarenessDeg) {
+    char text[512];
+    std::snprintf(text, sizeof text, "Map Y '%g/%g' is not perpendicular to map X '%g/%g': they make %.1f degrees",
+                  map.y_trend, map.y_plunge, map.x_trend, map.x_plunge, angle);
+    throw Error("", 0, 0, text);
+  }
   try {
     const tables::EbsdRead ebsd = tables::read_ebsd(path);
     std::vector<std::string> warnings;
     for (const tables::Diagnostic& w : ebsd.warnings) warnings.push_back(w.text());
     const tables::CrystalFrame frame =
         crystal == CrystalFrame::XAlongA ? tables::CrystalFrame::XAlongA : tables::CrystalFrame::XAlongAStar;
-    const std::vector<tables::TwinRow> rows = tables::ebsd_rows(ebsd.grains, frame, tables::MapFrame{});
+    const std::vector<tables::TwinRow> rows = tables::ebsd_rows(ebsd.grains, frame, map_frame_of(map));
     return SampleAccess::make(planes_of(rows, 0, {}), "EBSD " + path, {{"data", path}}, std::nullopt,
                               std::move(warnings));
   } catch (const tables::InputError& e) {
@@ -178,8 +210,13 @@ Sample Sample::from_classic(const std::string& parameters, const std::string& da
       const core::TwinPlane p = reading.data.plane(i);
       planes.push_back(Plane{p.pole, p.glide, p.identifier, p.grain, p.group, p.twinned});
     }
+    std::vector<std::string> warnings;
+    for (const classic::CheckWarning& w : classic::check_inputs({parameters, parameters}, {data, data}).warnings) {
+      warnings.push_back(w.text());
+    }
     return SampleAccess::make(std::move(planes), titles[0], {{"parameters", parameters}, {"data", data}},
-                              settings_of(set, records.empty() ? core::SearchRecord{} : records.front()), {});
+                              settings_of(set, records.empty() ? core::SearchRecord{} : records.front()),
+                              std::move(warnings));
   } catch (const records::RecordError& e) {
     throw error_of(e);
   }

@@ -173,7 +173,8 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     } else {
       units.set_chooser(console::console_chooser(c, io.terminal && console::have_line_editing()));
     }
-    console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"));
+    console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"),
+                             &console_out != &silent);
     write_banner(c);
     // (One file named for both is left to the open, which refuses it.)
     for (int f = 0; batch && !same_file(cl.files[0], cl.files[1]) && f < 2; ++f) {

@@ -11,7 +11,7 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
+#include <string_view>
 
 #include "classic/classic_files.h"
 #include "records/record_io.h"
@@ -37,10 +37,12 @@ constexpr char ide = '2';
 constexpr char kSymbol[8] = {' ', '*', '1', '2', '3', '4', '5', '6'};
 
 constexpr std::string_view kThreshold = "(T20,'SEUIL=  ',F8.4)";
-constexpr std::string_view kFirstTop = "('1','?',T5,97A1)";
-constexpr std::string_view kFirstRow = "(T5,97A1)";
-constexpr std::string_view kSecondTop = "('1',T5,'.',111A1)";
-constexpr std::string_view kSecondRow = "(T5,'.',111A1)";
+// Each row goes out as one text (an A edit of the row's whole width writes the same
+// characters as one A1 edit per cell, without an item per cell).
+constexpr std::string_view kFirstTop = "('1','?',T5,A)";
+constexpr std::string_view kFirstRow = "(T5,A)";
+constexpr std::string_view kSecondTop = "('1',T5,'.',A)";
+constexpr std::string_view kSecondRow = "(T5,'.',A)";
 
 // Nearest whole number, halves away from zero; 0 for 0 and for a value that is not a number.
 std::int32_t nearest(float v) {
@@ -111,8 +113,7 @@ void write_diagrams(records::Units& u, const core::StressParameters& t, float th
     for (int col = 1; col <= kCols; ++col) {
       if (code[row][col] > 0) grid[row][col] = kSymbol[code[row][col]];
     }
-    records::write(u, kOutputUnit, row == 1 ? kFirstTop : kFirstRow,
-                   std::span<const char>(&grid[row][1], kCols));
+    records::write(u, kOutputUnit, row == 1 ? kFirstTop : kFirstRow, std::string_view(&grid[row][1], kCols));
   }
 
   // Second diagram: cumulative percentages down the same rows.
@@ -137,8 +138,7 @@ void write_diagrams(records::Units& u, const core::StressParameters& t, float th
       if (has1) line[p1 + 1] = ietoil;
       if (has2) line[p2 + 1] = iun;
     }
-    records::write(u, kOutputUnit, row == 1 ? kSecondTop : kSecondRow,
-                   std::span<const char>(&line[1], kWideCols));
+    records::write(u, kOutputUnit, row == 1 ? kSecondTop : kSecondRow, std::string_view(&line[1], kWideCols));
   }
 }
 

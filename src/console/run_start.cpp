@@ -14,7 +14,8 @@ constexpr std::string_view kVersion = " 1.1";
 constexpr std::string_view kDate = "2021-02-27";
 }  // namespace
 
-void gather_run_info(Console& c, std::string_view name, std::string_view version, std::string_view date) {
+void gather_run_info(Console& c, std::string_view name, std::string_view version, std::string_view date,
+                     bool who_and_where) {
   RunInfo& ri = c.run_info;
   ri.ilev = 1;
   ri.pname[ri.ilev] = name;
@@ -23,10 +24,12 @@ void gather_run_info(Console& c, std::string_view name, std::string_view version
   ri.iword2 = 0;
   std::int32_t scratch = 0;
   choose_run_info_code(c, scratch, 5);
-  platform::username(c.platform, ri.usern);
-  platform::hostname(c.platform, ri.hostn);
-  platform::osversion(c.platform, ri.osname);
-  platform::hardinfo(c.platform, ri.hardw);
+  if (who_and_where) {
+    platform::username(c.platform, ri.usern);
+    platform::hostname(c.platform, ri.hostn);
+    platform::osversion(c.platform, ri.osname);
+    platform::hardinfo(c.platform, ri.hardw);
+  }
   platform::date10_time8(c.platform, ri.date0, ri.time0);
   ri.cpu0 = c.platform.processor_time();
   ri.iclk0 = c.platform.system_clock().count;

@@ -1,8 +1,34 @@
 #include "core/inversion.h"
 
+#include <optional>
+
+#include "core/run_control.h"
+
 namespace tavrin::core {
 
 namespace {
+
+// The caller's progress observer (if any), with the run control installed on this thread
+// ticked after every trial and step: where an analysis's inversions stop when asked.
+class ControlledProgress final : public ProgressObserver {
+ public:
+  ControlledProgress(RunControl& control, ProgressObserver* inner) : control_(control), inner_(inner) {}
+  void on_stage_begin(Stage stage, std::int32_t total) override {
+    if (inner_) inner_->on_stage_begin(stage, total);
+  }
+  void on_progress(std::int32_t done) override {
+    if (inner_) inner_->on_progress(done);
+    control_.check();
+    control_.listen();
+  }
+  void on_stage_end() override {
+    if (inner_) inner_->on_stage_end();
+  }
+
+ private:
+  RunControl& control_;
+  ProgressObserver* inner_;
+};
 
 // The candidates of a mode outside 1 .. 6: no angle set, each trial the ratio of its own
 // record.
@@ -46,14 +72,17 @@ InversionResult invert(const TwinDataSet& data, const InversionSettings& setting
   result.twinned_needed = twinned_needed(data.twinned_count(), settings.ipct);
   const MisfitEvaluator evaluator(data, result.twinned_needed);
   MisfitWorkspace workspace = evaluator.make_workspace();
+  std::optional<ControlledProgress> controlled;
+  if (RunControl* control = RunControl::current()) controlled.emplace(*control, observers.progress);
+  ProgressObserver* const progress = controlled ? &*controlled : observers.progress;
 
   SearchResult found;
   if (is_search_mode(settings.mode)) {
     CandidateSampler sampler(settings.mode, settings.record, RandomStream(settings.seed));
-    found = run_search(evaluator, sampler, settings.trials, workspace, settings.jobs, observers.progress);
+    found = run_search(evaluator, sampler, settings.trials, workspace, settings.jobs, progress);
   } else {
     RecordPerTrial records(settings.records_per_trial);
-    found = run_search(evaluator, records, settings.trials, workspace, settings.jobs, observers.progress);
+    found = run_search(evaluator, records, settings.trials, workspace, settings.jobs, progress);
   }
   result.best_trial = found.best_trial;
   result.last_misfit = found.last_misfit;
@@ -62,7 +91,7 @@ InversionResult invert(const TwinDataSet& data, const InversionSettings& setting
 
   // The optimizer starts from the report's form of the searched tensor.
   const OptimizerResult refined = optimize(evaluator, result.search.tensor, settings.max_steps, workspace,
-                                           observers.trace, observers.progress);
+                                           observers.trace, progress);
   const Misfit m = evaluator.evaluate(refined.best, workspace);
   result.search_kept = found.kept_order;
   result.optimized_kept = std::move(found.kept_order);

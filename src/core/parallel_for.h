@@ -24,13 +24,15 @@ class ThreadStartError : public std::runtime_error {
   explicit ThreadStartError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Starts a thread running `work`, or throws std::system_error (as std::jthread's
+// Starts a thread running `work`, or throws std::system_error (as std::thread's
 // constructor does). Tests replace it to play a system that runs out of threads.
-using ThreadStarter = std::function<std::jthread(std::function<void()> work)>;
+using ThreadStarter = std::function<std::thread(std::function<void()> work)>;
 
 // Runs body(index, worker) for every index in 0 .. count-1, with min(jobs, count)
 // workers (at least 1). Returns when every item is done. When items throw, the
-// remaining ones are still run and the exception of the lowest index is rethrown.
+// remaining ones are still run and the exception of the lowest index is rethrown. Under a
+// run control (run_control.h) that was asked to stop, no further item starts and Stopped
+// is thrown.
 // A worker that cannot be started throws ThreadStartError once the started ones have
 // stopped.
 void parallel_for(int count, int jobs, const std::function<void(int index, int worker)>& body);

@@ -20,7 +20,10 @@ std::string line(const std::string& label, const std::string& text) {
   return out + text + "\n";
 }
 
-std::string degrees(double angle) { return std::to_string(std::lround(angle)) + " deg"; }
+// A cone without a size (no replicate succeeded) is a dash.
+std::string degrees(double angle) {
+  return std::isfinite(angle) ? std::to_string(std::lround(angle)) + " deg" : std::string("-");
+}
 
 std::string range(const Interval& i, int decimals) {
   return fixed_text(i.low, decimals) + " to " + fixed_text(i.high, decimals);
@@ -114,6 +117,28 @@ std::string likelihood_lines(const RunRecord& record) {
   return out;
 }
 
+// Which result of the run to put in a paper, and why, in one line. The likelihood's
+// tensor needs no ipct and held the truth best on data with misclassified planes
+// (docs/likelihood.md); a classic tensor rests on the ipct it was found at.
+std::string to_report(const RunRecord& record) {
+  const bool cones = record.uncertainty.has_value();
+  const std::string cones_note = cones ? " with its cones" : ", with --bootstrap N for its cones";
+  if (record.second_tensor) {
+    return std::string("both tensors together") + (cones ? " with their cones" : ", with --bootstrap N for their cones") +
+           ": each explains the planes the other leaves";
+  }
+  if (record.likelihood) return "this tensor" + cones_note + ": the likelihood weighs every plane and needs no ipct";
+  if (record.settings.ipct_chosen) {
+    return std::string("this tensor") + (cones ? " with its cones" : "") +
+           ", the ipct scan's recommended row; --method likelihood needs no ipct at all";
+  }
+  if (record.ipct_scan && record.ipct_scan->recommended) {
+    return "the row at the recommended ipct " + std::to_string(*record.ipct_scan->recommended) +
+           " (--ipct auto makes it the result), or --method likelihood, which needs no ipct";
+  }
+  return "--method likelihood, which needs no ipct; this tensor rests on ipct " + std::to_string(record.settings.ipct);
+}
+
 }  // namespace
 
 std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
@@ -167,6 +192,7 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
                                 std::to_string(r.best_index) +
                                 (r.best_index == 0 ? " (the run's own seed " : " (seed ") + std::to_string(r.best_seed) + ")");
   }
+  out += line("to report", to_report(record));
   if (!places.report.empty()) out += line("report", places.report);
   if (places.json) out += line("JSON", *places.json);
   if (places.figure) out += line("figure", *places.figure);

@@ -46,7 +46,9 @@ std::string kept_note(const std::string& kept, const std::string& shown) {
 std::string unpredictable_suffix() {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char bytes[12];
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+  // getentropy: the system's random bytes wherever the C library has them (the
+  // WebAssembly build's too, where getrandom is missing).
+  if (::getentropy(bytes, sizeof bytes) != 0) {
     std::random_device device;
     for (unsigned char& b : bytes) b = static_cast<unsigned char>(device());
   }

@@ -9,6 +9,7 @@
 
 #include "tables/diagnostics.h"
 #include "tables/ebsd_reader.h"
+#include "tables/ebsd_rows.h"
 #include "tables/field_values.h"
 #include "tables/table_columns.h"
 
@@ -26,9 +27,6 @@ constexpr cli::OptionForm kOptions[] = {
     {"--title", "", true},
     {"--planes", "", true},
 };
-
-// The map's X and Y must be measured at right angles, within this.
-constexpr double kMapSquarenessDeg = 0.5;
 
 TrendPlunge map_axis(std::string_view option, std::string_view text) {
   const auto slash = text.find('/');

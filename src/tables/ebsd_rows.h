@@ -23,6 +23,9 @@ struct MapFrame {
   Vec3 z{0.0, 0.0, 1.0};
 };
 
+// How far from perpendicular a map's X and Y may be, in degrees, before they are refused.
+inline constexpr double kMapSquarenessDeg = 0.5;
+
 // The frame whose X is the line (x_trend, x_plunge) on the end it names and whose Y is
 // (y_trend, y_plunge) made exactly perpendicular to X; Z completes the right-handed set.
 MapFrame map_frame(const TrendPlunge& x, const TrendPlunge& y);

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "api/result_conversion.h"
 #include "fixture_record.h"
@@ -184,6 +186,68 @@ TEST(Sample, EbsdGrainsGiveThePlanesOfTheirConvertedTable) {
   EXPECT_GT(far_a_star, 1e-2);
 }
 
+// A map's axes turn the grains as the converter's --map-x and --map-y do; a map whose Y is
+// not at right angles to its X is refused.
+TEST(Sample, EbsdMapAxesAreTheConvertersAndMustBeSquare) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-map-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string grains = (kExamples / "ebsd-inclined-section" / "grains.csv").string();
+  const std::string convert = std::string(TAVRIN_CONVERT_EXE) + " ebsd '" + grains + "' '" + (dir / "t.csv").string() +
+                              "' --crystal-frame x-a --map-x 30/0 --map-y 120/60 >/dev/null";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  const Sample table = Sample::from_table((dir / "t.csv").string());
+  fs::remove_all(dir);
+  const Sample mapped = Sample::from_ebsd(grains, CrystalFrame::XAlongA, MapAxes{30, 0, 120, 60});
+  const Sample plain = Sample::from_ebsd(grains, CrystalFrame::XAlongA);
+  ASSERT_EQ(mapped.planes().size(), table.planes().size());
+  double far = 0.0, far_plain = 0.0;
+  for (std::size_t i = 0; i < mapped.planes().size(); ++i) {
+    for (int k = 0; k < 3; ++k) {
+      far = std::max(far, static_cast<double>(std::fabs(mapped.planes()[i].pole[k] - table.planes()[i].pole[k])));
+      far_plain = std::max(far_plain, static_cast<double>(std::fabs(plain.planes()[i].pole[k] - table.planes()[i].pole[k])));
+    }
+  }
+  EXPECT_LT(far, 1e-4);
+  EXPECT_GT(far_plain, 1e-2);
+  try {
+    (void)Sample::from_ebsd(grains, CrystalFrame::XAlongA, MapAxes{30, 0, 100, 60});
+    ADD_FAILURE() << "a skew map was read";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message().rfind("Map Y '100/60' is not perpendicular to map X '30/0': they make ", 0), 0u) << e.message();
+  }
+}
+
+// A table carries the warnings of `tavrin --check --data-csv` on it: here a pole 40
+// degrees from its c axis.
+TEST(Sample, TableCarriesTheCheckersWarnings) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-check-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string table = (dir / "t.csv").string();
+  std::ofstream(table) << "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n"
+                          "1,155,4,175,22,yes\n"
+                          "1,155,4,342,22,no\n"
+                          "2,10,80,10,40,no\n";
+  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) +
+                          "' --check --data-csv t.csv </dev/null >/dev/null 2>err.txt";
+  (void)std::system(cmd.c_str());
+  std::istringstream err(file_text(dir / "err.txt"));
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(err, line);) expected.push_back(dir.string() + "/" + line);
+  const Sample sample = Sample::from_table(table);
+  fs::remove_all(dir);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(sample.warnings(), expected);
+}
+
+// The classic pair carries the warnings of `tavrin --check` on it.
+TEST(Sample, ClassicPairCarriesTheCheckersWarnings) {
+  const fs::path p = kReference / "small-trace" / "PARAMETERS";
+  const Sample sample = Sample::from_classic(p.string(), (kReference / "small-trace" / "DATA").string());
+  ASSERT_EQ(sample.warnings().size(), 1u);
+  EXPECT_EQ(sample.warnings()[0], p.string() + ":1:3: warning: ntrial 200 is below 10000: a search this short may "
+                                               "miss the region of the best tensor");
+}
+
 // The public result holds every field of the record the outputs render: a record with
 // every block filled gives the same JSON after a round trip through it.
 TEST(Result, HoldsEveryNumberOfTheJson) {
@@ -286,6 +350,88 @@ TEST(Analyze, TheObserverHearsEveryStageAndStopsTheRun) {
   EXPECT_GE(optimizer.calls, 300);
   EXPECT_LT(optimizer.calls, none.calls - 30);
   EXPECT_FALSE(optimizer.seen[2]);
+}
+
+// Every analysis tells its units as they end, and a stop asked in the middle of one ends
+// the run at once, on one thread or two. The run asked for would take minutes; the stop
+// must come well inside two seconds (its latency is measured in bench/stop-latency.sh).
+TEST(Analyze, AnAnalysisIsHeardUnitByUnitAndStopsWhenAsked) {
+  const Sample sample = Sample::from_table((kExamples / "table-vertical-sigma1" / "twins.csv").string());
+  struct Case {
+    const char* name;
+    Settings settings;
+    Stage stage;
+  };
+  std::vector<Case> cases;
+  Settings base;
+  base.ntrial = 3000;
+  base.maxit = 100;
+  Settings s = base;
+  s.bootstrap = 2000;
+  cases.push_back({"bootstrap", s, Stage::Bootstrap});
+  s = base;
+  s.restarts = 2000;
+  cases.push_back({"restarts", s, Stage::Restarts});
+  s = base;
+  s.ipct_scan = IpctScanRange{60, 100, 5};
+  s.restarts = 200;
+  cases.push_back({"scan", s, Stage::IpctScan});
+  s = base;
+  s.method = Method::Likelihood;
+  s.bootstrap = 2000;
+  cases.push_back({"likelihood bootstrap", s, Stage::Bootstrap});
+  s.tensors = TensorCount::Two;
+  cases.push_back({"likelihood mixture's bootstrap", s, Stage::Bootstrap});
+  s = base;
+  s.tensors = TensorCount::Two;
+  s.bootstrap = 2000;
+  cases.push_back({"two tensors' bootstrap", s, Stage::Bootstrap});
+
+  struct StopAfterUnits final : Observer {
+    Stage stage;
+    int units = 0, last_ended = 0;
+    bool went_back = false;
+    std::chrono::steady_clock::time_point asked{};
+    explicit StopAfterUnits(Stage s) : stage(s) {}
+    bool on_progress(Stage, double) override { return true; }
+    bool on_report(const Progress& p) override {
+      if (p.stage != stage) return true;
+      units = p.units;
+      if (p.units_ended < last_ended || p.units_ended > p.units) went_back = true;
+      last_ended = p.units_ended;
+      if (p.units_ended < 2) return true;
+      asked = std::chrono::steady_clock::now();
+      return false;
+    }
+  };
+  for (Case& c : cases) {
+    for (int jobs : {1, 2}) {
+      c.settings.jobs = jobs;
+      StopAfterUnits observer(c.stage);
+      EXPECT_THROW(analyze(sample, c.settings, &observer), Stopped) << c.name;
+      const auto latency = std::chrono::steady_clock::now() - observer.asked;
+      EXPECT_GT(observer.units, 2) << c.name;
+      EXPECT_FALSE(observer.went_back) << c.name;
+      EXPECT_LT(latency, std::chrono::seconds(2)) << c.name << ", " << jobs << " jobs";
+    }
+  }
+}
+
+// The summary is the command line's, without the lines naming its files.
+TEST(Analyze, SummaryIsTheCommandLines) {
+  const std::string table = (kExamples / "table-vertical-sigma1" / "twins.csv").string();
+  Settings settings;
+  settings.ntrial = 500;
+  const std::string summary = summary_text(analyze(Sample::from_table(table), settings));
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-summary-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string cmd = "'" + std::string(TAVRIN_EXE) + "' --ntrial 500 --data-csv '" + table + "' </dev/null >'" +
+                          (dir / "out.txt").string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string out = file_text(dir / "out.txt");
+  fs::remove_all(dir);
+  EXPECT_EQ(out.substr(out.find('\n') + 1), summary);
+  EXPECT_EQ(summary.rfind("Stress found", 0), 0u);
 }
 
 // The library and the command line give the same numbers to the bit: a table (with the

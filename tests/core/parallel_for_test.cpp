@@ -62,7 +62,7 @@ TEST(ParallelFor, RethrowsTheLowestFailingIndexAfterEveryItem) {
 ThreadStarter refusing(int refused, std::atomic<int>& started) {
   return [refused, &started](std::function<void()> work) {
     if (started.fetch_add(1) + 1 == refused) throw std::system_error(EAGAIN, std::generic_category());
-    return std::jthread(std::move(work));
+    return std::thread(std::move(work));
   };
 }
 

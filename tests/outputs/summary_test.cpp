@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 
@@ -46,12 +48,14 @@ const Case kCases[] = {
     {"result and report only", [](RunRecord&) {}, {"out/OUTPUT", {}, {}},
      kAxes + "  R                    0.756\n" + kCounts +
          "  threshold            0.1250 at rank 2\n"
+         "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
     {"differential stress and every file", [](RunRecord& r) { r.crss_mpa = 10; },
      {"out/OUTPUT", "out/result.json", "out/figure.pdf"},
      kAxes + "  R                    0.756\n" + kCounts +
          "  threshold            0.1250 at rank 2\n"
          "  differential stress  80.0 MPa from CRSS 10 MPa\n"
+         "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"
          "  JSON                 out/result.json\n"
          "  figure               out/figure.pdf\n"},
@@ -65,6 +69,7 @@ const Case kCases[] = {
          "  threshold            -0.0125 at rank 2\n"
          "  differential stress  none from CRSS 7.5 MPa\n"
          "  warning              The threshold is '-0.0125', not above 0, so the CRSS gives no differential stress\n"
+         "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
     {"bootstrap with differential stress",
      [](RunRecord& r) {
@@ -81,6 +86,7 @@ const Case kCases[] = {
          "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
          "  differential stress  80.0 MPa from CRSS 10 MPa   95% 62.5 to no upper bound\n"
          "  bootstrap            100 replicates, 2 failed, seed 11\n"
+         "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
     {"likelihood method with its bootstrap",
      [](RunRecord& r) {
@@ -108,7 +114,7 @@ const Case kCases[] = {
          " threshold spread w 0.0123\n"
          "  classic run          sigma 1 300/25, sigma 3 211/06, R 0.756, misfit 0.5000 (the report's tensor)\n"
          "  bootstrap            100 replicates, 2 failed, seed 11 (the likelihood's fit resampled)\n"
-         "  report               out/OUTPUT\n"},
+         "  to report            this tensor with its cones: the likelihood weighs every plane and needs no ipct\n"         "  report               out/OUTPUT\n"},
     {"ipct scan and a second tensor",
      [](RunRecord& r) {
        IpctScan scan;
@@ -141,7 +147,8 @@ const Case kCases[] = {
          "                         80  0.1250   3 + 1 = 4     0.0000   303/20   106/69   211/06   0.756  recommended\n"
          "                        100  0.0625   0 + 12 = 12   0.2500   000/00   106/69   211/06   0.756  (no neighbour agrees)\n"
          "  recommended ipct     80: lowest misfit per twinned plane\n"
-         "  report               out/OUTPUT\n"
+         "  to report            both tensors together, with --bootstrap N for their cones: each explains the planes the "
+         "other leaves\n"         "  report               out/OUTPUT\n"
          "Stress found: the second tensor (azimuth/plunge in degrees, reduced units)\n"
          "  sigma 1              020/70\n"
          "  sigma 2              110/00\n"
@@ -161,13 +168,42 @@ const Case kCases[] = {
          "  threshold            0.1250 at rank 2\n"
          "  ipct                 85, recommended by the ipct scan (--ipct auto); the report is at ipct 66\n"
          "  restarts             3 of 5 searches within 1% of the best misfit; the best is restart 0 (the run's own seed 7)\n"
-         "  report               out/OUTPUT\n"},
+         "  to report            this tensor, the ipct scan's recommended row; --method likelihood needs no ipct at all\n"         "  report               out/OUTPUT\n"},
     {"ipct chosen by the scan on a run without a report",
      [](RunRecord& r) { r.settings.ipct_chosen = 85; },
      {"", {}, {}},
      kAxes + "  R                    0.756\n" + kCounts +
          "  threshold            0.1250 at rank 2\n"
-         "  ipct                 85, recommended by the ipct scan (--ipct auto); PARAMETERS gives 66\n"},
+         "  ipct                 85, recommended by the ipct scan (--ipct auto); PARAMETERS gives 66\n"
+         "  to report            this tensor, the ipct scan's recommended row; --method likelihood needs no ipct at all\n"},
+    {"ipct scan without --ipct auto, and a bootstrap whose replicates all failed",
+     [](RunRecord& r) {
+       IpctScan scan;
+       scan.rows.push_back({80, r.optimized, std::nullopt, 3, 1, true});
+       scan.recommended = 80;
+       scan.restarts = 1;
+       r.ipct_scan = scan;
+       r.uncertainty = small_bootstrap();
+       r.uncertainty->failed = 100;
+       for (Cones& c : r.uncertainty->cones) c = Cones{std::nan(""), std::nan("")};
+     },
+     {"", {}, {}},
+     "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n"
+     "  sigma 1              303/20   cone 68% -, 95% -\n"
+     "  sigma 2              106/69   cone 68% -, 95% -\n"
+     "  sigma 3              211/06   cone 68% -, 95% -\n"
+     "  R                    0.756   68% 0.700 to 0.810, 95% 0.620 to 0.880\n" +
+         kCounts +
+         "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
+         "  warning              The data constrain the tensor poorly: sigma 1 95% cone 'none' and sigma 3 95% cone "
+         "'none' (limits 30 deg and 0.5)\n"
+         "  bootstrap            100 replicates, 100 failed, seed 11\n"
+         "  ipct scan            one search per row; contradicted = twinned below tau_c + untwinned above it\n"
+         "                       ipct  tau_c    contradicted  misfit   sigma 1  sigma 2  sigma 3  R\n"
+         "                         80  0.1250   3 + 1 = 4     0.0000   303/20   106/69   211/06   0.756  recommended\n"
+         "  recommended ipct     80\n"
+         "  to report            the row at the recommended ipct 80 (--ipct auto makes it the result), or --method "
+         "likelihood, which needs no ipct\n"},
     {"poorly constrained: wide sigma 3 cone and R interval",
      [](RunRecord& r) {
        r.uncertainty = small_bootstrap();
@@ -185,6 +221,7 @@ const Case kCases[] = {
          "  warning              The data constrain the tensor poorly: sigma 3 95% cone '41 deg' and R 95% interval "
          "'0.20 to 0.95' (limits 30 deg and 0.5)\n"
          "  bootstrap            100 replicates, 2 failed, seed 11\n"
+         "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
 };
 

@@ -1,0 +1,453 @@
+// The page: the files and settings the user gives, sent to the engine's worker; its
+// progress and its answer shown. Every number on the page comes from the engine; this
+// script only reads the form and lays the answer out.
+"use strict";
+
+const $ = (id) => document.getElementById(id);
+
+// A run's settings when no PARAMETERS file gives them.
+const DEFAULT_SETTINGS = { ntrial: 10000, ipct: 90, seed: 1, maxit: 300 };
+
+const state = {
+  files: [],         // [{name, text}] as the engine reads them, PARAMETERS before DATA
+  readOk: false,     // the files were read without an error
+  worker: null,
+  workerReady: null, // a promise of the worker's engine being loaded
+  pending: null,     // {id, resolve} of the request under way
+  nextId: 1,
+  analyses: null,    // the settings of the run under way when it asks for analyses
+  downloads: [],     // object URLs of the last result
+};
+
+// ---- the worker ---------------------------------------------------------------------
+
+function startWorker() {
+  const url = URL.createObjectURL(new Blob([ENGINE_SOURCE, "\n", WORKER_SOURCE], { type: "text/javascript" }));
+  const worker = new Worker(url);
+  state.worker = worker;
+  state.workerReady = new Promise((resolve, reject) => {
+    worker.addEventListener("message", function first(event) {
+      if (event.data.type === "ready") {
+        worker.removeEventListener("message", first);
+        URL.revokeObjectURL(url);
+        resolve();
+      } else if (event.data.type === "failed") {
+        reject(new Error(event.data.message));
+      }
+    });
+  });
+  worker.addEventListener("message", (event) => {
+    const message = event.data;
+    if (message.type === "progress") showProgress(message.stage, message.fraction, message.done, message.total);
+    if (message.type === "answer" && state.pending && state.pending.id === message.id) {
+      const { resolve } = state.pending;
+      state.pending = null;
+      resolve(message.answer);
+    }
+  });
+  worker.addEventListener("error", (event) => {
+    if (state.pending) {
+      const { resolve } = state.pending;
+      state.pending = null;
+      resolve({ ok: false, error: "The engine stopped: " + (event.message || "an error in its worker") });
+    }
+  });
+}
+
+// Sends one request; resolves to the engine's answer ({ok, ...} or {ok: false, error}).
+async function ask(request) {
+  await state.workerReady;
+  return new Promise((resolve) => {
+    const id = state.nextId++;
+    state.pending = { id, resolve };
+    state.worker.postMessage({ id, request });
+  });
+}
+
+// A busy worker reads no message: Cancel ends it and starts a fresh one.
+function cancelRun() {
+  if (!state.pending) return;
+  state.worker.terminate();
+  const { resolve } = state.pending;
+  state.pending = null;
+  startWorker();
+  resolve({ ok: false, cancelled: true });
+}
+
+// ---- the files ----------------------------------------------------------------------
+
+// What the files are, from their names and first lines: the user can say otherwise.
+function detectKind(files) {
+  if (files.length === 2) return "classic";
+  const text = files.length ? files[0].text : "";
+  const firstLine = text.split(/\r?\n/).find((l) => l.trim() !== "" && !l.trim().startsWith("#")) || "";
+  if (/phi1/i.test(firstLine) || /euler/i.test(firstLine)) return "ebsd";
+  if (/[,;\t]/.test(firstLine)) return "table";
+  return files.length === 1 && /^(parameters|data)$/i.test(files[0].name) ? "classic" : "table";
+}
+
+// PARAMETERS first, DATA second: by name, else the shorter file is PARAMETERS.
+function classicOrder(files) {
+  if (files.length !== 2) return files;
+  const named = (f) => /param/i.test(f.name);
+  if (named(files[1]) && !named(files[0])) return [files[1], files[0]];
+  if (named(files[0]) && !named(files[1])) return files;
+  return files[0].text.length <= files[1].text.length ? files : [files[1], files[0]];
+}
+
+function setError(text) {
+  $("error").textContent = text || "";
+}
+
+function setWarnings(list) {
+  const ul = $("warnings");
+  ul.replaceChildren();
+  for (const w of list || []) {
+    const li = document.createElement("li");
+    li.textContent = w;
+    ul.appendChild(li);
+  }
+  $("warnings-block").hidden = !list || list.length === 0;
+}
+
+function showFileNames(example) {
+  const names = state.files.map((f) => f.name).join(" + ");
+  $("file-names").textContent = !state.files.length ? "no file yet" : example ? names + " of the example '" + example.label + "'" : names;
+  $("ebsd-options").hidden = $("input-kind").value !== "ebsd";
+}
+
+async function useFiles(files, kind, example) {
+  state.files = kind === "classic" ? classicOrder(files) : files;
+  $("input-kind").value = kind;
+  if (example && example.crystal_frame) $("crystal-frame").value = example.crystal_frame;
+  if (example && example.map_x) $("map-x").value = example.map_x.join("/");
+  if (example && example.map_y) $("map-y").value = example.map_y.join("/");
+  // An example without PARAMETERS runs with the settings of a run without them, and its own.
+  if (example && kind !== "classic") fillSettings({ ...DEFAULT_SETTINGS, ...(example.settings || {}) });
+  showFileNames(example);
+  await readFiles();
+}
+
+// Reads the files without inverting: an error shows at once, next to the file, and a
+// PARAMETERS file fills the settings it holds.
+async function readFiles() {
+  if (state.busy) return;
+  state.readOk = false;
+  setError("");
+  setWarnings([]);
+  updateButtons();
+  if (!state.files.length) return;
+  const kind = $("input-kind").value;
+  if (kind === "classic" && state.files.length !== 2) {
+    setError("A PARAMETERS and a DATA file are read together: choose both at once");
+    return;
+  }
+  if (kind !== "classic" && state.files.length !== 1) {
+    setError("A table or EBSD grains are one file: choose one, or say the files are PARAMETERS and DATA");
+    return;
+  }
+  if (kind === "ebsd" && !$("crystal-frame").value) {
+    setStage("Choose the crystal frame of the EBSD grains.");
+    return;
+  }
+  let request;
+  try {
+    request = baseRequest();
+  } catch (e) {
+    setError(e.message);
+    return;
+  }
+  request.read_only = true;
+  busy(true);
+  setStage("Reading " + state.files.map((f) => f.name).join(" and ") + "…");
+  const answer = await ask(request);
+  busy(false);
+  if (answer.cancelled) return;
+  if (!answer.ok) {
+    setError(answer.error);
+    setStage("The files could not be read.");
+    return;
+  }
+  if (answer.sample_settings) fillSettings(answer.sample_settings);
+  setWarnings(answer.warnings);
+  state.readOk = true;
+  setStage(answer.planes + " planes read" + (answer.title ? " (" + answer.title + ")" : "") + ". Ready to run.");
+  updateButtons();
+}
+
+function readAsText(file) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve({ name: file.name, text: reader.result });
+    reader.onerror = () => reject(new Error("Cannot read the file '" + file.name + "'"));
+    reader.readAsText(file);
+  });
+}
+
+async function takeFileList(list) {
+  if (!list || !list.length) return;
+  try {
+    const files = await Promise.all(Array.from(list).map(readAsText));
+    await useFiles(files, detectKind(files));
+  } catch (e) {
+    setError(e.message);
+  }
+}
+
+// ---- the settings -------------------------------------------------------------------
+
+function fillSettings(s) {
+  for (const key of ["ntrial", "ipct", "seed", "maxit"]) {
+    if (s[key] !== undefined) $(key).value = s[key];
+  }
+}
+
+function wholeNumber(id, label) {
+  const text = $(id).value.trim();
+  if (!/^-?\d+$/.test(text)) throw new Error(label + " '" + text + "' is not a whole number");
+  return Number(text);
+}
+
+function trendPlunge(id, label) {
+  const text = $(id).value.trim();
+  const m = /^(-?\d+(?:\.\d+)?)\s*\/\s*(-?\d+(?:\.\d+)?)$/.exec(text);
+  if (!m) throw new Error(label + " '" + text + "' is not TREND/PLUNGE in degrees");
+  return [Number(m[1]), Number(m[2])];
+}
+
+// The request without settings: the files and how to read them.
+function baseRequest() {
+  const kind = $("input-kind").value;
+  const request = { kind, files: state.files };
+  if (kind === "ebsd") {
+    request.crystal_frame = $("crystal-frame").value;
+    request.map_x = trendPlunge("map-x", "Map X");
+    request.map_y = trendPlunge("map-y", "Map Y");
+  }
+  return request;
+}
+
+function readSettings() {
+  const s = {
+    ntrial: wholeNumber("ntrial", "Trials"),
+    ipct: wholeNumber("ipct", "ipct"),
+    seed: wholeNumber("seed", "Seed"),
+    maxit: wholeNumber("maxit", "Optimizer steps"),
+    bootstrap: wholeNumber("bootstrap", "Bootstrap"),
+    restarts: wholeNumber("restarts", "Restarts"),
+    tensors: $("tensors").value,
+    ipct_auto: $("ipct-auto").checked,
+  };
+  const scan = $("ipct-scan").value.trim();
+  if (scan) {
+    const m = /^(\d+):(\d+):(\d+)$/.exec(scan);
+    if (!m) throw new Error("The ipct scan '" + scan + "' is not LO:HI:STEP, such as 70:100:5");
+    s.ipct_scan = [Number(m[1]), Number(m[2]), Number(m[3])];
+  }
+  const crss = $("crss").value.trim();
+  if (crss) {
+    const v = Number(crss);
+    if (!Number.isFinite(v)) throw new Error("The CRSS '" + crss + "' is not a number");
+    s.crss = v;
+  }
+  return s;
+}
+
+// ---- running ------------------------------------------------------------------------
+
+function busy(on) {
+  state.busy = on;
+  $("cancel").disabled = !on;
+  updateButtons();
+}
+
+function updateButtons() {
+  $("run").disabled = state.busy || !state.files.length;
+}
+
+function setStage(text) {
+  $("stage").textContent = text;
+}
+
+// The bar: search to 0.6 and optimizer to 0.8 of the whole when analyses follow (they
+// fill the rest, item by item), else search to 0.75 and optimizer to 1.
+function showProgress(stage, fraction, done, total) {
+  const bar = $("progress");
+  const analyses = state.analyses;
+  const searchEnd = analyses ? 0.6 : 0.75;
+  const optimizerEnd = analyses ? 0.8 : 1;
+  if (stage === 0) {
+    bar.value = searchEnd * fraction;
+    setStage("Search: " + Math.floor(100 * fraction) + "% of the trials");
+  } else if (stage === 1) {
+    bar.value = searchEnd + (optimizerEnd - searchEnd) * fraction;
+    setStage(fraction >= 1 && analyses ? "Analyses: starting…" : "Optimizer: " + Math.floor(100 * fraction) + "% of the steps");
+  } else if (total > 0) {
+    bar.value = optimizerEnd + (1 - optimizerEnd) * fraction;
+    setStage(unitsText(stage, done, total));
+  }
+}
+
+// An analysis and how many of its units have ended, by the engine's stage number.
+const ANALYSIS_UNITS = {
+  3: ["Bootstrap", "replicates"],
+  4: ["ipct scan", "searches"],
+  5: ["Restarts", "searches"],
+  6: ["Likelihood", "starts"],
+  7: ["Two tensors", "separations"],
+};
+function unitsText(stage, done, total) {
+  const [name, units] = ANALYSIS_UNITS[stage] || ["Analyses", "parts"];
+  return name + ": " + done + " of " + total + " " + units + " done";
+}
+
+// The analyses a run's settings ask for, or null when it asks for none.
+function analysesOf(s) {
+  return s.bootstrap > 0 || s.restarts > 1 || s.ipct_scan || s.ipct_auto || s.tensors !== "1" ? s : null;
+}
+
+async function run() {
+  if (!state.files.length || state.busy) return;
+  let request;
+  try {
+    request = baseRequest();
+    request.settings = readSettings();
+  } catch (e) {
+    setError(e.message);
+    return;
+  }
+  if (request.kind === "ebsd" && !request.crystal_frame) {
+    setError("Choose the crystal frame of the EBSD grains (x-a or x-astar): EBSD programs differ on it");
+    return;
+  }
+  setError("");
+  state.analyses = analysesOf(request.settings);
+  $("progress").value = 0;
+  busy(true);
+  setStage("Starting…");
+  const started = performance.now();
+  const answer = await ask(request);
+  const seconds = (performance.now() - started) / 1000;
+  busy(false);
+  if (answer.cancelled) {
+    $("progress").value = 0;
+    setStage("Stopped. Change the settings or run again.");
+    return;
+  }
+  if (!answer.ok) {
+    $("progress").value = 0;
+    setError(answer.error);
+    setStage("The run did not complete.");
+    return;
+  }
+  $("progress").value = 1;
+  setStage("Done in " + seconds.toFixed(1) + " s.");
+  document.body.dataset.runSeconds = seconds.toFixed(3);
+  setWarnings(answer.warnings);
+  showResult(answer);
+}
+
+// ---- the result ---------------------------------------------------------------------
+
+function download(id, text, type) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  state.downloads.push(url);
+  $(id).href = url;
+}
+
+function planesTable(csv) {
+  const table = $("planes");
+  table.replaceChildren();
+  const lines = csv.trim().split("\n");
+  const header = lines[0].split(",");
+  const head = document.createElement("tr");
+  for (const h of header) {
+    const th = document.createElement("th");
+    th.textContent = h.replace(/_/g, " ");
+    head.appendChild(th);
+  }
+  table.appendChild(head);
+  const explainedColumn = header.indexOf("explained");
+  for (const line of lines.slice(1)) {
+    const cells = line.split(",");
+    const tr = document.createElement("tr");
+    if (cells[explainedColumn] === "no") tr.className = "unexplained";
+    for (const c of cells) {
+      const td = document.createElement("td");
+      // Long fractions shown to 4 decimals; the downloaded CSV keeps every digit.
+      td.textContent = /^-?\d+\.\d{5,}/.test(c) ? Number(c).toFixed(4) : c;
+      tr.appendChild(td);
+    }
+    table.appendChild(tr);
+  }
+}
+
+function showResult(answer) {
+  for (const url of state.downloads) URL.revokeObjectURL(url);
+  state.downloads = [];
+  $("result-sigma1").textContent = answer.sigma[0];
+  $("result-sigma2").textContent = answer.sigma[1];
+  $("result-sigma3").textContent = answer.sigma[2];
+  $("result-R").textContent = answer.R;
+  $("summary").textContent = answer.summary;
+  download("download-json", answer.json, "application/json");
+  download("download-svg", answer.svg, "image/svg+xml");
+  download("download-csv", answer.csv, "text/csv");
+  // Drawn as an image: the SVG is the engine's, and an image runs no script.
+  const figure = $("figure");
+  figure.replaceChildren();
+  const img = document.createElement("img");
+  img.alt = "Stereonet, Mohr diagram and rank diagram of the result";
+  img.src = $("download-svg").href;
+  img.style.width = "100%";
+  figure.appendChild(img);
+  planesTable(answer.csv);
+  $("results-section").hidden = false;
+}
+
+// ---- wiring -------------------------------------------------------------------------
+
+function setUp() {
+  startWorker();
+  state.workerReady.catch((e) => setError("The engine could not start in this browser: " + e.message));
+  $("input-file").addEventListener("change", (e) => takeFileList(e.target.files));
+  // A file dropped anywhere on the page is taken, not opened by the browser in its place.
+  document.addEventListener("dragover", (e) => e.preventDefault());
+  document.addEventListener("drop", (e) => {
+    e.preventDefault();
+    if (!state.busy) takeFileList(e.dataTransfer.files);
+  });
+  const zone = $("drop-zone");
+  zone.addEventListener("dragover", (e) => {
+    e.preventDefault();
+    zone.classList.add("over");
+  });
+  zone.addEventListener("dragleave", () => zone.classList.remove("over"));
+  zone.addEventListener("drop", () => zone.classList.remove("over"));
+  for (const id of ["input-kind", "crystal-frame", "map-x", "map-y"]) {
+    $(id).addEventListener("change", () => {
+      if (id === "input-kind" && $(id).value === "classic") state.files = classicOrder(state.files);
+      showFileNames();
+      readFiles();
+    });
+  }
+  $("run").addEventListener("click", run);
+  $("cancel").addEventListener("click", cancelRun);
+  const buttons = $("example-buttons");
+  for (const example of JSON.parse(EXAMPLES)) {
+    const b = document.createElement("button");
+    b.type = "button";
+    b.id = "example-" + example.id;
+    b.textContent = example.label;
+    b.title = example.note;
+    b.addEventListener("click", () => {
+      if (state.busy) return;
+      $("input-file").value = "";
+      useFiles(example.files.map((f) => ({ ...f })), example.kind, example);
+    });
+    buttons.appendChild(b);
+  }
+  busy(false);
+}
+
+setUp();

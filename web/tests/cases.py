@@ -1,0 +1,146 @@
+"""The runs that the page's tests make both through the page's engine and through the
+tavrin command, and how their results are compared."""
+import json
+import math
+import os
+import subprocess
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXAMPLES = os.path.join(ROOT, "examples")
+REFERENCE = os.path.join(ROOT, "tests", "e2e", "reference")
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def classic_case(name, folder, settings=None):
+    return {"name": name, "kind": "classic", "settings": settings or {},
+            "files": [os.path.join(folder, "PARAMETERS"), os.path.join(folder, "DATA")]}
+
+
+# The shipped examples (as the page's example buttons load them, some with analyses) and
+# every reference set of the reports.
+CASES = [
+    classic_case("vertical-sigma1", os.path.join(EXAMPLES, "vertical-sigma1"),
+                 {"bootstrap": 20, "ipct_scan": [80, 100, 5], "ipct_auto": True}),
+    classic_case("horizontal-compression", os.path.join(EXAMPLES, "horizontal-compression"),
+                 {"restarts": 3, "crss": 10}),
+    classic_case("two-events", os.path.join(EXAMPLES, "two-events"), {"tensors": "auto", "bootstrap": 5}),
+    {"name": "table-vertical-sigma1", "kind": "table", "settings": {"seed": 25, "bootstrap": 10},
+     "files": [os.path.join(EXAMPLES, "table-vertical-sigma1", "twins.csv")]},
+    {"name": "ebsd-inclined-section", "kind": "ebsd", "settings": {}, "crystal_frame": "x-a",
+     "map_x": [30, 0], "map_y": [120, 60],
+     "files": [os.path.join(EXAMPLES, "ebsd-inclined-section", "grains.csv")]},
+] + [classic_case("reference-" + name, os.path.join(REFERENCE, name)) for name in sorted(os.listdir(REFERENCE))
+     if os.path.isfile(os.path.join(REFERENCE, name, "DATA"))]
+
+
+def request_of(case):
+    """The engine's request for a case, as the page sends it."""
+    request = {"kind": case["kind"], "settings": case["settings"],
+               "files": [{"name": os.path.basename(p), "text": read(p)} for p in case["files"]]}
+    for key in ("crystal_frame", "map_x", "map_y"):
+        if key in case:
+            request[key] = case[key]
+    return request
+
+
+def cli_options(settings):
+    """The tavrin command's options for the settings of a request."""
+    options = []
+    for key in ("ntrial", "ipct", "seed", "maxit", "bootstrap", "restarts", "crss"):
+        if key in settings:
+            options += ["--" + key, str(settings[key])]
+    if "ipct_scan" in settings:
+        options += ["--ipct-scan", ":".join(str(v) for v in settings["ipct_scan"])]
+    if settings.get("ipct_auto"):
+        options += ["--ipct", "auto"]
+    if "tensors" in settings:
+        options += ["--tensors", settings["tensors"]]
+    return options
+
+
+def cli_json(case, tavrin, convert, jobs=1):
+    """The JSON document of `tavrin --json` for the case, as a parsed value."""
+    tavrin, convert = os.path.abspath(tavrin), os.path.abspath(convert)
+    with tempfile.TemporaryDirectory() as work:
+        out = os.path.join(work, "result.json")
+        command = [tavrin, "-q", "--jobs", str(jobs), "--json", out] + cli_options(case["settings"])
+        if case["kind"] == "classic":
+            command += case["files"] + [os.path.join(work, "OUTPUT")]
+        elif case["kind"] == "table":
+            command += ["--data-csv", case["files"][0]]
+        else:
+            table = os.path.join(work, "grains-table.csv")
+            subprocess.run([convert, "ebsd", case["files"][0], table, "--crystal-frame", case["crystal_frame"],
+                            "--map-x", "%g/%g" % tuple(case["map_x"]), "--map-y", "%g/%g" % tuple(case["map_y"])],
+                           check=True, capture_output=True)
+            command += ["--data-csv", table]
+        subprocess.run(command, check=True, capture_output=True, stdin=subprocess.DEVNULL)
+        with open(out, encoding="utf-8") as f:
+            return json.load(f)
+
+
+def comparable(document, kind="classic"):
+    """A result document without what names the program and where the files were. The
+    command reads EBSD grains only through the table tavrin-convert makes of them, whose
+    directions are rounded to its decimals: an EBSD run is compared by what the summary
+    shows of it, its axes in whole degrees and R to three decimals."""
+    if kind == "ebsd":
+        o = document["optimized"]
+        return {"axes": [direction_text(o["sigma%d" % k]) for k in (1, 2, 3)], "R": "%.3f" % o["R"]}
+    document = dict(document)
+    document.pop("program", None)
+    document["inputs"] = [{k: v for k, v in i.items() if k != "path"} for i in document.get("inputs", [])]
+    return document
+
+
+def direction_text(d):
+    """An axis as the summary writes it: azimuth and plunge rounded to whole degrees."""
+    azimuth = int(math.floor(d["azimuth"] + 0.5)) % 360
+    return "%03d/%02d" % (azimuth, int(math.floor(d["plunge"] + 0.5)))
+
+
+# Reference sets whose PARAMETERS carry a search record per trial (search modes above
+# 6): the command's classic run reads them, the library's settings know modes 1 to 6
+# only, and the page says so.
+REFUSED_MODES = {"reference-carried-search-record": 7, "reference-carried-search-record-2": 9}
+
+
+def first_difference(a, b, where="$"):
+    """Where two parsed JSON values first differ, or None when they are the same."""
+    if type(a) is not type(b):
+        return "%s: %r against %r" % (where, a, b)
+    if isinstance(a, dict):
+        for k in sorted(set(a) | set(b)):
+            if k not in a or k not in b:
+                return "%s.%s: only in one" % (where, k)
+            d = first_difference(a[k], b[k], where + "." + k)
+            if d:
+                return d
+        return None
+    if isinstance(a, list):
+        if len(a) != len(b):
+            return "%s: %d items against %d" % (where, len(a), len(b))
+        for i, (x, y) in enumerate(zip(a, b)):
+            d = first_difference(x, y, "%s[%d]" % (where, i))
+            if d:
+                return d
+        return None
+    return None if a == b else "%s: %r against %r" % (where, a, b)
+
+
+def cli_warnings(case, tavrin):
+    """The warnings of `tavrin --check` on the case's files, named as the page names them
+    (by their bare names); None for EBSD grains, which the command does not check."""
+    if case["kind"] == "ebsd":
+        return None
+    folder = os.path.dirname(case["files"][0])
+    names = [os.path.basename(p) for p in case["files"]]
+    arguments = names if case["kind"] == "classic" else ["--data-csv"] + names
+    done = subprocess.run([os.path.abspath(tavrin), "--check"] + arguments, cwd=folder, capture_output=True,
+                          text=True, stdin=subprocess.DEVNULL)
+    return [line for line in done.stderr.splitlines() if ": warning: " in line]

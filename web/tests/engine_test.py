@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""The page's engine run under Node on the shipped examples and the reference sets gives
+the JSON document of the tavrin command to the bit (all but the program and the paths;
+EBSD grains, which the command reads only as a converted table, by their axes and R),
+with the warnings of `tavrin --check` on the same files, and a spoiled table gives the
+command's FILE:LINE:COLUMN error.
+
+    python3 engine_test.py ENGINE_JS TAVRIN TAVRIN_CONVERT
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cases  # noqa: E402
+
+RUNNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run_engine.js")
+
+SPOILED_TABLE = ("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n"
+                 "1,155,4,175,22,yes\n"
+                 "1,155,4,342,2x2,no\n")
+
+
+def engine_answers(engine, requests):
+    lines = "".join(json.dumps(r) + "\n" for r in requests)
+    done = subprocess.run(["node", RUNNER, engine], input=lines, capture_output=True, text=True, check=True)
+    return [json.loads(line) for line in done.stdout.splitlines()]
+
+
+def cli_error(tavrin, name, text):
+    """The last line the command writes on its error stream for a table of that name."""
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, name), "w", encoding="utf-8") as f:
+            f.write(text)
+        done = subprocess.run([tavrin, "-q", "--data-csv", name], cwd=work, capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL)
+        return done.returncode, done.stderr.strip().splitlines()[-1]
+
+
+def main():
+    engine, tavrin, convert = (os.path.abspath(a) for a in sys.argv[1:4])
+    if not os.path.isfile(engine):
+        sys.exit("No engine at '%s': build it with make web" % engine)
+    requests = [cases.request_of(c) for c in cases.CASES]
+    spoiled = {"kind": "table", "settings": {}, "files": [{"name": "spoiled.csv", "text": SPOILED_TABLE}]}
+    unknown = {"kind": "table", "settings": {"tensors": "3"}, "files": requests[3]["files"]}
+    answers = engine_answers(engine, requests + [spoiled, unknown])
+    failures = 0
+    for case, answer in zip(cases.CASES, answers):
+        if case["name"] in cases.REFUSED_MODES:
+            wanted = "Setting 'mode' must lie within 1 to 6, found '%d'" % cases.REFUSED_MODES[case["name"]]
+            if answer.get("ok") or answer.get("error") != wanted:
+                print("FAIL %s: the engine says %r, not %r" % (case["name"], answer.get("error"), wanted))
+                failures += 1
+            else:
+                print("ok   %s: refused, as the library refuses search mode %d" %
+                      (case["name"], cases.REFUSED_MODES[case["name"]]))
+            continue
+        if not answer.get("ok"):
+            print("FAIL %s: the engine says %s" % (case["name"], answer.get("error")))
+            failures += 1
+            continue
+        ours = cases.comparable(json.loads(answer["json"]), case["kind"])
+        theirs = cases.comparable(cases.cli_json(case, tavrin, convert), case["kind"])
+        warnings = cases.cli_warnings(case, tavrin)
+        if warnings is not None and answer["warnings"] != warnings:
+            print("FAIL %s: the page warns %r, the command's check %r" % (case["name"], answer["warnings"], warnings))
+            failures += 1
+        difference = cases.first_difference(ours, theirs)
+        if difference:
+            print("FAIL %s: the page's JSON differs from the command's at %s" % (case["name"], difference))
+            failures += 1
+        else:
+            print("ok   %s: %s" % (case["name"], "the same axes and R" if case["kind"] == "ebsd" else
+                                    "the same JSON document (%d planes)" % len(ours["planes"])))
+
+    status, expected = cli_error(tavrin, "spoiled.csv", SPOILED_TABLE)
+    got = answers[len(cases.CASES)]
+    if status != 1 or got.get("ok") or got.get("error") != expected:
+        print("FAIL spoiled table: the engine says %r, the command %r (status %d)" % (got.get("error"), expected, status))
+        failures += 1
+    else:
+        print("ok   spoiled table: %s" % expected)
+    got = answers[len(cases.CASES) + 1]
+    if got.get("ok") or "'3'" not in got.get("error", ""):
+        print("FAIL a setting the engine does not know: %r" % got)
+        failures += 1
+    else:
+        print("ok   a setting the engine does not know: %s" % got["error"])
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
