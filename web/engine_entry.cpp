@@ -183,6 +183,14 @@ tavrin::Settings settings_of(const tavrin::Sample& sample, const json& s) {
   } else {
     throw RequestError("Tensors '" + tensors + "' is not 1, 2 or auto");
   }
+  const std::string method = s.value("method", "classic");
+  if (method == "classic") {
+    settings.method = tavrin::Method::Classic;
+  } else if (method == "likelihood") {
+    settings.method = tavrin::Method::Likelihood;
+  } else {
+    throw RequestError("Method '" + method + "' is not classic or likelihood");
+  }
   if (s.contains("crss") && !s["crss"].is_null()) {
     if (!s["crss"].is_number()) throw RequestError("The CRSS is not a number");
     settings.crss_mpa = s["crss"].get<double>();

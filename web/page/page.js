@@ -236,6 +236,7 @@ function readSettings() {
     bootstrap: wholeNumber("bootstrap", "Bootstrap"),
     restarts: wholeNumber("restarts", "Restarts"),
     tensors: $("tensors").value,
+    method: $("method").value,
     ipct_auto: $("ipct-auto").checked,
   };
   const scan = $("ipct-scan").value.trim();
@@ -303,7 +304,8 @@ function unitsText(stage, done, total) {
 
 // The analyses a run's settings ask for, or null when it asks for none.
 function analysesOf(s) {
-  return s.bootstrap > 0 || s.restarts > 1 || s.ipct_scan || s.ipct_auto || s.tensors !== "1" ? s : null;
+  return s.bootstrap > 0 || s.restarts > 1 || s.ipct_scan || s.ipct_auto || s.tensors !== "1" ||
+    s.method === "likelihood" ? s : null;
 }
 
 async function run() {

@@ -32,6 +32,7 @@ EXAMPLE_RUNS = [
     ("horizontal-compression", {"restarts": 2, "crss": 10}),
     ("two-events", {"tensors": "auto"}),
     ("table-vertical-sigma1", {"seed": 25}),
+    ("table-vertical-sigma1", {"seed": 25, "method": "likelihood"}),
     ("ebsd-inclined-section", {}),
 ]
 
@@ -71,7 +72,8 @@ def set_field(driver, id, value):
 
 def apply_settings(driver, settings):
     """Every setting of the form: the run's own, the rest back to their defaults."""
-    fields = {"bootstrap": 0, "restarts": 1, "tensors": "1", "ipct-scan": "", "ipct-auto": False, "crss": ""}
+    fields = {"bootstrap": 0, "restarts": 1, "tensors": "1", "method": "classic", "ipct-scan": "", "ipct-auto": False,
+              "crss": ""}
     for key, value in settings.items():
         if key == "ipct_scan":
             fields["ipct-scan"] = ":".join(str(v) for v in value)

@@ -31,6 +31,9 @@ CASES = [
     classic_case("two-events", os.path.join(EXAMPLES, "two-events"), {"tensors": "auto", "bootstrap": 5}),
     {"name": "table-vertical-sigma1", "kind": "table", "settings": {"seed": 25, "bootstrap": 10},
      "files": [os.path.join(EXAMPLES, "table-vertical-sigma1", "twins.csv")]},
+    {"name": "table-vertical-sigma1-likelihood", "kind": "table",
+     "settings": {"seed": 25, "bootstrap": 5, "method": "likelihood"},
+     "files": [os.path.join(EXAMPLES, "table-vertical-sigma1", "twins.csv")]},
     {"name": "ebsd-inclined-section", "kind": "ebsd", "settings": {}, "crystal_frame": "x-a",
      "map_x": [30, 0], "map_y": [120, 60],
      "files": [os.path.join(EXAMPLES, "ebsd-inclined-section", "grains.csv")]},
@@ -60,6 +63,8 @@ def cli_options(settings):
         options += ["--ipct", "auto"]
     if "tensors" in settings:
         options += ["--tensors", settings["tensors"]]
+    if "method" in settings:
+        options += ["--method", settings["method"]]
     return options
 
 
