@@ -124,7 +124,9 @@ void parallel_for(int count, int jobs, const std::function<void(int index, int w
   if (!start_failure.empty()) throw ThreadStartError(start_failure);
   if (start_exception) std::rethrow_exception(start_exception);
   if (failure) std::rethrow_exception(failure);
-  if (control) control->check();  // items were left out: the work is not done
+  // A stopped run left items out: the work is not done. Else the listener hears the
+  // last units ended.
+  if (control) control->listen();
 }
 
 }  // namespace tavrin::core

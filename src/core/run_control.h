@@ -8,7 +8,8 @@
 // says how many units it has (its replicates, rows, restarts, starts) and when each ends.
 //
 // The listener is called on the installing thread only, at most every kListenPeriod and
-// whenever a unit has ended, also while that thread waits for the other workers. When it
+// whenever a unit has ended, also while that thread waits for the other workers and once
+// more when they have all ended. When it
 // answers false, every thread throws Stopped at its next tick; no unit starts after
 // that. Without a control nothing is heard and nothing is checked, so the classic run
 // pays for none of this.
