@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "analyses/axial_statistics.h"
+#include "analyses/bounded_parameters.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
 #include "core/misfit.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int kDim = 7;
 using Point = std::array<double, kDim>;
-using Axes = std::array<double, 9>;
 
 using core::kLogSpread, core::kLogit, core::kRatio, core::kThreshold, core::kTurnX, core::kTurnY, core::kTurnZ;
 
@@ -37,42 +37,6 @@ const double kMinLogSpread = core::elementary::log(1.0e-4);
 constexpr double kMaxLogSpread = 0.0;  // w at most the differential stress
 constexpr double kLogitLimit = 20.0;   // eps down to 1e-9
 constexpr double kThresholdLimit = 0.6;  // tau lies within -0.5 .. 0.5
-constexpr double kPenalty = 1.0e4;
-
-// T(w) a for every row a of axes.
-Axes turned(const Axes& axes, double wx, double wy, double wz) {
-  const double angle = std::sqrt(wx * wx + wy * wy + wz * wz);
-  if (angle == 0.0) return axes;
-  const double k[3] = {wx / angle, wy / angle, wz / angle};
-  const double c = core::elementary::cos(angle), s = core::elementary::sin(angle);
-  Axes out{};
-  for (int r = 0; r < 3; ++r) {
-    const double* v = &axes[3 * r];
-    const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
-    const double kxv[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
-    for (int i = 0; i < 3; ++i) out[3 * r + i] = v[i] * c + kxv[i] * s + k[i] * kv * (1.0 - c);
-  }
-  return out;
-}
-
-// v kept within lo .. hi: outside, the bound is used, the penalty grows with the square
-// of the excess, and slope receives the penalty's rate (inside: 0) while inside says
-// whether the likelihood's own rate applies.
-double clamped(double v, double lo, double hi, double& penalty, double& slope, bool& inside) {
-  inside = v >= lo && v <= hi;
-  slope = 0.0;
-  if (v < lo) {
-    penalty += kPenalty * (lo - v) * (lo - v);
-    slope = -2.0 * kPenalty * (lo - v);
-    return lo;
-  }
-  if (v > hi) {
-    penalty += kPenalty * (v - hi) * (v - hi);
-    slope = 2.0 * kPenalty * (v - hi);
-    return hi;
-  }
-  return v;
-}
 
 // The parameters of point x about the axes base, the penalty of the bounds, and per
 // number the penalty's rate and whether the likelihood's rate applies.
@@ -125,12 +89,6 @@ double cost(const core::TwinLikelihood& likelihood, const Axes& base, const Poin
     gradient[kLogSpread] += -2.0 * r * r;
   }
   return value;
-}
-
-double dot(const Point& a, const Point& b) {
-  double s = 0.0;
-  for (int i = 0; i < kDim; ++i) s += a[i] * b[i];
-  return s;
 }
 
 // A quasi-Newton descent (BFGS on the inverse curvature, backtracking steps that lower

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "analyses/axial_statistics.h"
+#include "analyses/bounded_parameters.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
 #include "core/misfit.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kDim = core::kMixtureNumbers;
 using Point = std::array<double, kDim>;
-using Axes = std::array<double, 9>;
 using Pair = std::array<Axes, 2>;
 
 const double kMinLogSpread = core::elementary::log(1.0e-4);
@@ -34,7 +34,6 @@ constexpr double kMaxLogSpread = 0.0;
 constexpr double kLogitLimit = 20.0;
 constexpr double kWeightLimit = 8.0;  // pi within about 0.0003 .. 0.9997
 constexpr double kThresholdLimit = 0.6;
-constexpr double kPenalty = 1.0e4;
 constexpr int kMaxIterations = 300;
 // The separation's other starts first climb this many steps; only the kRefined highest
 // then climb to the end. They lead to a handful of maxima, and a start that is behind
@@ -50,39 +49,6 @@ constexpr int kFewestResidualTwinned = 4;
 constexpr int kNumbersOne = 7;
 constexpr int kNumbersShared = 13;
 constexpr int kNumbersPopulations = 14;
-
-Axes turned(const Axes& axes, double wx, double wy, double wz) {
-  const double angle = std::sqrt(wx * wx + wy * wy + wz * wz);
-  if (angle == 0.0) return axes;
-  const double k[3] = {wx / angle, wy / angle, wz / angle};
-  const double c = core::elementary::cos(angle), s = core::elementary::sin(angle);
-  Axes out{};
-  for (int r = 0; r < 3; ++r) {
-    const double* v = &axes[3 * r];
-    const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
-    const double kxv[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
-    for (int i = 0; i < 3; ++i) out[3 * r + i] = v[i] * c + kxv[i] * s + k[i] * kv * (1.0 - c);
-  }
-  return out;
-}
-
-// v held within lo .. hi; outside, the bound, a penalty growing with the square of the
-// excess, and its rate into slope.
-double clamped(double v, double lo, double hi, double& penalty, double& slope, bool& inside) {
-  inside = v >= lo && v <= hi;
-  slope = 0.0;
-  if (v < lo) {
-    penalty += kPenalty * (lo - v) * (lo - v);
-    slope = -2.0 * kPenalty * (lo - v);
-    return lo;
-  }
-  if (v > hi) {
-    penalty += kPenalty * (v - hi) * (v - hi);
-    slope = 2.0 * kPenalty * (v - hi);
-    return hi;
-  }
-  return v;
-}
 
 struct Decoded {
   core::MixtureParameters p;
@@ -143,12 +109,6 @@ double cost(const core::TwinMixtureLikelihood& likelihood, const Pair& base, con
   }
   if (likelihood.model() == core::MixtureModel::SharedGrains) gradient[core::kMixtureWeight] = 0.0;
   return value;
-}
-
-double dot(const Point& a, const Point& b) {
-  double s = 0.0;
-  for (int i = 0; i < kDim; ++i) s += a[i] * b[i];
-  return s;
 }
 
 struct Descent {
