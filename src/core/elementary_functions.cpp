@@ -1,6 +1,9 @@
 #include "core/elementary_functions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace tavrin::core::elementary {
@@ -83,6 +86,26 @@ constexpr Coefficients<15> kExponential = [] {
   for (int i = 0; i < 15; ++i) c.value[i] = 1.0 / factorial(14 - i);
   return c;
 }();
+
+// erf x / (2/sqrt(pi) x) = sum (-1)^n (x^2)^n / (n! (2n+1)), n = 15 down to 0; each
+// n! (2n+1) is exact, so each coefficient is a correctly rounded reciprocal. On |x| < 1/2
+// the first omitted term is below 1e-22.
+constexpr Coefficients<16> kErfSeries = [] {
+  Coefficients<16> c{};
+  for (int i = 0; i < 16; ++i) {
+    const int n = 15 - i;
+    c.value[i] = (n % 2 == 1 ? -1.0 : 1.0) / (factorial(n) * (2 * n + 1));
+  }
+  return c;
+}();
+
+// 2^e for a normal power of two, -1022 <= e <= 1023, from its bits.
+double power_of_two(int e) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
 
 template <int Count>
 double horner(const Coefficients<Count>& c, double x) {
@@ -199,10 +222,17 @@ double exp(double x) {
   if (std::isnan(x)) return x;
   if (x > 709.782712893384) return kInfinity;
   if (x < -745.1332191019412) return 0.0;
-  const double k = std::floor(x * kOneOverLn2 + 0.5);
+  // floor(x / ln 2 + 1/2) without a call: |x / ln 2| < 1100, so the whole part converts exactly.
+  const double y = x * kOneOverLn2 + 0.5;
+  double k = static_cast<double>(static_cast<long long>(y));
+  if (k > y) k -= 1.0;
   const double r = (x - k * kLn2Hi) - k * kLn2Lo;  // |r| <= 0.35
   const double p = horner(kExponential, r);
-  return std::ldexp(p, static_cast<int>(k));
+  const int e = static_cast<int>(k);
+  // p 2^e: a product by 2^e is exact, as ldexp is, while 2^e and the result are normal;
+  // at the ends of the range ldexp rounds once where two products could round twice.
+  if (e > -1020 && e < 1020) return p * power_of_two(e);
+  return std::ldexp(p, e);
 }
 
 double log(double x) {
@@ -251,25 +281,87 @@ double hypot(double x, double y) {
   return a * std::sqrt(1.0 + q * q);
 }
 
+// erfc in three ranges:
+// - |x| < 1/2: 1 - erf x, from erf's Taylor series (16 terms reach below 1e-22 there);
+// - 1/2 <= |x| < 27: e^(-x^2) g(x), where g(x) = e^(x^2) erfc(x) is smooth and slowly
+//   varying: on each quarter-unit interval a Chebyshev sum of degree 12, whose
+//   coefficients are made once, on first use, from the continued fraction below (exact
+//   to the last bits, and slow). A call then costs an exponential and 13 multiply-adds;
+//   the likelihood calls it once per plane and evaluation.
+// - beyond: 0 (erfc 27 is below the smallest double), or 2 on the negative side.
+// Negative x by erfc(-x) = 2 - erfc(x).
+namespace {
+
+// sqrt(pi) e^(x^2) erfc(x) for x >= 1/2 as 1 / (x + (1/2)/(x + 1/(x + (3/2)/(x + ...)))),
+// evaluated from a level deep enough for the fraction to have converged at x.
+double scaled_erfc_fraction(double x) {
+  const int levels = x < 1.0 ? 1000 : x < 2.0 ? 200 : 60;
+  double f = x;
+  for (int k = levels; k >= 1; --k) f = x + 0.5 * k / f;
+  return 1.0 / f;
+}
+
+constexpr double kChebyshevFrom = 0.5;
+constexpr double kChebyshevTo = 27.0;
+constexpr double kIntervalWidth = 0.25;
+constexpr int kIntervals = 106;  // (27 - 1/2) / (1/4)
+constexpr int kNodes = 13;       // degree 12
+
+struct ScaledErfcTable {
+  double c[kIntervals][kNodes];
+};
+
+// The Chebyshev coefficients of sqrt(pi) e^(x^2) erfc(x) on each interval, from its
+// values at the Chebyshev nodes. Built from IEEE operations and this file's cosine
+// alone, so every build makes the same table.
+const ScaledErfcTable& scaled_erfc_table() {
+  static const ScaledErfcTable table = [] {
+    ScaledErfcTable t{};
+    double node_cos[kNodes][kNodes];
+    for (int k = 0; k < kNodes; ++k)
+      for (int j = 0; j < kNodes; ++j) node_cos[k][j] = cos(kPi * j * (k + 0.5) / kNodes);
+    for (int i = 0; i < kIntervals; ++i) {
+      const double middle = kChebyshevFrom + kIntervalWidth * (i + 0.5);
+      double value[kNodes];
+      for (int k = 0; k < kNodes; ++k) value[k] = scaled_erfc_fraction(middle + 0.5 * kIntervalWidth * node_cos[k][1]);
+      for (int j = 0; j < kNodes; ++j) {
+        double sum = 0.0;
+        for (int k = 0; k < kNodes; ++k) sum += value[k] * node_cos[k][j];
+        t.c[i][j] = 2.0 * sum / kNodes;
+      }
+      t.c[i][0] *= 0.5;
+    }
+    return t;
+  }();
+  return table;
+}
+
+double erfc_positive(double x) {  // x >= 1/2
+  if (x >= kChebyshevTo) return 0.0;
+  const int i = std::min(kIntervals - 1, static_cast<int>((x - kChebyshevFrom) * (1.0 / kIntervalWidth)));
+  const double middle = kChebyshevFrom + kIntervalWidth * (i + 0.5);
+  const double t = (x - middle) * (2.0 / kIntervalWidth);  // within -1 .. 1
+  const double* c = scaled_erfc_table().c[i];
+  // Clenshaw's recurrence for sum c_j T_j(t).
+  double b1 = 0.0, b2 = 0.0;
+  for (int j = kNodes - 1; j >= 1; --j) {
+    const double b = 2.0 * t * b1 - b2 + c[j];
+    b2 = b1;
+    b1 = b;
+  }
+  const double scaled = t * b1 - b2 + c[0];
+  return exp(-(x * x)) * kOneOverSqrtPi * scaled;
+}
+
+}  // namespace
+
 double erfc(double x) {
   if (std::isnan(x)) return x;
-  if (x < 0.0) return 2.0 - erfc(-x);
-  if (x > 27.0) return 0.0;
-  if (x < 2.0) {
-    // 1 - erf x, erf x = 2/sqrt(pi) sum (-1)^n x^(2n+1) / (n! (2n+1)): 40 terms reach
-    // below 1e-17 at x = 2, where the sum loses about two digits to cancellation.
-    double sum = 0.0, term = x;
-    for (int n = 0; n < 40; ++n) {
-      sum += term / (2 * n + 1);
-      term *= -(x * x) / (n + 1);
-    }
-    return 1.0 - kTwoOverSqrtPi * sum;
+  if (std::fabs(x) < 0.5) {
+    // 1 - erf x, erf x = 2/sqrt(pi) x sum (-1)^n x^(2n) / (n! (2n+1)).
+    return 1.0 - kTwoOverSqrtPi * (x * horner(kErfSeries, x * x));
   }
-  // Above 2, the continued fraction e^(-x^2)/sqrt(pi) / (x + (1/2)/(x + 1/(x + (3/2)/(x + ...)))),
-  // evaluated from its 60th level up: converged to the last bit from x = 2 on.
-  double f = x;
-  for (int k = 60; k >= 1; --k) f = x + 0.5 * k / f;
-  return exp(-(x * x)) * kOneOverSqrtPi / f;
+  return x > 0.0 ? erfc_positive(x) : 2.0 - erfc_positive(-x);
 }
 
 }  // namespace tavrin::core::elementary

@@ -28,7 +28,8 @@ double exp(double x);
 double log(double x);
 double pow(double x, double y);
 double hypot(double x, double y);
-// The complementary error function, 1 - erf x: within a relative 1e-12 of its value.
+// The complementary error function, 1 - erf x: within a relative 1e-13 of its value (far in
+// the tail, the rounding of x^2 in e^(-x^2) sets that).
 double erfc(double x);
 
 }  // namespace tavrin::core::elementary

@@ -119,7 +119,7 @@ TEST(ElementaryFunctions, AccurateOverTheEnginesRanges) {
        0.01, 10, 6},
       {"pow", [](double x) { return E::pow(x, 2.5); }, [](long double x) { return powl(x, 2.5L); }, 0.001, 10,
        32},
-      {"erfc", [](double x) { return E::erfc(x); }, [](long double x) { return erfcl(x); }, -6, 2, 5000},
+      {"erfc", [](double x) { return E::erfc(x); }, [](long double x) { return erfcl(x); }, -6, 2, 64},
       {"erfc tail", [](double x) { return E::erfc(x); }, [](long double x) { return erfcl(x); }, 2, 26, 1000},
   };
   const int n = 200000;
@@ -188,7 +188,7 @@ TEST(ElementaryFunctions, BitsArePinned) {
             "log 1759418532518638919\n"
             "pow 2648953307656984420\n"
             "hypot 4116622169054370293\n"
-            "erfc 16308949028198206120\n");
+            "erfc 10207974553975695095\n");
 }
 
 }  // namespace
