@@ -2,7 +2,7 @@
 # Runs the study of the likelihood inversion (likelihood_study) and puts its tables into
 # docs/likelihood.md, between <!-- likelihood-study begin --> and <!-- likelihood-study end -->.
 #   sh bench/likelihood-study.sh [BUILD] [--sets N] [--ntrial N] [--maxit N] [--jobs N] [--seed N]
-# Defaults: build folder "build", 20 samples per row, ntrial 5000, seed 3, 100 bootstrap
+# Defaults: build folder "build", 20 samples per row (60 at 80 grains), ntrial 5000, seed 3, 100 bootstrap
 # replicates per sample. Each sample's
 # numbers go to standard error.
 set -eu

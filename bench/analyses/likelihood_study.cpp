@@ -43,7 +43,13 @@ constexpr int kIpcts = 9;  // 60, 65, ..., 100
 struct Row {
   int grains;
   double flipped;
+  int sets;  // samples
 };
+
+// The targets' rows, at 80 grains, take three times the samples: the 90th percentile of
+// 20 samples is their 18th value, and moves by degrees from one draw of 20 to the next.
+constexpr int kTargetGrains = 80;
+constexpr int kTargetSetsFactor = 3;
 
 struct Sample {
   core::TwinDataSet data;
@@ -51,6 +57,7 @@ struct Sample {
   double ratio = 0.0;
   double threshold = 0.0;  // between the lowest plane the truth twinned and the highest it did not
   double flipped = 0.0;    // share of planes misclassified
+  core::StressParameters tensor;  // the truth, R within 0 .. 1
 };
 
 double thread_seconds() {
@@ -97,6 +104,7 @@ Sample make(const Row& row, long seed, const std::string& scratch) {
   core::StressParameters truth = set.x;
   core::relabel_into_unit_ratio(truth);
   s.truth = core::principal_axes(truth);
+  s.tensor = truth;
   s.ratio = truth.ratio();
   double low = 1.0, high = -1.0;
   for (const synth::SynthPlane& p : set.planes) {
@@ -118,11 +126,37 @@ Errors errors_of(const Sample& s, const core::StressParameters& t, double thresh
           std::fabs(t.ratio() - s.ratio), threshold / s.threshold};
 }
 
+// tau_c of the highest posterior under the true tensor: tau_c, w and eps each set in turn
+// to its best on a grid, from the fit's values. How well the threshold could be found
+// were the tensor known.
+double threshold_under_truth(const Sample& s, const core::LikelihoodParameters& fitted) {
+  const core::TwinLikelihood likelihood(s.data);
+  core::LikelihoodParameters p = fitted;
+  p.axes = core::axes_of(s.tensor);
+  p.ratio = s.tensor.ratio();
+  auto score = [&]() { return likelihood.log_likelihood(p) - analyses::spread_prior(std::log(p.spread)); };
+  double best = score();
+  auto improve = [&](double& number, double value) {
+    const double kept = number;
+    number = value;
+    const double v = score();
+    if (v > best) best = v;
+    else number = kept;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int k = -600; k <= 600; ++k) improve(p.threshold, 0.001 * k);
+    for (double w = 0.004; w < 0.06; w *= 1.15) improve(p.spread, w);
+    for (int k = 0; k <= 30; ++k) improve(p.misclassified, 0.01 * k);
+  }
+  return p.threshold / s.threshold;
+}
+
 struct Outcome {
   Errors likelihood;
   std::array<Errors, kIpcts> classic;  // per ipct of the scan
   int recommended = 0;                 // index into classic
   double misclassified = 0, flipped = 0, spread = 0;
+  double known_threshold_ratio = 0;  // tau_c fitted under the true tensor, over the true threshold
   // Whether the 68% and 95% cones of sigma 1 and sigma 3 hold the truth: [clustered or
   // plain][axis 0 or 1][level].
   bool held[3][2][2] = {};  // [clustered, plain, bootstrap]
@@ -151,6 +185,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   out.likelihood_seconds = t2 - t1;
 
   out.likelihood = errors_of(s, fit.solution.tensor, fit.parameters.threshold);
+  out.known_threshold_ratio = threshold_under_truth(s, fit.parameters);
   out.misclassified = fit.parameters.misclassified;
   out.spread = fit.parameters.spread;
   const core::TwinLikelihood likelihood(s.data);
@@ -186,11 +221,11 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   out.recommended = static_cast<int>(scan.recommended);
   std::fprintf(stderr,
                "%d grains %.0f%% seed %ld: likelihood s1 %.2f s3 %.2f R %.3f tau %.3f eps %.3f/%.3f w %.4f; "
-               "ipct 90 s1 %.2f; recommended %d s1 %.2f; cpu %.3f + %.3f s\n",
+               "ipct 90 s1 %.2f; recommended %d s1 %.2f; cpu %.3f + %.3f s; true threshold %.4f known-tensor tau %.3f\n",
                row.grains, row.flipped * 100, seed, out.likelihood.sigma1, out.likelihood.sigma3, out.likelihood.ratio,
                out.likelihood.threshold_ratio, out.misclassified, out.flipped, out.spread, out.classic[6].sigma1,
                kRange.low + kRange.step * out.recommended, out.classic[out.recommended].sigma1, out.classic_seconds,
-               out.likelihood_seconds);
+               out.likelihood_seconds, s.threshold, out.known_threshold_ratio);
   return out;
 }
 
@@ -211,6 +246,15 @@ std::string median_range(std::vector<double> v) {
   std::snprintf(buf, sizeof buf, "%.2f (%.2f to %.2f)", analyses::quantile(v, 0.5), analyses::quantile(v, 0.05),
                 analyses::quantile(v, 0.95));
   return buf;
+}
+
+// The median, 5th-95th percentile and share of samples within 0.85 .. 1.15 of a ratio.
+std::string range_within(const std::vector<double>& v) {
+  double inside = 0;
+  for (double x : v) inside += (x >= 0.85 && x <= 1.15) ? 1 : 0;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, ", %.0f%%", 100.0 * inside / static_cast<double>(v.size()));
+  return median_range(v) + buf;
 }
 
 template <class F>
@@ -234,13 +278,14 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   // The targets' grain count first, so that a cut-short run still has them.
   for (int g : {80, 40, 150})
-    for (double f : levels) rows.push_back(Row{g, f});
+    for (double f : levels) rows.push_back(Row{g, f, g == kTargetGrains ? kTargetSetsFactor * o.sets : o.sets});
+
 
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::vector<Outcome>> all(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    all[r].resize(static_cast<std::size_t>(o.sets));
-    core::parallel_for(o.sets, analyses::resolve_jobs(o.jobs), [&](int k, int worker) {
+    all[r].resize(static_cast<std::size_t>(rows[r].sets));
+    core::parallel_for(rows[r].sets, analyses::resolve_jobs(o.jobs), [&](int k, int worker) {
       all[r][static_cast<std::size_t>(k)] = study_one(rows[r], o.seed * 100000 + static_cast<long>(r) * 1000 + k, o,
                                                       scratch + "/" + std::to_string(worker));
     });
@@ -248,8 +293,9 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::filesystem::remove_all(scratch);
 
-  std::printf("**Axes.** Sigma 1 and sigma 3 error in degrees, median (90th percentile) over %d samples per row.\n\n",
-              o.sets);
+  std::printf("**Axes.** Sigma 1 and sigma 3 error in degrees, median (90th percentile) over %d samples per row at "
+              "%d grains (the targets' rows) and %d at the others.\n\n",
+              kTargetSetsFactor * o.sets, kTargetGrains, o.sets);
   std::printf("| grains | misclassified | likelihood: sigma 1 | sigma 3 | ipct 90: sigma 1 | sigma 3 |"
               " recommended ipct: sigma 1 | sigma 3 | best fixed ipct | its sigma 1 | sigma 3 |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -273,10 +319,13 @@ int main(int argc, char** argv) {
   }
 
   std::printf("\n**R and the threshold.** R error, median (90th percentile); found tau_c over the true threshold, "
-              "median (5th-95th percentile); the misclassified share found, median.\n\n");
+              "median (5th-95th percentile), and for the likelihood the share of samples within 0.85-1.15; the same "
+              "for tau_c fitted under the true tensor (w and eps free), which shows what the planes alone tell of "
+              "the threshold; the misclassified share found, median.\n\n");
   std::printf("| grains | misclassified | likelihood: R error | ipct 90: R error | recommended: R error |"
-              " likelihood: tau_c / true | ipct 90: tau_c / true | recommended: tau_c / true | eps found | w found |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+              " likelihood: tau_c / true | true tensor: tau_c / true | ipct 90: tau_c / true | recommended: tau_c / true |"
+              " eps found | w found |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::vector<Outcome>& outs = all[r];
     auto at90 = [&](Pick p) { return collect(outs, [p](const Outcome& x) { return p(x.classic[6]); }); };
@@ -290,8 +339,10 @@ int main(int argc, char** argv) {
     char r90t[48], rrt[48];
     std::snprintf(r90t, sizeof r90t, "%.3f (%.3f)", analyses::quantile(r90, 0.5), analyses::quantile(r90, 0.9));
     std::snprintf(rrt, sizeof rrt, "%.3f (%.3f)", analyses::quantile(rr, 0.5), analyses::quantile(rr, 0.9));
-    std::printf("| %d | %.0f%% | %s | %s | %s | %s | %s | %s | %s | %s |\n", rows[r].grains, rows[r].flipped * 100, r_lik,
-                r90t, rrt, median_range(collect(outs, [](const Outcome& x) { return x.likelihood.threshold_ratio; })).c_str(),
+    std::printf("| %d | %.0f%% | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", rows[r].grains, rows[r].flipped * 100,
+                r_lik, r90t, rrt,
+                range_within(collect(outs, [](const Outcome& x) { return x.likelihood.threshold_ratio; })).c_str(),
+                range_within(collect(outs, [](const Outcome& x) { return x.known_threshold_ratio; })).c_str(),
                 median_range(at90(pick_threshold)).c_str(), median_range(rec(pick_threshold)).c_str(), eps, w);
   }
 
@@ -345,7 +396,8 @@ int main(int argc, char** argv) {
                 1000 * analyses::quantile(collect(pooled, [](const Outcome& x) { return x.classic_seconds; }), 0.5),
                 analyses::quantile(ratio, 0.5), analyses::quantile(ratio, 0.9));
   }
-  std::printf("\n%d samples per row, 2 degrees of noise, R 0.1-0.9; ntrial %d, maxit %d, ipct scan %d:%d:%d; %.0f s.\n",
-              o.sets, o.ntrial, o.maxit, kRange.low, kRange.high, kRange.step, seconds);
+  std::printf("\n%d samples per row (%d at %d grains), 2 degrees of noise, R 0.1-0.9; ntrial %d, maxit %d, "
+              "ipct scan %d:%d:%d; %.0f s.\n",
+              o.sets, kTargetSetsFactor * o.sets, kTargetGrains, o.ntrial, o.maxit, kRange.low, kRange.high, kRange.step, seconds);
   return 0;
 }

@@ -336,8 +336,14 @@ const ScaledErfcTable& scaled_erfc_table() {
   return table;
 }
 
-double erfc_positive(double x) {  // x >= 1/2
-  if (x >= kChebyshevTo) return 0.0;
+// sqrt(pi) e^(x^2) erfc(x) for 1/2 <= x: the interval's Chebyshev sum, or the continued
+// fraction, converged in 8 levels, beyond the table.
+double scaled_erfc_positive(double x) {
+  if (x >= kChebyshevTo) {
+    double f = x;
+    for (int k = 8; k >= 1; --k) f = x + 0.5 * k / f;
+    return 1.0 / f;
+  }
   const int i = std::min(kIntervals - 1, static_cast<int>((x - kChebyshevFrom) * (1.0 / kIntervalWidth)));
   const double middle = kChebyshevFrom + kIntervalWidth * (i + 0.5);
   const double t = (x - middle) * (2.0 / kIntervalWidth);  // within -1 .. 1
@@ -349,8 +355,12 @@ double erfc_positive(double x) {  // x >= 1/2
     b2 = b1;
     b1 = b;
   }
-  const double scaled = t * b1 - b2 + c[0];
-  return exp(-(x * x)) * kOneOverSqrtPi * scaled;
+  return t * b1 - b2 + c[0];
+}
+
+double erfc_positive(double x) {  // x >= 1/2
+  if (x >= kChebyshevTo) return 0.0;
+  return exp(-(x * x)) * kOneOverSqrtPi * scaled_erfc_positive(x);
 }
 
 }  // namespace
@@ -362,6 +372,12 @@ double erfc(double x) {
     return 1.0 - kTwoOverSqrtPi * (x * horner(kErfSeries, x * x));
   }
   return x > 0.0 ? erfc_positive(x) : 2.0 - erfc_positive(-x);
+}
+
+double erfc_scaled(double x) {
+  if (std::isnan(x)) return x;
+  if (x < 0.5) return exp(x * x) * erfc(x);
+  return kOneOverSqrtPi * scaled_erfc_positive(x);
 }
 
 }  // namespace tavrin::core::elementary

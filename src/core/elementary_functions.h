@@ -31,5 +31,8 @@ double hypot(double x, double y);
 // The complementary error function, 1 - erf x: within a relative 1e-13 of its value (far in
 // the tail, the rounding of x^2 in e^(-x^2) sets that).
 double erfc(double x);
+// e^(x^2) erfc(x), the same within a relative 1e-15 from x = 1/2 on, where it needs no
+// exponential: a caller that has e^(-x^2) already gets erfc x as their product.
+double erfc_scaled(double x);
 
 }  // namespace tavrin::core::elementary

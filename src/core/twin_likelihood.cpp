@@ -71,13 +71,30 @@ double dot6(const Tensor6& t, const std::array<double, 6>& q) {
 constexpr double kFloor = 1e-300;
 constexpr double kInverseRootTwo = 0.70710678118654752440;
 
-// log P(state) for one plane; the normal distribution through erfc keeps both tails
-// accurate, so a plane far on the wrong side costs what the model says.
+// The standard normal distribution Phi(v) and its density at v. Phi comes from the tail
+// it is small in (through erfc), so that both tails keep their digits and a plane far on
+// the wrong side costs what the model says; beyond |v| = 1/sqrt 2 the density's
+// exponential serves the tail too.
+struct NormalAt {
+  double cdf;
+  double density;
+};
+
+NormalAt normal_at(double v) {
+  const double e = elementary::exp(-0.5 * v * v);
+  const double density = 0.3989422804014327 * e;
+  const double u = std::fabs(v) * kInverseRootTwo;
+  if (!(u >= 0.5)) return {0.5 * elementary::erfc(-v * kInverseRootTwo), density};
+  const double tail = 0.5 * e * elementary::erfc_scaled(u);  // Phi(-|v|)
+  return {v < 0.0 ? tail : 1.0 - tail, density};
+}
+
+// log P(state) for one plane.
 double plane_log_probability(double tau, bool twinned, const LikelihoodParameters& p) {
   const double z = (tau - p.threshold) / p.spread;
   const double eps = p.misclassified;
-  // Phi(z) for a twinned plane, 1 - Phi(z) for an untwinned one, each from its own tail.
-  const double step = 0.5 * elementary::erfc((twinned ? -z : z) * kInverseRootTwo);
+  // Phi(z) for a twinned plane, 1 - Phi(z) = Phi(-z) for an untwinned one.
+  const double step = normal_at(twinned ? z : -z).cdf;
   const double prob = eps + (1.0 - 2.0 * eps) * step;
   return elementary::log(prob > kFloor || std::isnan(prob) ? prob : kFloor);  // not a number stays one
 }
@@ -125,7 +142,7 @@ StressParameters parameters_of(const std::array<double, 9>& a, double ratio) {
 
 double twin_probability(double tau, const LikelihoodParameters& p) {
   const double z = (tau - p.threshold) / p.spread;
-  return p.misclassified + (1.0 - 2.0 * p.misclassified) * 0.5 * elementary::erfc(-z * kInverseRootTwo);
+  return p.misclassified + (1.0 - 2.0 * p.misclassified) * normal_at(z).cdf;
 }
 
 TwinLikelihood::TwinLikelihood(const TwinDataSet& data) {
@@ -167,12 +184,13 @@ double TwinLikelihood::add_plane(const LikelihoodParameters& p, const std::array
   const double z = (tau - p.threshold) / p.spread;
   const double eps = p.misclassified;
   const double sign = twinned_[i] != 0 ? 1.0 : -1.0;
-  const double step = 0.5 * elementary::erfc(-sign * z * kInverseRootTwo);  // Phi(sign z)
+  const NormalAt normal = normal_at(sign * z);
+  const double step = normal.cdf;  // Phi(sign z)
   const double prob = eps + (1.0 - 2.0 * eps) * step;
   if (std::isnan(prob)) return prob;
   if (!(prob > kFloor)) return elementary::log(kFloor);
   // d log P / dz, then through z = (tau - tau_c) / w.
-  const double density = 0.3989422804014327 * elementary::exp(-0.5 * z * z);
+  const double density = normal.density;
   const double dz = (1.0 - 2.0 * eps) * sign * density / prob;
   for (int m = 0; m < 4; ++m) gradient[m] += dz * dot6(rates[m], q) / p.spread;
   gradient[kThreshold] -= dz / p.spread;
