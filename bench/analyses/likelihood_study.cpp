@@ -220,9 +220,9 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   }
   out.recommended = static_cast<int>(scan.recommended);
   std::fprintf(stderr,
-               "%d grains %.0f%% seed %ld: likelihood s1 %.2f s3 %.2f R %.3f tau %.3f eps %.3f/%.3f w %.4f; "
+               "%d grains %.0f%% seed %ld (true R %.3f): likelihood s1 %.2f s3 %.2f R %.3f tau %.3f eps %.3f/%.3f w %.4f; "
                "ipct 90 s1 %.2f; recommended %d s1 %.2f; cpu %.3f + %.3f s; true threshold %.4f known-tensor tau %.3f\n",
-               row.grains, row.flipped * 100, seed, out.likelihood.sigma1, out.likelihood.sigma3, out.likelihood.ratio,
+               row.grains, row.flipped * 100, seed, s.ratio, out.likelihood.sigma1, out.likelihood.sigma3, out.likelihood.ratio,
                out.likelihood.threshold_ratio, out.misclassified, out.flipped, out.spread, out.classic[6].sigma1,
                kRange.low + kRange.step * out.recommended, out.classic[out.recommended].sigma1, out.classic_seconds,
                out.likelihood_seconds, s.threshold, out.known_threshold_ratio);

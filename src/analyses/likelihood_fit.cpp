@@ -178,6 +178,11 @@ Descent descend(const core::TwinLikelihood& likelihood, Axes base, Point x, int 
           h[i][j] += ((sy + yhy) * s[i] * s[j]) / (sy * sy) - (hy[i] * s[j] + s[i] * hy[j]) / sy;
     }
     if (gain < 1.0e-10 && std::sqrt(dot(g, g)) < 1.0e-4) break;
+    // A step the line search had to cut a hundredfold that gained next to nothing: the
+    // descent has reached a kink (a bound, or a plane at the edge of a tail) where the
+    // slope no longer promises what it gives, and halving on costs evaluations for
+    // nothing (on separable data, eps creeping to its bound took 15 a step).
+    if (gain < 1.0e-8 && t < 1.0e-2) break;
   }
   out.base = base;
   out.x = x;

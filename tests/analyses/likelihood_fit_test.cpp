@@ -71,6 +71,23 @@ TEST(LikelihoodFit, FindsTheStressOfContaminatedSamples) {
   }
 }
 
+// On planes that a tensor separates exactly, eps heads for its bound and the fit ends at a
+// kink there; the descent must stop rather than halve its steps on (it once took 15
+// evaluations a step for gains below 1e-9, and 600 evaluations for a sample of 300 planes).
+TEST(LikelihoodFit, StopsWhereASeparableSampleLeavesNothingToGain) {
+  SampleRecipe recipe;
+  recipe.grains = 100;
+  recipe.noise_deg = 0.0;
+  recipe.flipped_fraction = 0.0;
+  recipe.seed = 41;
+  const SyntheticSample sample = make_sample(recipe, random_tensor(41));
+  const core::InversionSettings settings = search_settings();
+  const core::Solution own = core::invert(sample.data, settings).optimized;
+  const LikelihoodFit fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 1), 1);
+  EXPECT_LT(fit.parameters.misclassified, 1e-4);
+  EXPECT_LE(fit.evaluations, 120 * static_cast<int>(fit.start_log_likelihoods.size()));
+}
+
 TEST(LikelihoodFit, SameAnswerAtAnyNumberOfThreads) {
   SampleRecipe recipe;
   recipe.grains = 40;
