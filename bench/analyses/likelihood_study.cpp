@@ -156,6 +156,7 @@ struct Outcome {
   std::array<Errors, kIpcts> classic;  // per ipct of the scan
   int recommended = 0;                 // index into classic
   double misclassified = 0, flipped = 0, spread = 0;
+  double true_ratio = 0;
   double known_threshold_ratio = 0;  // tau_c fitted under the true tensor, over the true threshold
   // Whether the 68% and 95% cones of sigma 1 and sigma 3 hold the truth: [clustered or
   // plain][axis 0 or 1][level].
@@ -174,6 +175,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   settings.ipct = 90;
   Outcome out;
   out.flipped = s.flipped;
+  out.true_ratio = s.ratio;
 
   const double t0 = thread_seconds();
   const core::Solution own = core::invert(s.data, settings).optimized;
@@ -316,6 +318,27 @@ int main(int argc, char** argv) {
                 median_p90(rec(pick_sigma1)).c_str(), median_p90(rec(pick_sigma3)).c_str(),
                 kRange.low + kRange.step * best, median_p90(at(best, pick_sigma1)).c_str(),
                 median_p90(at(best, pick_sigma3)).c_str());
+  }
+
+  // An axis is only as well defined as its principal stress stands apart from sigma 2's:
+  // sigma 1 - sigma 2 = 1 - R and sigma 2 - sigma 3 = R on the reduced scale.
+  std::printf("\n**Where an axis stands apart.** The likelihood's sigma 1 error where sigma 1 stands apart from "
+              "sigma 2 (R <= 0.7) and where it nearly equals it (R > 0.7), and sigma 3's where it stands apart from "
+              "sigma 2 (R >= 0.3) and not (R < 0.3); median (90th percentile), samples.\n\n");
+  std::printf("| grains | misclassified | sigma 1, R <= 0.7 | sigma 1, R > 0.7 | sigma 3, R >= 0.3 | sigma 3, R < 0.3 |\n"
+              "|---|---|---|---|---|---|\n");
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    auto part = [&](bool sigma1, bool apart) {
+      std::vector<double> v;
+      for (const Outcome& x : all[r]) {
+        const bool stands_apart = sigma1 ? x.true_ratio <= 0.7 : x.true_ratio >= 0.3;
+        if (stands_apart == apart) v.push_back(sigma1 ? x.likelihood.sigma1 : x.likelihood.sigma3);
+      }
+      if (v.empty()) return std::string("-");
+      return median_p90(v) + ", " + std::to_string(v.size());
+    };
+    std::printf("| %d | %.0f%% | %s | %s | %s | %s |\n", rows[r].grains, rows[r].flipped * 100, part(true, true).c_str(),
+                part(true, false).c_str(), part(false, true).c_str(), part(false, false).c_str());
   }
 
   std::printf("\n**R and the threshold.** R error, median (90th percentile); found tau_c over the true threshold, "
