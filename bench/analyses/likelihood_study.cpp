@@ -129,8 +129,8 @@ Errors errors_of(const Sample& s, const core::StressParameters& t, double thresh
 // tau_c of the highest posterior under the true tensor: tau_c, w and eps each set in turn
 // to its best on a grid, from the fit's values. How well the threshold could be found
 // were the tensor known.
-double threshold_under_truth(const Sample& s, const core::LikelihoodParameters& fitted) {
-  const core::TwinLikelihood likelihood(s.data);
+double threshold_under_truth(const Sample& s, const core::TwinLikelihood& likelihood,
+                             const core::LikelihoodParameters& fitted) {
   core::LikelihoodParameters p = fitted;
   p.axes = core::axes_of(s.tensor);
   p.ratio = s.tensor.ratio();
@@ -187,10 +187,10 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   out.likelihood_seconds = t2 - t1;
 
   out.likelihood = errors_of(s, fit.solution.tensor, fit.parameters.threshold);
-  out.known_threshold_ratio = threshold_under_truth(s, fit.parameters);
+  const core::TwinLikelihood likelihood(s.data);
+  out.known_threshold_ratio = threshold_under_truth(s, likelihood, fit.parameters);
   out.misclassified = fit.parameters.misclassified;
   out.spread = fit.parameters.spread;
-  const core::TwinLikelihood likelihood(s.data);
   const analyses::LikelihoodSpread clustered = analyses::likelihood_spread(likelihood, fit.parameters, true);
   const analyses::LikelihoodSpread plain = analyses::likelihood_spread(likelihood, fit.parameters, false);
   const analyses::LikelihoodSpread* spreads[2] = {&clustered, &plain};

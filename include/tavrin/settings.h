@@ -52,6 +52,9 @@ struct Settings {
 
   // Throws Error naming the first setting out of range and its value.
   void validate() const;
+  // Whether they ask for more than the run's own inversion: a bootstrap, an ipct scan,
+  // restarts, two tensors or the likelihood.
+  bool asks_for_analyses() const;
 };
 
 }  // namespace tavrin

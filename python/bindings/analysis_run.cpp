@@ -68,10 +68,7 @@ tavrin::Result run_analysis(const tavrin::Sample& sample, const tavrin::Settings
     throw py::value_error(e.message());
   }
   const bool report = !progress.is_none();
-  const bool analyses = settings.bootstrap > 0 || settings.ipct_scan.has_value() || settings.ipct_auto ||
-                        settings.restarts > 1 || settings.tensors != tavrin::TensorCount::One ||
-                        settings.method == tavrin::Method::Likelihood;
-  SharedProgress observer(analyses);
+  SharedProgress observer(settings.asks_for_analyses());
   std::optional<tavrin::Result> result;
   std::exception_ptr failure;
   std::mutex mutex;

@@ -20,6 +20,12 @@ using Axes = std::array<double, 9>;
 // How steeply a number outside its bounds is pushed back.
 inline constexpr double kBoundPenalty = 1.0e4;
 
+// The bounds of a likelihood component's own numbers.
+inline const double kMinLogSpread = core::elementary::log(1.0e-4);  // w at least 1e-4
+inline constexpr double kMaxLogSpread = 0.0;     // w at most the differential stress
+inline constexpr double kLogitLimit = 20.0;      // eps down to 1e-9
+inline constexpr double kThresholdLimit = 0.6;   // tau lies within -0.5 .. 0.5
+
 // T(w) a for every row a of axes (Rodrigues' formula).
 inline Axes turned(const Axes& axes, double wx, double wy, double wz) {
   const double angle = std::sqrt(wx * wx + wy * wy + wz * wz);

@@ -33,10 +33,6 @@ using Point = std::array<double, kDim>;
 
 using core::kLogSpread, core::kLogit, core::kRatio, core::kThreshold, core::kTurnX, core::kTurnY, core::kTurnZ;
 
-const double kMinLogSpread = core::elementary::log(1.0e-4);
-constexpr double kMaxLogSpread = 0.0;  // w at most the differential stress
-constexpr double kLogitLimit = 20.0;   // eps down to 1e-9
-constexpr double kThresholdLimit = 0.6;  // tau lies within -0.5 .. 0.5
 
 // The parameters of point x about the axes base, the penalty of the bounds, and per
 // number the penalty's rate and whether the likelihood's rate applies.

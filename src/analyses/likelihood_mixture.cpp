@@ -29,11 +29,7 @@ constexpr int kDim = core::kMixtureNumbers;
 using Point = std::array<double, kDim>;
 using Pair = std::array<Axes, 2>;
 
-const double kMinLogSpread = core::elementary::log(1.0e-4);
-constexpr double kMaxLogSpread = 0.0;
-constexpr double kLogitLimit = 20.0;
 constexpr double kWeightLimit = 8.0;  // pi within about 0.0003 .. 0.9997
-constexpr double kThresholdLimit = 0.6;
 constexpr int kMaxIterations = 300;
 // The separation's other starts first climb this many steps; only the kRefined highest
 // then climb to the end. They lead to a handful of maxima, and a start that is behind

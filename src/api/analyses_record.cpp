@@ -93,14 +93,9 @@ std::vector<outputs::PlaneRow> rows_under(const core::TwinDataSet& data, const a
 
 }  // namespace
 
-bool wants_analysis(const Settings& s) {
-  return s.bootstrap > 0 || s.ipct_scan.has_value() || s.ipct_auto || s.restarts > 1 ||
-         s.tensors != TensorCount::One || s.method == Method::Likelihood;
-}
-
 void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& settings, const core::Solution& own,
                   const Settings& cl, outputs::RunRecord& record) {
-  if (!wants_analysis(cl)) return;
+  if (!cl.asks_for_analyses()) return;
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   // The settings of the result: the run's own, or with --ipct auto at the chosen ipct.
   core::InversionSettings chosen = settings;

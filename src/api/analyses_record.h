@@ -9,9 +9,6 @@
 
 namespace tavrin::api {
 
-// Whether the settings ask for any analysis beyond the inversion.
-bool wants_analysis(const Settings& settings);
-
 // inversion: the run's own settings for the core (jobs 1); own: the run's optimized
 // solution; settings: the analyses asked for and their threads. Throws
 // core::InvalidInput when the settings cannot be inverted (a search mode outside 1 to 6).

@@ -41,7 +41,8 @@ outputs::RunRecord build_record(const core::TwinDataSet& data, const Settings& s
                                 const core::Solution& optimized, const Provenance& provenance);
 
 // Inverts data under settings (the search on jobs threads, 0: every core; progress, when
-// given, hears the search and the optimizer) and builds its record. Throws core::InvalidInput when the settings cannot be inverted.
+// given, hears the search and the optimizer) and builds its record. Throws
+// core::InvalidInput when the settings cannot be inverted.
 outputs::RunRecord analyze_record(const core::TwinDataSet& data, const Settings& settings, const Provenance& provenance,
                                   core::ProgressObserver* progress = nullptr);
 

@@ -19,6 +19,11 @@ void within(const char* name, long long value, long long low, long long high) {
 
 }  // namespace
 
+bool Settings::asks_for_analyses() const {
+  return bootstrap > 0 || ipct_scan.has_value() || ipct_auto || restarts > 1 || tensors != TensorCount::One ||
+         method == Method::Likelihood;
+}
+
 void Settings::validate() const {
   within("mode", mode, 1, 6);
   within("ntrial", ntrial, 1, 1000000000);

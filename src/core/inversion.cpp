@@ -18,8 +18,7 @@ class ControlledProgress final : public ProgressObserver {
   }
   void on_progress(std::int32_t done) override {
     if (inner_) inner_->on_progress(done);
-    control_.check();
-    control_.listen();
+    control_.listen();  // throws Stopped when a stop was asked, on any thread
   }
   void on_stage_end() override {
     if (inner_) inner_->on_stage_end();
