@@ -86,6 +86,10 @@ InversionResult invert(const TwinDataSet& data, const InversionSettings& setting
   result.best_trial = found.best_trial;
   result.last_misfit = found.last_misfit;
   result.search = settle(evaluator, found.best, found.best_misfit, workspace);
+  // When every trial's misfit stood above the starting 1000000, no trial was kept: the
+  // search hands on its unset tensor with no plane ranked, so the first solution lists no
+  // plane (a tensor rewritten into R in [0, 1] would be ranked afresh, but zeros are not).
+  if (found.best_trial == 0 && result.search.tensor == found.best) result.search.rank = found.best_rank;
   if (observers.search) observers.search->on_searched(result.search, found);
 
   // The optimizer starts from the report's form of the searched tensor.

@@ -5,6 +5,9 @@
 //   on and off and the measurement listing on and off. carried-search-record and
 //   carried-search-record-2 are modes 7 and 9, which read a search record per trial:
 //   null values in a later record (`/`, `,,`, `3*`) keep the items of the one before.
+//   no-trial-kept is mode 5 with R = -3e6: every trial's misfit stands above the search's
+//   starting 1000000, so no trial is kept and the first solution, the unset tensor, lists
+//   no plane (an empty identifier line), while the optimizer still finds its tensor.
 // fixtures/: small input sets whose whole report was checked by hand.
 //   fixed-tensor: search mode 5 with sigma 1 east, sigma 3 vertical and R = 0.5, so the
 //     Euler angles are all 0 and the principal axes are x, y, z. One twinned plane under
@@ -67,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, WholeReport,
                                            InputSet{"reference", "misclass-mode3"}, InputSet{"reference", "mode5-fixed"},
                                            InputSet{"reference", "carried-search-record"},
                                            InputSet{"reference", "carried-search-record-2"},
+                                           InputSet{"reference", "no-trial-kept"},
                                            InputSet{"fixtures", "fixed-tensor"}, InputSet{"fixtures", "selection-list"},
                                            InputSet{"fixtures", "keep-empty-list"}),
                          [](const auto& info) {
