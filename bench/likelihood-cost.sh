@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 repeats=${2:-20}
 tavrin=$PWD/$build/tavrin
-synth=$PWD/$build/src/synth/tavrin-synth
+synth=$PWD/$build/tavrin-synth
 for p in "$tavrin" "$synth"; do
   [ -x "$p" ] || { echo "No program '$p': build it first" >&2; exit 1; }
 done

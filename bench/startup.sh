@@ -14,8 +14,7 @@ old=$1
 new=$2
 runs=${3:-21}
 large_runs=${4:-5}
-synth="$(dirname "$new")/src/synth/tavrin-synth"
-[ -x "$synth" ] || synth="$(dirname "$new")/tavrin-synth"
+synth="$(dirname "$new")/tavrin-synth"
 for p in "$old" "$new" "$synth"; do
   [ -x "$p" ] || { echo "No program '$p'" >&2; exit 1; }
 done

@@ -34,5 +34,5 @@ echo "page's engine under Node:   $node_best s ($(echo "$node_best $best" | awk 
 
 if [ -f "$build/web/tavrin.html" ]; then
   /usr/bin/python3 "$root/web/tests/browser_test.py" --speed-only "$build/web/tavrin.html" "$build/tavrin" \
-    "$build/src/tables/tavrin-convert" | grep '^speed'
+    "$build/tavrin-convert" | grep '^speed'
 fi

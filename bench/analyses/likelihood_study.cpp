@@ -30,7 +30,7 @@
 #include "core/stress_tensor.h"
 #include "synth/generator.h"
 #include "synth/program_reading.h"
-#include "synth/synth_options.h"
+#include "synth_app/synth_options.h"
 #include "study_options.h"
 
 namespace {
@@ -86,7 +86,7 @@ Sample make(const Row& row, long seed, const std::string& scratch) {
   const std::vector<const char*> argv = {"tavrin-synth", "--sigma1", s1.c_str(), "--sigma3", s3.c_str(), "--ratio",
                                          ratio, "--grains", grains.c_str(), "--noise", "2", "--flip", flip.c_str(),
                                          "--seed", seed_text.c_str(), "--out", "unused"};
-  const synth::SynthSet set = synth::synthesize(synth::parse_options(static_cast<int>(argv.size()), argv.data()));
+  const synth::SynthSet set = synth::synthesize(synth_app::parse_options(static_cast<int>(argv.size()), argv.data()).options);
   std::filesystem::create_directories(scratch);
   const std::string path = scratch + "/DATA";
   std::ofstream(path, std::ios::binary) << set.data;

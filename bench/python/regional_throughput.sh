@@ -17,9 +17,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/tables"
 k=0
 while [ "$k" -lt "$samples" ]; do
-  "$build/src/synth/tavrin-synth" --sigma1 120/0 --sigma3 0/90 --ratio 0.4 --grains "$grains" --noise 0.7 \
+  "$build/tavrin-synth" --sigma1 120/0 --sigma3 0/90 --ratio 0.4 --grains "$grains" --noise 0.7 \
     --seed $((200 + k)) --out "$work/made$k" > /dev/null
-  "$build/src/tables/tavrin-convert" to-table "$work/made$k/DATA" "$work/tables/s$k.csv" > /dev/null
+  "$build/tavrin-convert" to-table "$work/made$k/DATA" "$work/tables/s$k.csv" > /dev/null
   k=$((k + 1))
 done
 for workers in 1 2; do

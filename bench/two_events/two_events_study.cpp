@@ -27,7 +27,7 @@
 #include "core/stress_tensor.h"
 #include "synth/generator.h"
 #include "synth/program_reading.h"
-#include "synth/synth_options.h"
+#include "synth_app/synth_options.h"
 #include "../analyses/study_options.h"
 
 namespace {
@@ -88,7 +88,7 @@ Sample make(const Row& row, long seed, const std::string& scratch) {
                              wb.ratio.c_str(), "--events-model",
                              row.model == synth::EventsModel::Both ? "both" : "populations"});
   }
-  const synth::SynthSet set = synth::synthesize(synth::parse_options(static_cast<int>(argv.size()), argv.data()));
+  const synth::SynthSet set = synth::synthesize(synth_app::parse_options(static_cast<int>(argv.size()), argv.data()).options);
   const std::string path = scratch + "/DATA";
   std::ofstream(path, std::ios::binary) << set.data;
   Sample s;

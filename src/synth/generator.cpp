@@ -20,7 +20,7 @@
 #include "synth/data_records.h"
 #include "synth/grains.h"
 #include "synth/program_reading.h"
-#include "synth/random_stream.h"
+#include "synth/draw_stream.h"
 
 namespace tavrin::synth {
 
@@ -56,10 +56,6 @@ std::string render(const std::vector<std::string>& titles, const DataBody& body,
     out += line + "\n";
   }
   return out;
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  if (const auto problem = records::write_file_atomically(path, text)) throw SynthError(*problem);
 }
 
 std::string fixed(double v, int decimals) {
@@ -206,7 +202,7 @@ std::vector<bool> twinned_by_event(const SynthSet& set, const std::vector<int>& 
 }
 
 // The grains of the second population: the share o.population_b of them, at random.
-void draw_populations(const Options& o, SynthSet& set, RandomStream& rng) {
+void draw_populations(const Options& o, SynthSet& set, DrawStream& rng) {
   std::vector<int> grain(set.grains);
   std::iota(grain.begin(), grain.end(), 0);
   const int second = static_cast<int>(std::lround(o.population_b * set.grains));
@@ -221,7 +217,7 @@ void draw_populations(const Options& o, SynthSet& set, RandomStream& rng) {
 // Marks the fraction o.twinned of the planes with the highest shear stress (with a second
 // event, the union of what each event twinned on the planes it acted on), then turns the
 // mark of the fraction o.flip of them, chosen at random.
-void mark(const Options& o, SynthSet& set, RandomStream& rng) {
+void mark(const Options& o, SynthSet& set, DrawStream& rng) {
   const int n = static_cast<int>(set.planes.size());
   std::vector<int> all(n);
   std::iota(all.begin(), all.end(), 0);
@@ -308,7 +304,7 @@ void resolve_second(const DataInput& in, SynthSet& set) {
 }
 
 // Grains drawn at random, recorded group by group.
-void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng) {
+void synthesize_drawn(const Options& o, SynthSet& set, DrawStream& rng) {
   struct DrawnGrain {
     Grain grain;
     std::vector<int> kept;  // which of the three planes are recorded
@@ -397,7 +393,7 @@ void synthesize_drawn(const Options& o, SynthSet& set, RandomStream& rng) {
 }
 
 // The grains and planes of a user's DATA file, marked anew.
-void synthesize_from_file(const Options& o, SynthSet& set, RandomStream& rng) {
+void synthesize_from_file(const Options& o, SynthSet& set, DrawStream& rng) {
   const DataInput grains{o.grains_from, std::nullopt};
   const std::vector<ProgramPlane> read = resolve(grains, set.x);
   for (const auto& r : read) {
@@ -474,7 +470,7 @@ SynthSet synthesize(const Options& o) {
                                axis_from_azimuth_plunge(o.sigma3_b_az, o.sigma3_b_pl), o.ratio_b);
     set.x_b = parameter_vector(*set.tensor_b);
   }
-  RandomStream rng(o.seed);
+  DrawStream rng(o.seed);
   if (o.grains_from.empty()) {
     synthesize_drawn(o, set, rng);
   } else {

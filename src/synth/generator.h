@@ -12,7 +12,7 @@
 
 #include "core/stress_tensor.h"
 #include "synth/axes.h"
-#include "synth/synth_options.h"
+#include "synth/generator_options.h"
 
 namespace tavrin::synth {
 

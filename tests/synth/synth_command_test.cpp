@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "synth/synth_command.h"
+#include "synth_app/synth_command.h"
 #include "synth_fixture.h"
 
 namespace tavrin::synth {
@@ -18,7 +18,7 @@ CommandRun run(std::vector<std::string> args) {
   std::vector<const char*> argv = {"tavrin-synth"};
   for (const auto& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
-  const int status = run_synth(static_cast<int>(argv.size()), argv.data(), out, err);
+  const int status = synth_app::run_synth(static_cast<int>(argv.size()), argv.data(), out, err);
   return {status, out.str(), err.str()};
 }
 

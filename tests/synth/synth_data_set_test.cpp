@@ -50,7 +50,7 @@ TEST(SynthRoundTrip, DataDecodeWithinRoundingOfTheVectorsDrawn) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::vector<const char*> argv = {"tavrin-synth"};
     argv.insert(argv.end(), args.begin(), args.end());
-    const SynthSet set = synthesize(parse_options(static_cast<int>(argv.size()), argv.data()));
+    const SynthSet set = synthesize(synth_app::parse_options(static_cast<int>(argv.size()), argv.data()).options);
     const std::vector<ProgramPlane> read = read_back(set, dir);
     ASSERT_EQ(read.size(), set.planes.size());
     double worst_pole = 0.0, worst_glide = 0.0;
@@ -136,7 +136,7 @@ TEST(SynthDataSet, TwoEventsTwinTheirOwnPlanesAndTheMarkIsTheUnion) {
     if (std::string(c.model) == "populations") args.insert(args.end(), {"--population-b", "0.6"});
     std::vector<const char*> argv = {"tavrin-synth"};
     argv.insert(argv.end(), args.begin(), args.end());
-    const SynthSet set = synthesize(parse_options(static_cast<int>(argv.size()), argv.data()));
+    const SynthSet set = synthesize(synth_app::parse_options(static_cast<int>(argv.size()), argv.data()).options);
     ASSERT_TRUE(set.tensor_b.has_value());
     int acting[2] = {0, 0}, by[2] = {0, 0}, both = 0, twinned = 0;
     float lowest[2] = {1e9f, 1e9f}, highest[2] = {-1e9f, -1e9f};  // of the twinned and untwinned acted on

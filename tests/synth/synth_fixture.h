@@ -17,14 +17,14 @@
 #include "classic/classic_run.h"
 #include "records/record_io.h"
 #include "synth/generator.h"
-#include "synth/synth_options.h"
+#include "synth_app/synth_options.h"
 
 namespace tavrin::synth::testing {
 
 inline Options options_of(std::initializer_list<const char*> args) {
   std::vector<const char*> argv = {"tavrin-synth"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return parse_options(static_cast<int>(argv.size()), argv.data());
+  return synth_app::parse_options(static_cast<int>(argv.size()), argv.data()).options;
 }
 
 // A folder of its own for one test, removed afterwards. Unique per process too: other

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/convert_command.h"
+#include "convert_app/convert_command.h"
 
 namespace tavrin::tables::testing {
 
@@ -74,7 +74,7 @@ inline ConvertRun convert(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"tavrin-convert"};
   for (const auto& a : args) argv.push_back(a.c_str());
   std::ostringstream out, err;
-  const int status = run_convert(static_cast<int>(argv.size()), argv.data(), out, err);
+  const int status = convert_app::run_convert(static_cast<int>(argv.size()), argv.data(), out, err);
   return {status, out.str(), err.str()};
 }
 

@@ -1,4 +1,4 @@
-#include "tables/convert_options.h"
+#include "convert_app/convert_options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,9 @@
 #include "tables/field_values.h"
 #include "tables/table_columns.h"
 
-namespace tavrin::tables {
+namespace tavrin::convert_app {
+
+using namespace tavrin::tables;
 
 namespace {
 
@@ -197,4 +199,4 @@ line 'FILE: and N more'; nothing written) or a file that cannot be read or writt
 )";
 }
 
-}  // namespace tavrin::tables
+}  // namespace tavrin::convert_app

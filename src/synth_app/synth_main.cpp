@@ -2,6 +2,6 @@
 // chooses, so that an inversion can be checked against the answer it should find.
 #include <iostream>
 
-#include "synth/synth_command.h"
+#include "synth_app/synth_command.h"
 
-int main(int argc, char** argv) { return tavrin::synth::run_synth(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) { return tavrin::synth_app::run_synth(argc, argv, std::cout, std::cerr); }

@@ -1,4 +1,4 @@
-#include "synth/synth_options.h"
+#include "synth_app/synth_options.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +10,12 @@
 #include "classic/classic_files.h"
 #include "synth/axes.h"
 
-namespace tavrin::synth {
+namespace tavrin::synth_app {
+
+using synth::EventsModel;
+using synth::Options;
+using synth::axis_from_azimuth_plunge;
+using synth::line_angle_deg;
 
 namespace {
 
@@ -91,21 +96,17 @@ constexpr std::string_view kDrawingOnly[] = {"--grains", "--noise", "--planes-pe
 
 }  // namespace
 
-int Options::effective_ipct() const {
-  if (ipct) return *ipct;
-  return (noise_deg == 0.0 && flip == 0.0) ? 100 : 90;
-}
-
-Options parse_options(int argc, const char* const* argv) {
-  Options o;
+CommandLine parse_options(int argc, const char* const* argv) {
+  CommandLine line;
+  Options& o = line.options;
   std::set<std::string> given;
   for (int k = 0; k < argc; ++k) o.words.emplace_back(argv[k]);
 
   const cli::CommandWords words =
       cli::split_command_words(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), kOptions);
   if (words.has("--help")) {
-    o.help = true;
-    return o;
+    line.help = true;
+    return line;
   }
   if (!words.operands.empty()) throw UsageError("Unexpected argument " + in_quotes(words.operands.front()));
   for (const cli::GivenOption& option : words.options) {
@@ -230,7 +231,7 @@ Options parse_options(int argc, const char* const* argv) {
                        " groups but there are only " + std::to_string(o.grains) + " grains");
     }
   }
-  return o;
+  return line;
 }
 
 std::string help_text() {
@@ -297,4 +298,4 @@ Exit status: 0 done, 1 a file could not be read or written, 2 a misused command 
 )";
 }
 
-}  // namespace tavrin::synth
+}  // namespace tavrin::synth_app

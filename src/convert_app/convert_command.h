@@ -4,10 +4,10 @@
 
 #include <iosfwd>
 
-namespace tavrin::tables {
+namespace tavrin::convert_app {
 
 // Exit status: 0 done (or --help); 1 an input rejected or a file that cannot be read or
 // written (nothing is written then); 2 misuse, an output that is the input file included.
 int run_convert(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-}  // namespace tavrin::tables
+}  // namespace tavrin::convert_app

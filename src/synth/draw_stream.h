@@ -1,4 +1,4 @@
-// The synthetic-data tool's random numbers: the program's one mixing generator
+// The synthetic-data tool's random draws: the program's one mixing generator
 // (core/split_mix.h), whose sequence is fixed by the seed alone, so that a data set made
 // with --seed S can be made again anywhere.
 #pragma once
@@ -9,9 +9,9 @@
 
 namespace tavrin::synth {
 
-class RandomStream : public core::SplitMixStream {
+class DrawStream : public core::SplitMixStream {
  public:
-  explicit RandomStream(std::uint64_t seed) : core::SplitMixStream(seed) {}
+  explicit DrawStream(std::uint64_t seed) : core::SplitMixStream(seed) {}
 
   // Uniform whole number in [lo, hi].
   int uniform_int(int lo, int hi);

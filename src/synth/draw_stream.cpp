@@ -1,8 +1,8 @@
-#include "synth/random_stream.h"
+#include "synth/draw_stream.h"
 
 namespace tavrin::synth {
 
-int RandomStream::uniform_int(int lo, int hi) {
+int DrawStream::uniform_int(int lo, int hi) {
   const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi) - lo + 1);
   return lo + static_cast<int>(next() % span);
 }

@@ -1,5 +1,8 @@
-// The command line of tavrin-synth: what the user chose (tensor, grains, marking,
-// realism, the search settings written to PARAMETERS) and the help text.
+// What a synthetic data set is made of: the tensor (and a second event's), the grains,
+// the marking and its realism, and the search settings written to PARAMETERS. The
+// command line of tavrin-synth fills it; the studies and tests fill it directly.
+//
+// Directions: azimuth in degrees clockwise from north, plunge in degrees downward.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_words.h"
-
 namespace tavrin::synth {
-
-// A misuse of the command line: the three programs' one type.
-using cli::UsageError;
 
 // How two events mark the planes: both act on every grain (a plane is twinned when
 // either stress twinned it), or the grains form two populations, each twinned by its
@@ -20,8 +18,6 @@ using cli::UsageError;
 enum class EventsModel { Both, Populations };
 
 struct Options {
-  bool help = false;
-
   // The tensor: azimuth and plunge of sigma 1 and sigma 3 (degrees), and R.
   double sigma1_az = 0.0, sigma1_pl = 0.0;
   double sigma3_az = 0.0, sigma3_pl = 0.0;
@@ -65,11 +61,5 @@ struct Options {
   // The percentage written to PARAMETERS.
   int effective_ipct() const;
 };
-
-// Reads argv[1..argc-1]. Throws UsageError on misuse.
-Options parse_options(int argc, const char* const* argv);
-
-// The text of --help.
-std::string help_text();
 
 }  // namespace tavrin::synth

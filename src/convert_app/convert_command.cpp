@@ -1,4 +1,4 @@
-#include "tables/convert_command.h"
+#include "convert_app/convert_command.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <set>
 
 #include "cli/standard_output.h"
-#include "tables/convert_options.h"
+#include "convert_app/convert_options.h"
 #include "tables/data_reader.h"
 #include "tables/data_writer.h"
 #include "tables/ebsd_rows.h"
@@ -15,7 +15,9 @@
 #include "tables/table_writer.h"
 #include "tables/text_files.h"
 
-namespace tavrin::tables {
+namespace tavrin::convert_app {
+
+using namespace tavrin::tables;
 
 namespace {
 
@@ -171,4 +173,4 @@ int run_convert(int argc, const char* const* argv, std::ostream& out, std::ostre
   return 0;
 }
 
-}  // namespace tavrin::tables
+}  // namespace tavrin::convert_app

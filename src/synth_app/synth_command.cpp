@@ -1,35 +1,36 @@
-#include "synth/synth_command.h"
+#include "synth_app/synth_command.h"
 
 #include <ostream>
 
 #include "cli/standard_output.h"
 #include "synth/generator.h"
-#include "synth/synth_options.h"
+#include "synth_app/synth_options.h"
 
-namespace tavrin::synth {
+namespace tavrin::synth_app {
 
 int run_synth(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  Options o;
+  CommandLine line;
   try {
-    o = parse_options(argc, argv);
+    line = parse_options(argc, argv);
   } catch (const UsageError& e) {
     err << e.what() << "\nRun 'tavrin-synth --help' for the options\n";
     return 2;
   }
-  if (o.help) {
+  if (line.help) {
     out << help_text();
     return cli::standard_output_written(out, err);
   }
+  const synth::Options& o = line.options;
   try {
-    const SynthSet set = synthesize(o);
-    write_set(o, set);
+    const synth::SynthSet set = synth::synthesize(o);
+    synth::write_set(o, set);
     out << "Wrote " << o.out_dir << "/PARAMETERS, DATA and TRUTH: " << set.grains << " grains, "
         << set.planes.size() << " planes, " << set.twinned << " twinned, " << set.flipped << " misclassified\n";
-  } catch (const SynthError& e) {
+  } catch (const synth::SynthError& e) {
     err << e.what() << '\n';
     return 1;
   }
   return cli::standard_output_written(out, err);
 }
 
-}  // namespace tavrin::synth
+}  // namespace tavrin::synth_app

@@ -4,9 +4,9 @@
 
 #include <iosfwd>
 
-namespace tavrin::synth {
+namespace tavrin::synth_app {
 
 // Exit status: 0 done (or --help), 1 a file could not be read or written, 2 misuse.
 int run_synth(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-}  // namespace tavrin::synth
+}  // namespace tavrin::synth_app

@@ -12,7 +12,7 @@
 #include "tables/header_columns.h"
 #include "tables/table_writer.h"
 
-namespace tavrin::tables {
+namespace tavrin::convert_app {
 
 // A misuse of the command line: the three programs' one type.
 using cli::UsageError;
@@ -24,14 +24,14 @@ struct ConvertOptions {
   Conversion conversion = Conversion::ToData;
   std::string input;
   std::string output;  // a folder for to-data, a table file otherwise
-  std::optional<Separator> separator;
-  ColumnMap columns;                 // to-data and ebsd: the user's names for columns
+  std::optional<tables::Separator> separator;
+  tables::ColumnMap columns;                 // to-data and ebsd: the user's names for columns
   std::optional<std::string> title;  // the sample's name, over the input's own
-  PlaneForm planes = PlaneForm::Pole;  // to-table and ebsd
+  tables::PlaneForm planes = tables::PlaneForm::Pole;  // to-table and ebsd
   // ebsd only.
-  std::optional<CrystalFrame> crystal_frame;
-  TrendPlunge map_x{90.0, 0.0};
-  TrendPlunge map_y{0.0, 0.0};
+  std::optional<tables::CrystalFrame> crystal_frame;
+  tables::TrendPlunge map_x{90.0, 0.0};
+  tables::TrendPlunge map_y{0.0, 0.0};
   std::string map_x_text = "90/0", map_y_text = "0/0";
 };
 
@@ -40,4 +40,4 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv);
 
 std::string convert_help_text();
 
-}  // namespace tavrin::tables
+}  // namespace tavrin::convert_app
