@@ -303,12 +303,13 @@ void resolve_second(const DataInput& in, SynthSet& set) {
   for (std::size_t i = 0; i < read.size() && i < set.planes.size(); ++i) set.planes[i].tau_b = read[i].tau;
 }
 
-// Grains drawn at random, recorded group by group.
-void synthesize_drawn(const Options& o, SynthSet& set, DrawStream& rng) {
-  struct DrawnGrain {
-    Grain grain;
-    std::vector<int> kept;  // which of the three planes are recorded
-  };
+// A grain drawn at random and which of its three planes are recorded.
+struct DrawnGrain {
+  Grain grain;
+  std::vector<int> kept;  // in increasing order
+};
+
+std::vector<DrawnGrain> draw_grains(const Options& o, DrawStream& rng) {
   std::vector<DrawnGrain> grains(o.grains);
   for (auto& g : grains) {
     g.grain = draw_grain(rng);
@@ -317,40 +318,56 @@ void synthesize_drawn(const Options& o, SynthSet& set, DrawStream& rng) {
     g.kept.assign(idx.begin(), idx.begin() + o.planes_per_grain);
     std::sort(g.kept.begin(), g.kept.end());
   }
-  // One frame per group; with a single group the data stay in the common frame.
+  return grains;
+}
+
+// One frame per group; with a single group the data stay in the common frame.
+std::vector<GroupRotation> draw_rotations(const Options& o, DrawStream& rng) {
   std::vector<GroupRotation> rotation(o.groups);
   if (o.groups > 1) {
     for (auto& r : rotation) r = GroupRotation{1, rng.uniform_int(1, 359), rng.uniform_int(1, 179), rng.uniform_int(1, 359)};
   }
+  return rotation;
+}
 
-  DataBody clean, measured;  // readings without and with measurement error
+// The records of every group, without and with measurement error.
+struct Readings {
+  DataBody clean;
+  DataBody measured;
+};
+
+// Records the grains group by group, drawing each reading's error, and adds their planes
+// (true pole and glide direction) to set in the order of the records.
+Readings record_groups(const Options& o, const std::vector<DrawnGrain>& grains,
+                       const std::vector<GroupRotation>& rotation, SynthSet& set, DrawStream& rng) {
+  Readings r;
   int g = 0;
   for (int grp = 0; grp < o.groups; ++grp) {
     if (grp > 0) {
-      clean.add(separator_record());
-      measured.add(separator_record());
+      r.clean.add(separator_record());
+      r.measured.add(separator_record());
     }
-    clean.add(rotation_record(rotation[grp]));
-    measured.add(rotation_record(rotation[grp]));
+    r.clean.add(rotation_record(rotation[grp]));
+    r.measured.add(rotation_record(rotation[grp]));
     const int in_group = o.grains / o.groups + (grp < o.grains % o.groups ? 1 : 0);
     for (int k = 1; k <= in_group; ++k, ++g) {
       const DrawnGrain& dg = grains[g];
       const Vec3 c = into_group_frame(dg.grain.c_axis, rotation[grp]);
       const Vec3 c_measured = tilt(c, o.noise_deg, rng);
-      clean.add(c_axis_record(c_axis_reading(c), k));
-      measured.add(c_axis_record(c_axis_reading(c_measured), k));
+      r.clean.add(c_axis_record(c_axis_reading(c), k));
+      r.measured.add(c_axis_record(c_axis_reading(c_measured), k));
       for (std::size_t j = 0; j < dg.kept.size(); ++j) {
         const Vec3& pole = dg.grain.poles[dg.kept[j]];
         const Vec3 m = into_group_frame(pole, rotation[grp]);
         const int plane = static_cast<int>(set.planes.size());
-        clean.add(twin_plane_record(pole_reading(m), k, true), plane);
+        r.clean.add(twin_plane_record(pole_reading(m), k, true), plane);
         // A pole measured on the line of its c axis would have no glide direction: a
         // large error that lands there (within what rounding could close) is drawn again.
         Vec3 m_measured = tilt(m, o.noise_deg, rng);
         for (int again = 0; again < 100 && line_angle_deg(m_measured, c_measured) < 2.0; ++again) {
           m_measured = tilt(m, o.noise_deg, rng);
         }
-        measured.add(twin_plane_record(pole_reading(m_measured), k, true), plane);
+        r.measured.add(twin_plane_record(pole_reading(m_measured), k, true), plane);
         SynthPlane p;
         p.pole = pole;
         p.glide = glide_direction(pole, dg.grain.c_axis);
@@ -362,12 +379,14 @@ void synthesize_drawn(const Options& o, SynthSet& set, DrawStream& rng) {
       }
     }
   }
-  clean.add(end_record());
-  measured.add(end_record());
-  set.grains = o.grains;
+  r.clean.add(end_record());
+  r.measured.add(end_record());
+  return r;
+}
 
-  // The rock twins under the true tensor on its true planes: resolve it on the
-  // error-free readings, as the program reads them.
+// The rock twins under the true tensor on its true planes: each plane's resolved shear
+// stress (and identifier) as the program reads the error-free records.
+void resolve_true_planes(const DataBody& clean, SynthSet& set) {
   const DataInput clean_data{"DATA without reading errors",
                              render(std::vector<std::string>(10, "-"), clean, marks_of(set))};
   const std::vector<ProgramPlane> read = resolve(clean_data, set.x);
@@ -380,8 +399,18 @@ void synthesize_drawn(const Options& o, SynthSet& set, DrawStream& rng) {
     set.planes[i].id = read[i].id;
   }
   resolve_second(clean_data, set);
+}
+
+// Grains drawn at random, recorded group by group, marked under the true stress and
+// written with their reading errors.
+void synthesize_drawn(const Options& o, SynthSet& set, DrawStream& rng) {
+  const std::vector<DrawnGrain> grains = draw_grains(o, rng);
+  const std::vector<GroupRotation> rotation = draw_rotations(o, rng);
+  const Readings readings = record_groups(o, grains, rotation, set, rng);
+  set.grains = o.grains;
+  resolve_true_planes(readings.clean, set);
   mark(o, set, rng);
-  set.data = render(title_lines(o, set), measured, marks_of(set));
+  set.data = render(title_lines(o, set), readings.measured, marks_of(set));
 
   // The set is only handed out if the program reads it.
   try {
@@ -392,38 +421,27 @@ void synthesize_drawn(const Options& o, SynthSet& set, DrawStream& rng) {
   }
 }
 
-// The grains and planes of a user's DATA file, marked anew.
-void synthesize_from_file(const Options& o, SynthSet& set, DrawStream& rng) {
-  const DataInput grains{o.grains_from, std::nullopt};
-  const std::vector<ProgramPlane> read = resolve(grains, set.x);
-  for (const auto& r : read) {
-    SynthPlane p;
-    p.pole = {r.pole[0], r.pole[1], r.pole[2]};
-    p.glide = {r.glide[0], r.glide[1], r.glide[2]};
-    p.id = r.id;
-    p.tau = r.tau;
-    set.planes.push_back(p);
-  }
-  resolve_second(grains, set);
-
-  // The lines as the program's record layer reads them (tabs expanded), up to the end
-  // record; twin-plane lines are the measurement records with a twin-state letter.
+// The records of a user's DATA file as the program's record layer reads them (tabs
+// expanded), up to the end record, each twin-plane record (a measurement record with a
+// twin-state letter) tied to its plane; the count of its c-axis records into grains.
+DataBody copy_records(const std::string& path, std::size_t planes, int& grains) {
   DataBody body;
   std::istringstream in;
   std::ostringstream out, err;
   records::Units units(in, out, err);
   try {
-    if (!units.open(classic::kDataUnit, o.grains_from, "old")) throw SynthError("Cannot open " + in_quotes(o.grains_from));
+    if (!units.open(classic::kDataUnit, path, "old")) throw SynthError("Cannot open " + in_quotes(path));
     records::Text line(200);
     const auto next = [&]() {
       if (records::read_or_status(units, classic::kDataUnit, "(A200)", line) != records::ReadStatus::Ok) {
-        throw SynthError("Cannot read " + in_quotes(o.grains_from) + ": no end record");
+        throw SynthError("Cannot read " + in_quotes(path) + ": no end record");
       }
       return std::string(line.trimmed_right());
     };
     for (int k = 0; k < 10; ++k) next();
     body.add(next());  // first rotation record
-    int plane = 0, grains = 0;
+    int plane = 0;
+    grains = 0;
     for (;;) {
       const std::string text = next();
       std::int32_t iaz = 0, inc = 0, iaux = 0, iden = 0;
@@ -446,14 +464,30 @@ void synthesize_from_file(const Options& o, SynthSet& set, DrawStream& rng) {
       }
     }
     units.close_all();
-    if (plane != static_cast<int>(set.planes.size())) {
-      throw SynthError("Cannot read " + in_quotes(o.grains_from) + ": its twin-plane records do not match the planes read");
+    if (plane != static_cast<int>(planes)) {
+      throw SynthError("Cannot read " + in_quotes(path) + ": its twin-plane records do not match the planes read");
     }
-    set.grains = grains;
   } catch (const records::RecordError& e) {
     units.close_all();
-    throw SynthError(read_failure(o.grains_from, e));
+    throw SynthError(read_failure(path, e));
   }
+  return body;
+}
+
+// The grains and planes of a user's DATA file, marked anew.
+void synthesize_from_file(const Options& o, SynthSet& set, DrawStream& rng) {
+  const DataInput grains{o.grains_from, std::nullopt};
+  const std::vector<ProgramPlane> read = resolve(grains, set.x);
+  for (const auto& r : read) {
+    SynthPlane p;
+    p.pole = {r.pole[0], r.pole[1], r.pole[2]};
+    p.glide = {r.glide[0], r.glide[1], r.glide[2]};
+    p.id = r.id;
+    p.tau = r.tau;
+    set.planes.push_back(p);
+  }
+  resolve_second(grains, set);
+  const DataBody body = copy_records(o.grains_from, set.planes.size(), set.grains);
   mark(o, set, rng);
   set.data = render(title_lines(o, set), body, marks_of(set));
 }
