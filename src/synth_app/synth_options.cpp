@@ -94,91 +94,76 @@ void check_perpendicular(double s1_az, double s1_pl, double s3_az, double s3_pl,
 // Options that change drawn grains and so make no sense for a user's own grain set.
 constexpr std::string_view kDrawingOnly[] = {"--grains", "--noise", "--planes-per-grain", "--groups"};
 
-}  // namespace
-
-CommandLine parse_options(int argc, const char* const* argv) {
-  CommandLine line;
-  Options& o = line.options;
-  std::set<std::string> given;
-  for (int k = 0; k < argc; ++k) o.words.emplace_back(argv[k]);
-
-  const cli::CommandWords words =
-      cli::split_command_words(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), kOptions);
-  if (words.has("--help")) {
-    line.help = true;
-    return line;
-  }
-  if (!words.operands.empty()) throw UsageError("Unexpected argument " + in_quotes(words.operands.front()));
-  for (const cli::GivenOption& option : words.options) {
-    const std::string_view opt = option.name;
-    const std::string_view v = option.value;
-    given.insert(option.name);
-
-    if (opt == "--sigma1") {
-      axis(opt, v, o.sigma1_az, o.sigma1_pl);
-      o.sigma1_text = v;
-    } else if (opt == "--sigma3") {
-      axis(opt, v, o.sigma3_az, o.sigma3_pl);
-      o.sigma3_text = v;
-    } else if (opt == "--ratio") {
-      o.ratio = fraction(opt, v);
-    } else if (opt == "--sigma1-b") {
-      axis(opt, v, o.sigma1_b_az, o.sigma1_b_pl);
-      o.sigma1_b_text = v;
-    } else if (opt == "--sigma3-b") {
-      axis(opt, v, o.sigma3_b_az, o.sigma3_b_pl);
-      o.sigma3_b_text = v;
-    } else if (opt == "--ratio-b") {
-      o.ratio_b = fraction(opt, v);
-    } else if (opt == "--events-model") {
-      if (v == "both") {
-        o.events_model = EventsModel::Both;
-      } else if (v == "populations") {
-        o.events_model = EventsModel::Populations;
-      } else {
-        throw UsageError("Option '--events-model' needs 'both' or 'populations', not " + in_quotes(v));
-      }
-    } else if (opt == "--twinned-b") {
-      o.twinned_b = fraction(opt, v);
-    } else if (opt == "--population-b") {
-      o.population_b = fraction(opt, v);
-    } else if (opt == "--out") {
-      if (v.empty()) throw UsageError("Option '--out' needs a folder name");
-      o.out_dir = v;
-    } else if (opt == "--grains") {
-      o.grains = whole_number(opt, v, 1, classic::kMaxPlanes);
-    } else if (opt == "--grains-from") {
-      if (v.empty()) throw UsageError("Option '--grains-from' needs a file name");
-      o.grains_from = v;
-    } else if (opt == "--twinned") {
-      o.twinned = fraction(opt, v);
-    } else if (opt == "--noise") {
-      double d = 0.0;
-      if (!parse_double(v, d) || d < 0.0 || d > 90.0) {
-        throw UsageError("Option '--noise' needs an angle from 0 to 90 degrees, not " + in_quotes(v));
-      }
-      o.noise_deg = d;
-    } else if (opt == "--flip") {
-      o.flip = fraction(opt, v);
-    } else if (opt == "--planes-per-grain") {
-      o.planes_per_grain = whole_number(opt, v, 1, 3);
-    } else if (opt == "--groups") {
-      o.groups = whole_number(opt, v, 1, classic::kMaxPlanes);
-    } else if (opt == "--seed") {
-      long long s = 0;
-      if (!parse_long(v, s) || s < 0) {
-        throw UsageError("Option '--seed' needs a whole number from 0 up, not " + in_quotes(v));
-      }
-      o.seed = static_cast<std::uint64_t>(s);
-    } else if (opt == "--ntrial") {
-      o.ntrial = whole_number(opt, v, 1, 1000000000);
-    } else if (opt == "--ipct") {
-      o.ipct = whole_number(opt, v, 0, 100);
-    } else if (opt == "--maxit") {
-      o.maxit = whole_number(opt, v, 0, 1000000000);
+// One option's value into the options.
+void read_option(std::string_view opt, std::string_view v, Options& o) {
+  if (opt == "--sigma1") {
+    axis(opt, v, o.sigma1_az, o.sigma1_pl);
+    o.sigma1_text = v;
+  } else if (opt == "--sigma3") {
+    axis(opt, v, o.sigma3_az, o.sigma3_pl);
+    o.sigma3_text = v;
+  } else if (opt == "--ratio") {
+    o.ratio = fraction(opt, v);
+  } else if (opt == "--sigma1-b") {
+    axis(opt, v, o.sigma1_b_az, o.sigma1_b_pl);
+    o.sigma1_b_text = v;
+  } else if (opt == "--sigma3-b") {
+    axis(opt, v, o.sigma3_b_az, o.sigma3_b_pl);
+    o.sigma3_b_text = v;
+  } else if (opt == "--ratio-b") {
+    o.ratio_b = fraction(opt, v);
+  } else if (opt == "--events-model") {
+    if (v == "both") {
+      o.events_model = EventsModel::Both;
+    } else if (v == "populations") {
+      o.events_model = EventsModel::Populations;
+    } else {
+      throw UsageError("Option '--events-model' needs 'both' or 'populations', not " + in_quotes(v));
     }
+  } else if (opt == "--twinned-b") {
+    o.twinned_b = fraction(opt, v);
+  } else if (opt == "--population-b") {
+    o.population_b = fraction(opt, v);
+  } else if (opt == "--out") {
+    if (v.empty()) throw UsageError("Option '--out' needs a folder name");
+    o.out_dir = v;
+  } else if (opt == "--grains") {
+    o.grains = whole_number(opt, v, 1, classic::kMaxPlanes);
+  } else if (opt == "--grains-from") {
+    if (v.empty()) throw UsageError("Option '--grains-from' needs a file name");
+    o.grains_from = v;
+  } else if (opt == "--twinned") {
+    o.twinned = fraction(opt, v);
+  } else if (opt == "--noise") {
+    double d = 0.0;
+    if (!parse_double(v, d) || d < 0.0 || d > 90.0) {
+      throw UsageError("Option '--noise' needs an angle from 0 to 90 degrees, not " + in_quotes(v));
+    }
+    o.noise_deg = d;
+  } else if (opt == "--flip") {
+    o.flip = fraction(opt, v);
+  } else if (opt == "--planes-per-grain") {
+    o.planes_per_grain = whole_number(opt, v, 1, 3);
+  } else if (opt == "--groups") {
+    o.groups = whole_number(opt, v, 1, classic::kMaxPlanes);
+  } else if (opt == "--seed") {
+    long long s = 0;
+    if (!parse_long(v, s) || s < 0) {
+      throw UsageError("Option '--seed' needs a whole number from 0 up, not " + in_quotes(v));
+    }
+    o.seed = static_cast<std::uint64_t>(s);
+  } else if (opt == "--ntrial") {
+    o.ntrial = whole_number(opt, v, 1, 1000000000);
+  } else if (opt == "--ipct") {
+    o.ipct = whole_number(opt, v, 0, 100);
+  } else if (opt == "--maxit") {
+    o.maxit = whole_number(opt, v, 0, 1000000000);
   }
+}
 
+// What the options ask for together: the required ones, the second event's three values
+// together, and nothing that another option rules out.
+void check_combinations(const std::set<std::string>& given, Options& o) {
   for (std::string_view required : {"--sigma1", "--sigma3", "--ratio", "--out"}) {
     if (!given.count(std::string(required))) throw UsageError("Missing option " + in_quotes(required));
   }
@@ -231,6 +216,28 @@ CommandLine parse_options(int argc, const char* const* argv) {
                        " groups but there are only " + std::to_string(o.grains) + " grains");
     }
   }
+}
+
+}  // namespace
+
+CommandLine parse_options(int argc, const char* const* argv) {
+  CommandLine line;
+  Options& o = line.options;
+  std::set<std::string> given;
+  for (int k = 0; k < argc; ++k) o.words.emplace_back(argv[k]);
+
+  const cli::CommandWords words =
+      cli::split_command_words(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), kOptions);
+  if (words.has("--help")) {
+    line.help = true;
+    return line;
+  }
+  if (!words.operands.empty()) throw UsageError("Unexpected argument " + in_quotes(words.operands.front()));
+  for (const cli::GivenOption& option : words.options) {
+    read_option(option.name, option.value, o);
+    given.insert(option.name);
+  }
+  check_combinations(given, o);
   return line;
 }
 
