@@ -6,6 +6,7 @@
 #include "console/console_rig.h"
 #include "console/file_chooser.h"
 #include "console/open_file_framed.h"
+#include "support/without_root.h"
 
 namespace tavrin::console {
 namespace {
@@ -90,7 +91,6 @@ TEST_F(OpenFileFramedTest, ChooserEndOfInputStopsNamingTheFile) {
 TEST_F(OpenFileFramedTest, ChooserRefusals) {
   std::ofstream(path("locked.txt")) << "x\n";
   fs::permissions(path("locked.txt"), fs::perms::none);
-  const bool root_reads_anything = std::ifstream(path("locked.txt")).good();
   struct Case {
     std::string path, status;
     std::string why;  // empty: accepted
@@ -105,11 +105,13 @@ TEST_F(OpenFileFramedTest, ChooserRefusals) {
       {path("param.txt"), "unknown", ""},
       {path("nofolder/new.txt"), "unknown", "Folder of '" + path("nofolder/new.txt") + "' does not exist"},
       {dir_.string(), "unknown", "Path '" + dir_.string() + "' is a folder, not a file"},
-      {path("locked.txt"), "old", root_reads_anything ? "" : "File '" + path("locked.txt") + "' cannot be read"},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(refusal(k.path, k.status).value_or(""), k.why) << k.path << " " << k.status;
   }
+  // Root reads every file: as root the locked one is asked for by an unprivileged user.
+  EXPECT_EQ(tavrin::testing::without_root([&] { return refusal(path("locked.txt"), "old").value_or(""); }),
+            "File '" + path("locked.txt") + "' cannot be read");
 }
 
 TEST_F(OpenFileFramedTest, TypedNameWhenTheInputIsNotTheKeyboard) {

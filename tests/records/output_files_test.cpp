@@ -13,6 +13,7 @@
 
 #include "console_fixture.h"
 #include "records/output_file.h"
+#include "support/without_root.h"
 #include "temp_dir_fixture.h"
 
 namespace tavrin::records {
@@ -242,20 +243,28 @@ TEST_F(OutputFiles, AReplacedFileKeepsItsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// The report's folder cannot take a temporary file, but the report itself may be
+// written: it is then written where it stands. Root writes in every folder, so as root
+// the run is made by an unprivileged user, to whom the file is writable.
 TEST_F(OutputFiles, AWritableFileInAFolderThatIsNotIsWrittenWhereItStands) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes in every folder";
   fs::create_directory(dir_ / "locked");
   put("locked/OUTPUT", "previous\n");
-  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  Console c;
-  const bool opened = c.units.open(8, path("locked/OUTPUT"), "unknown");
-  if (opened) {
+  fs::permissions(path("locked/OUTPUT"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string answer = tavrin::testing::without_root([&] {
+    Console c;
+    if (!c.units.open(8, path("locked/OUTPUT"), "unknown")) return "refused: " + c.units.open_failure();
     write(c.units, 8, "('new')");
     c.units.commit_all();
-  }
+    return std::string("written");
+  });
   fs::permissions(dir_ / "locked", fs::perms::owner_all);
-  ASSERT_TRUE(opened) << c.units.open_failure();
+  EXPECT_EQ(answer, "written");
   EXPECT_EQ(get("locked/OUTPUT"), "new\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "locked"), fs::directory_iterator{}), 1)
+      << "nothing beside the report";
 }
 
 }  // namespace

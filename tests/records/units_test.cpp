@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "console_fixture.h"
+#include "support/without_root.h"
 #include "temp_dir_fixture.h"
 
 namespace tavrin::records {
@@ -115,13 +116,16 @@ TEST_F(Files, AFailedOpenSaysWhy) {
   EXPECT_EQ(c.units.open_failure(), "") << "an open that worked leaves no reason";
 }
 
+// Root reads every file: as root the open is tried by an unprivileged user.
 TEST_F(Files, AnUnreadableInputSaysPermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   put("secret.txt", "1\n");
   std::filesystem::permissions(path("secret.txt"), std::filesystem::perms::none);
-  Console c;
-  EXPECT_FALSE(c.units.open(3, path("secret.txt"), "old"));
-  EXPECT_EQ(c.units.open_failure(), "Permission denied");
+  const std::string answer = tavrin::testing::without_root([&] {
+    Console c;
+    const bool opened = c.units.open(3, path("secret.txt"), "old");
+    return std::string(opened ? "opened" : "refused") + ": " + c.units.open_failure();
+  });
+  EXPECT_EQ(answer, "refused: Permission denied");
 }
 
 TEST_F(Files, TwoPipesAreTwoFiles) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "outputs/scratch_folder.h"
+#include "support/without_root.h"
 
 namespace tavrin::records {
 namespace {
@@ -59,25 +60,9 @@ TEST_F(OutputFile, BareNameIsInTheWorkingFolder) {
 // Both answers for a folder the user may not write in. Root may write anywhere, so a run as
 // root asks them from a child process that has given up root for an unprivileged user.
 std::pair<std::optional<std::string>, std::optional<std::string>> answers_without_root(const std::string& target) {
-  if (::geteuid() != 0) return {check_writable(target), write_file_atomically(target, "x")};
-  int channel[2];
-  if (::pipe(channel) != 0) return {"no pipe", "no pipe"};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string out = "setuid failed";
-    if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-      out = check_writable(target).value_or("") + "\n" + write_file_atomically(target, "x").value_or("");
-    }
-    [[maybe_unused]] const auto written = ::write(channel[1], out.data(), out.size());
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string in;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) in.append(buffer, static_cast<std::size_t>(n));
-  ::close(channel[0]);
-  ::waitpid(child, nullptr, 0);
+  const std::string in = tavrin::testing::without_root([&] {
+    return check_writable(target).value_or("") + "\n" + write_file_atomically(target, "x").value_or("");
+  });
   const auto cut = in.find('\n');
   if (cut == std::string::npos) return {in, in};
   return {in.substr(0, cut), in.substr(cut + 1)};
