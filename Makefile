@@ -29,8 +29,13 @@ all: configure
 setup:
 	@sh scripts/setup.sh
 
+# make test asks for every test suite: a suite whose tools are missing fails the
+# configuration with the line that installs them, rather than being left out.
+REQUIRE_EVERY_SUITE ?= OFF
+test: REQUIRE_EVERY_SUITE = ON
+
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVRIN_REQUIRE_EVERY_SUITE=$(REQUIRE_EVERY_SUITE) > /dev/null
 
 # ctest lists the tests that skipped themselves (a root user, a processor without the
 # wide vectors) after its pass line; the line is repeated last so that the run ends with it.

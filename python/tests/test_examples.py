@@ -74,7 +74,7 @@ def test_manifest_settings_replace_the_command_lines(tmp_path, synthetic_tables)
                         f"b,{synthetic_tables / 's1.csv'},,\n"
                         "c,missing.csv,,\n")
     run = subprocess.run([sys.executable, str(SCRIPTS / "regional_study.py"), str(manifest), str(tmp_path / "out"),
-                          "--serial", "--ntrial", "300"], capture_output=True, text=True, timeout=600)
+                          "--serial", "--ntrial", "300"], capture_output=True, text=True, timeout=600, cwd=tmp_path)
     assert run.returncode == 1  # one sample failed
     rows = pd.read_csv(tmp_path / "out" / "summary.csv", float_precision="round_trip").set_index("sample")
     expected = {"a": dict(seed=7, ntrial=200), "b": dict(ntrial=300)}

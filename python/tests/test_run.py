@@ -64,7 +64,7 @@ def test_an_exception_in_progress_stops_the_run_and_is_raised(sample):
 
 # A long search, and a long bootstrap on two threads after a short search.
 @pytest.mark.parametrize("arguments", ["ntrial=10**7, jobs=1", "ntrial=2000, bootstrap=100000, jobs=2"])
-def test_ctrl_c_stops_an_inversion_within_half_a_second(arguments):
+def test_ctrl_c_stops_an_inversion_within_half_a_second(arguments, tmp_path):
     # In a child, whose main thread gets SIGINT while a long inversion runs; the child
     # prints how long the interrupt took to surface.
     script = textwrap.dedent(f"""
@@ -82,7 +82,8 @@ def test_ctrl_c_stops_an_inversion_within_half_a_second(arguments):
         except KeyboardInterrupt:
             print("interrupted", time.perf_counter() - sent[0])
     """)
-    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120)
+    # Started away from python/, whose sources would otherwise come first on the path.
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=120, cwd=tmp_path)
     words = run.stdout.split()
     assert words and words[0] == "interrupted", run.stdout + run.stderr
     assert float(words[1]) < 0.5

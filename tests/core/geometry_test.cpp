@@ -26,6 +26,13 @@ TEST(Geometry, RotationOfTheEastUnitVector) {
       {0, 90 * kDeg, 0, {0, 0, 1}},  // in the x-z plane by b
       {0, 0, 90 * kDeg, {0, 1, 0}},  // about z by c
       {0, 0, 0, {1, 0, 0}},
+      // With b between them, a and c no longer commute, so a mix-up of the two shows:
+      // east turned 30 degrees toward north, then its east part tipped up.
+      {30 * kDeg, 90 * kDeg, 0, {0, 0.5f, 0.866025f}},
+      // East tipped up to the vertical first, which no turn about z moves.
+      {0, 90 * kDeg, 30 * kDeg, {0, 0, 1}},
+      // North after the first turn, left by the tip, then turned to west.
+      {90 * kDeg, 90 * kDeg, 90 * kDeg, {-1, 0, 0}},
   };
   for (const auto& t : cases) {
     float x = 1, y = 0, z = 0;
@@ -45,6 +52,10 @@ TEST(Geometry, EulerMatrixColumnByColumn) {
       {0, 0, 0, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
       {0, 90 * kDeg, 0, {1, 0, 0, 0, 0, -1, 0, 1, 0}},
       {90 * kDeg, 0, 0, {0, -1, 0, 1, 0, 0, 0, 0, 1}},
+      // a and c told apart: with b = 90 degrees, a = 90 puts the sigma 1 column on the
+      // vertical, and c = 90 puts it south with the sigma 3 column east.
+      {90 * kDeg, 90 * kDeg, 0, {0, 0, 1, 1, 0, 0, 0, 1, 0}},
+      {0, 90 * kDeg, 90 * kDeg, {0, -1, 0, 0, 0, -1, 1, 0, 0}},
   };
   for (const auto& t : cases) {
     const RotationMatrix m = euler_rotation(t.a, t.b, t.c);
