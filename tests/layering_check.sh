@@ -13,7 +13,7 @@ allowed() {
     platform) echo "platform records" ;;
     console) echo "console core platform records" ;;
     analyses) echo "analyses core" ;;
-    outputs) echo "outputs core records" ;;
+    outputs) echo "outputs core records tavrin" ;;
     tables) echo "tables classic cli core records" ;;
     synth) echo "synth classic cli core records" ;;
     api) echo "api analyses classic cli core outputs records tables tavrin" ;;

@@ -117,7 +117,7 @@ void legend_row(Canvas& canvas, double x, double y, const std::string& markup, M
   drawing::label(canvas, x + 18, y, markup, Font{8.5});
 }
 
-void draw_legend(Canvas& canvas, const RunRecord& record) {
+void draw_legend(Canvas& canvas, const Result& record) {
   const Solution& s = record.optimized;
   const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
   const double top = kNetCentreY + kNetRadius + 38;
@@ -192,7 +192,7 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
 
 }  // namespace
 
-void draw_stereonet(Canvas& canvas, const RunRecord& record) {
+void draw_stereonet(Canvas& canvas, const Result& record) {
   canvas.set_colour(kInk);
   drawing::text(canvas, 24, kPanelTitleBaseline, "Stereonet: lower hemisphere, equal area", Font{10.5, true});
 

@@ -1,11 +1,11 @@
-#include "outputs/plane_counts.h"
+#include "api/plane_counts.h"
 
-namespace tavrin::outputs {
+namespace tavrin::api {
 
-PlaneCounts count_planes(const RunRecord& record) {
+PlaneCounts count_planes(const std::vector<PlaneRow>& planes) {
   PlaneCounts c;
-  for (const PlaneRow& p : record.planes) {
-    ++c.kept;
+  for (const PlaneRow& p : planes) {
+    ++c.planes;
     ++(p.twinned ? c.twinned : c.untwinned);
     if (p.stress.explained) {
       ++c.explained;
@@ -16,4 +16,4 @@ PlaneCounts count_planes(const RunRecord& record) {
   return c;
 }
 
-}  // namespace tavrin::outputs
+}  // namespace tavrin::api
