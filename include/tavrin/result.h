@@ -182,6 +182,16 @@ struct TensorCountVerdict {
   std::string statement;        // one sentence for the user
 };
 
+// How two tensors share the planes: a twinned plane is explained by the first tensor when
+// at or above its threshold, else by the second when at or above the second's; an untwinned
+// plane is explained when below the thresholds of both.
+struct TensorPairCounts {
+  int twinned_by_first = 0;
+  int twinned_by_second_only = 0;
+  int twinned_by_neither = 0;
+  int untwinned_above_either = 0;  // untwinned, above the threshold of either tensor
+};
+
 // Counts of the planes the inversion used, under the optimized tensor.
 struct PlaneCounts {
   int planes = 0;     // planes the inversion used
@@ -190,6 +200,7 @@ struct PlaneCounts {
   int explained = 0;  // by the optimized tensor
   int twinned_below_threshold = 0;    // twinned, not explained
   int untwinned_above_threshold = 0;  // untwinned, not explained
+  std::optional<TensorPairCounts> pair = std::nullopt;  // with a second tensor
 };
 
 // Differential stress from the critical resolved shear stress (CRSS) of calcite twinning,

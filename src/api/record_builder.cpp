@@ -100,8 +100,8 @@ std::string plain_file_digest(const std::string& path) {
 }
 
 void derive_blocks(Result& result) {
-  result.counts = count_planes(result.planes);
   const bool two = result.second_tensor.has_value();
+  result.counts = count_planes(result.planes, two);
   if (result.uncertainty) {
     result.uncertainty->warning = poor_constraint_warning(*result.uncertainty, two ? "the first tensor" : "the tensor");
   }

@@ -36,7 +36,7 @@ struct Provenance {
 // The sha256 of a plain file, or "" (a pipe, which has given its bytes already).
 std::string plain_file_digest(const std::string& path);
 
-// The blocks derived from the rest of a result: the plane counts, each bootstrap's
+// The blocks derived from the rest of a result: the plane counts (and the pair's), each bootstrap's
 // warning of a poorly constrained tensor and the differential stress. build_result calls
 // it last; call it again after changing the planes, the optimized tensor, a bootstrap,
 // the second tensor or the CRSS of a result.

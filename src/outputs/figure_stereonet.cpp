@@ -147,8 +147,14 @@ void draw_legend(Canvas& canvas, const Result& record) {
   }
 
   // Column 2: the poles, counted.
-  int counts[2][3] = {};  // [twinned][state]
-  for (const PlaneRow& p : record.planes) ++counts[p.twinned ? 1 : 0][static_cast<int>(plane_state(record, p))];
+  // [twinned][state], the states plane_state colours the marks with.
+  const PlaneCounts& c = record.counts;
+  const TensorPairCounts pair = c.pair.value_or(TensorPairCounts{});
+  const int counts[2][3] = {
+      {two ? c.untwinned - pair.untwinned_above_either : c.untwinned - c.untwinned_above_threshold, 0,
+       two ? pair.untwinned_above_either : c.untwinned_above_threshold},
+      {two ? pair.twinned_by_first : c.twinned - c.twinned_below_threshold, two ? pair.twinned_by_second_only : 0,
+       two ? pair.twinned_by_neither : c.twinned_below_threshold}};
   x = 150;
   y = top;
   // Each row says where the plane's resolved shear stress lies against the threshold.

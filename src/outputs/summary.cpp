@@ -84,18 +84,11 @@ std::string second_tensor_lines(const Result& record) {
   if (u) {
     if (u->warning) out += line("warning", *u->warning);
   }
-  int first = 0, second_only = 0, neither = 0, untwinned_above = 0;
-  for (const PlaneRow& p : record.planes) {
-    const bool by_second = p.second && p.second->explained;
-    if (p.twinned) {
-      ++(p.stress.explained ? first : by_second ? second_only : neither);
-    } else if (!p.stress.explained || !by_second) {
-      ++untwinned_above;
-    }
-  }
-  out += line("twinned planes", std::to_string(first) + " explained by the first tensor, " + std::to_string(second_only) +
-                                    " by the second only, " + std::to_string(neither) + " by neither");
-  out += line("untwinned planes", std::to_string(untwinned_above) + " above the threshold of either tensor");
+  const TensorPairCounts c = record.counts.pair.value_or(TensorPairCounts{});
+  out += line("twinned planes", std::to_string(c.twinned_by_first) + " explained by the first tensor, " +
+                                    std::to_string(c.twinned_by_second_only) + " by the second only, " +
+                                    std::to_string(c.twinned_by_neither) + " by neither");
+  out += line("untwinned planes", std::to_string(c.untwinned_above_either) + " above the threshold of either tensor");
   return out;
 }
 
