@@ -134,7 +134,8 @@ ChosenIpct scan_block(const core::TwinDataSet& data, const core::InversionSettin
     r.ipct = row.ipct;
     r.solution = record_solution(row.optimized);
     if (row.spread) {
-      r.cones = std::array<Cones, 3>{cones(row.spread->cones[0]), cones(row.spread->cones[1]), cones(row.spread->cones[2])};
+      const auto& c = row.spread->cones;
+      r.cones = std::array<Cones, 3>{cones(c[0]), cones(c[1]), cones(c[2])};
     }
     r.twinned_below = row.twinned_below;
     r.untwinned_above = row.untwinned_above;
@@ -274,6 +275,7 @@ std::optional<ResultTensor> two_tensors_block(const core::TwinDataSet& data, con
   return pair;
 }
 
+// The offered tensor becomes the result's, with its planes (and its pair and search, when it has them).
 void take(Result& result, const ResultTensor& tensor) {
   if (tensor.search) result.search = *tensor.search;
   result.optimized = tensor.optimized;
@@ -286,9 +288,10 @@ void take(Result& result, const ResultTensor& tensor) {
 // 1. the best of the restarts (under ipct_auto the recommended row's searches, so that
 //    row's tensor); it alone replaces the search's best trial too;
 // 2. the likelihood method's fit, or its mixture's pair when it separated two (the
-//    classic tensor of 1 stays beside it, in the likelihood block);
+//    classic tensor, 1's or the inversion's own, stays beside it in the likelihood block);
 // 3. the classic method's pair of two tensors, when the data separated two.
-// A later one wins: 2 and 3 build on the estimate of 1.
+// A later one wins. 2 and 3 never both run (a run has one method); both start from, or
+// fall back on, the tensor of 1.
 void choose_result_tensor(Result& result, const std::optional<ResultTensor>& restarts,
                           const std::optional<ResultTensor>& likelihood, const std::optional<ResultTensor>& pair) {
   for (const std::optional<ResultTensor>* offer : {&restarts, &likelihood, &pair}) {
