@@ -48,7 +48,7 @@ Result build_result(const core::TwinDataSet& data, const Settings& settings, con
                     const core::Solution& optimized, const Provenance& provenance);
 
 // Inverts data under settings (the search on jobs threads, 0: every core; progress, when
-// given, hears the search and the optimizer) and builds its record. Throws
+// given, hears the search and the optimizer) and builds its result. Throws
 // core::InvalidInput when the settings cannot be inverted.
 Result analyze_data(const core::TwinDataSet& data, const Settings& settings, const Provenance& provenance,
                     core::ProgressObserver* progress = nullptr);

@@ -20,7 +20,7 @@ enum class FigureFormat { kPdf, kSvg, kPng };
 std::variant<FigureFormat, std::string> figure_format_for(const std::string& path);
 
 // The file's bytes. Throws std::runtime_error naming cairo's status if cairo fails (it does
-// not for any record; only when memory runs out), or when a number to draw is not finite.
+// not for any result; only when memory runs out), or when a number to draw is not finite.
 std::string render_figure(const Result& record, FigureFormat format);
 
 // Nothing when the figure of the path's format can be drawn (an SVG page always can; PDF
