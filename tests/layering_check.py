@@ -27,7 +27,7 @@ ALLOWED = {
     "platform": {"platform", "records"},
     "console": {"console", "core", "platform", "records"},
     "analyses": {"analyses", "core"},
-    "outputs": {"outputs", "core", "records"},
+    "outputs": {"outputs", "core", "records", "tavrin"},
     "tables": {"tables", "classic", "cli", "core", "records"},
     "synth": {"synth", "classic", "cli", "core", "records"},
     "api": {"api", "analyses", "classic", "cli", "core", "outputs", "records", "tables", "tavrin"},

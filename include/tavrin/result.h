@@ -1,4 +1,6 @@
-// The result of an analysis as one plain value, holding every number of the JSON file.
+// The result of an analysis as one plain value, holding every number of the JSON file:
+// the one record that the summary, the JSON file, the figure page and the bindings render.
+// Every number they show is computed into it where it is built; none at render time.
 //
 // Conventions of every field:
 // - Frame x east, y north, z up. A direction is an azimuth in degrees clockwise from north,
@@ -52,7 +54,7 @@ struct ResultSettings {
   Selection selection;
   // With ipct_auto: the ipct the scan recommended, which the result was inverted at (ipct
   // above is then the PARAMETERS value, which the classic report keeps).
-  std::optional<int> ipct_chosen;
+  std::optional<int> ipct_chosen = std::nullopt;
 };
 
 // One tensor with its fit to the data.
@@ -71,9 +73,12 @@ struct Solution {
   float threshold = 0;   // tau_c, reduced units; 0 when the walk never met enough twinned planes
   int threshold_rank = 0;  // rank of the threshold plane (the number of planes when the walk never stopped)
   // With the likelihood method: the share of planes whose twin state disagrees with any
-  // tensor of this family, and the spread w of the threshold (reduced units).
-  std::optional<double> misclassified_fraction;
-  std::optional<double> threshold_spread;
+  // tensor of this family (misclassified, or twinned by another event), and the spread w
+  // of the threshold (reduced units: measurement error and grain-to-grain variation of the
+  // critical stress). The threshold is then the fitted tau_c, the misfit the summed excess
+  // of the untwinned planes above it, and the rank the number of planes at or above it.
+  std::optional<double> misclassified_fraction = std::nullopt;
+  std::optional<double> threshold_spread = std::nullopt;
 };
 
 // One plane under one tensor.
@@ -120,9 +125,14 @@ struct Uncertainty {
   Interval ratio_95;
   Interval threshold_68;
   Interval threshold_95;
+  // One sentence when the data constrain the tensor poorly (its sigma 1 or sigma 3 95% cone
+  // wider than 30 deg, or its R 95% interval wider than 0.5), naming the tensor; else nothing.
+  std::optional<std::string> warning;
 };
 
 // One inversion of a scan over ipct.
+// The row's tau_c is solution.threshold; the counts are the planes its tensor and tau_c
+// contradict, the figure the recommendation rests on.
 struct IpctScanRow {
   int ipct = 100;
   Solution solution;
@@ -130,6 +140,7 @@ struct IpctScanRow {
   int twinned_below = 0;    // twinned planes with resolved shear stress below tau_c
   int untwinned_above = 0;  // untwinned planes above tau_c
   bool agrees_with_neighbour = false;  // sigma 1 and sigma 3 within 10 deg of a neighbouring row's
+  int contradicted() const { return twinned_below + untwinned_above; }
 };
 
 struct IpctScan {
@@ -140,7 +151,9 @@ struct IpctScan {
   bool is_result = false;           // ipct_auto: the recommended row is the result
 };
 
-// The likelihood method's own numbers beside its tensor.
+// The likelihood inversion (method "likelihood"): the result's optimized solution is its
+// tensor, and a bootstrap (the uncertainty block) resamples its fit; the classic run's own
+// tensor is kept beside it.
 struct LikelihoodFit {
   double log_likelihood = 0;  // natural logarithm, at the fitted tensor, threshold, spread and share
   Solution classic;           // the classic run's optimized tensor (the report's)
@@ -151,7 +164,7 @@ struct LikelihoodFit {
 struct Restarts {
   int count = 0;          // searches made, the run's own seed first
   int close = 0;          // within 1% of the best misfit (an absolute floor of 0.0001 for a best of 0)
-  int best_index = 0;     // which one gave the result, from 0
+  int best_index = 0;     // which one gave the result, from 0 (0: the run's own seed)
   long long best_seed = 0;
   std::vector<float> misfits;  // the optimized misfit of each, in order
 };
@@ -169,6 +182,41 @@ struct TensorCountVerdict {
   std::string statement;        // one sentence for the user
 };
 
+// How two tensors share the planes: a twinned plane is explained by the first tensor when
+// at or above its threshold, else by the second when at or above the second's; an untwinned
+// plane is explained when below the thresholds of both.
+struct TensorPairCounts {
+  int twinned_by_first = 0;
+  int twinned_by_second_only = 0;
+  int twinned_by_neither = 0;
+  int untwinned_above_either = 0;  // untwinned, above the threshold of either tensor
+};
+
+// Counts of the planes the inversion used, under the optimized tensor.
+struct PlaneCounts {
+  int planes = 0;     // planes the inversion used
+  int twinned = 0;
+  int untwinned = 0;
+  int explained = 0;  // by the optimized tensor
+  int twinned_below_threshold = 0;    // twinned, not explained
+  int untwinned_above_threshold = 0;  // untwinned, not explained
+  std::optional<TensorPairCounts> pair = std::nullopt;  // with a second tensor
+};
+
+// Differential stress from the critical resolved shear stress (CRSS) of calcite twinning,
+// in MPa. In reduced units sigma 1 - sigma 3 is 1 in magnitude, so the threshold tau_c (a
+// resolved shear stress in those units) scales to the CRSS: sigma 1 - sigma 3 = CRSS / tau_c.
+struct DifferentialStress {
+  double crss_mpa = 0;        // the CRSS given, MPa
+  std::optional<double> mpa;  // CRSS / tau_c of the optimized tensor, MPa, when tau_c > 0
+  // With a bootstrap, from the 68% and 95% intervals of tau_c [low, high]: CRSS / high to
+  // CRSS / low, MPa. The high end is +infinity when low <= 0; there is no interval when
+  // high <= 0.
+  std::optional<Interval> interval_68;
+  std::optional<Interval> interval_95;
+  std::string warning;  // one sentence when there is no estimate (tau_c not above 0), else empty
+};
+
 // The whole result of an analysis.
 struct Result {
   std::string program;  // "tavrin"
@@ -179,7 +227,9 @@ struct Result {
   Solution search;      // best trial of the random search
   Solution optimized;   // the optimizer's tensor: the result of the run
   std::vector<PlaneRow> planes;
+  PlaneCounts counts;              // of planes, under optimized
   std::optional<double> crss_mpa;  // critical resolved shear stress given by the user, MPa
+  std::optional<DifferentialStress> differential_stress;  // with crss_mpa, under optimized
 
   // Blocks that later stages fill.
   std::optional<Uncertainty> uncertainty;
@@ -187,7 +237,9 @@ struct Result {
   std::optional<Restarts> restarts;  // the optimized solution is the best restart's
   std::optional<Solution> second_tensor;  // each plane's PlaneRow::second goes with it
   std::optional<TensorCountVerdict> tensor_count;  // with --tensors 2 or auto
-  std::optional<Uncertainty> second_uncertainty;  // with two tensors and a bootstrap
+  // With a bootstrap of two tensors: the second tensor's spread (uncertainty holds the
+  // first's). Replicate tensors are paired to the two results by the nearest axes.
+  std::optional<Uncertainty> second_uncertainty;
   std::string method = "classic";                 // "classic" or "likelihood": which gave optimized
   std::optional<LikelihoodFit> likelihood;        // with the likelihood method
 };

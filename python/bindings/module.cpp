@@ -183,6 +183,14 @@ PYBIND11_MODULE(_core, m) {
 
   py::class_<tavrin::Result>(m, "Result")
       .def("json", [](const tavrin::Result& r) { return tavrin::json_text(r); })
+      // The 68% interval of the differential stress in MPa, (low, high), which the JSON
+      // does not hold; None without a CRSS, a bootstrap or a threshold interval above 0.
+      .def_property_readonly("differential_stress_interval_68",
+                             [](const tavrin::Result& r) -> py::object {
+                               if (!r.differential_stress || !r.differential_stress->interval_68) return py::none();
+                               const tavrin::Interval& i = *r.differential_stress->interval_68;
+                               return py::make_tuple(i.low, i.high);
+                             })
       .def("write_json", &tavrin::write_json, py::arg("path"), py::call_guard<py::gil_scoped_release>())
       .def("write_figure", &tavrin::write_figure, py::arg("path"), py::call_guard<py::gil_scoped_release>());
 

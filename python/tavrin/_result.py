@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import json
+import math
 import numbers
 import os
 from typing import Any, Callable, Dict, NamedTuple, Optional, Tuple, Union
@@ -34,7 +35,9 @@ class Result:
             stresses as second_shear_stress, second_normal_stress, second_rank,
             second_explained).
         uncertainty, ipct_scan, restarts, second_tensor, tensor_count,
-            differential_stress: the JSON's blocks as dicts, None when not asked for.
+            differential_stress: the JSON's blocks as dicts, None when not asked for. With a
+            bootstrap, differential_stress also holds the 68% interval the JSON leaves out,
+            as interval_68 in the form of interval_95 (MPa; high None when unbounded).
         search: the best trial of the random search, as a dict.
         settings: the settings as used, as a dict.
     """
@@ -57,7 +60,7 @@ class Result:
         self.restarts: Optional[Dict[str, Any]] = d.get("restarts")
         self.second_tensor: Optional[Dict[str, Any]] = d.get("second_tensor")
         self.tensor_count: Optional[Dict[str, Any]] = d.get("tensor_count")
-        self.differential_stress: Optional[Dict[str, Any]] = d.get("differential_stress")
+        self.differential_stress: Optional[Dict[str, Any]] = _differential_stress(d, native)
         self._planes = None
 
     @property
@@ -170,6 +173,19 @@ def invert(sample: Sample, *, ntrial: int = 10000, ipct: Union[int, str] = 90, s
     if settings["mode"] != 1 and axes is None and 2 <= settings["mode"] <= 6:
         raise ValueError(f"Argument 'axes' is needed by search mode {mode}")
     return Result(_core.analyze(sample._native, settings, progress))
+
+
+def _differential_stress(document: Dict[str, Any], native: "_core.Result") -> Optional[Dict[str, Any]]:
+    """The JSON's block, a copy, with the 68% interval beside the 95% one."""
+    block = document.get("differential_stress")
+    if block is None:
+        return None
+    block = dict(block)
+    interval = native.differential_stress_interval_68
+    if interval is not None:
+        low, high = interval
+        block["interval_68"] = {"low": low, "high": high if math.isfinite(high) else None}
+    return block
 
 
 def _whole(name: str, value: Any) -> int:

@@ -77,6 +77,22 @@ def test_analyses_as_the_command_line(tavrin_exe, tmp_path, options, kwargs):
         assert (getattr(result, attribute) is None) == (option not in options), attribute
 
 
+def test_differential_stress_holds_the_68_interval_too(tavrin_exe, tmp_path):
+    folder = EXAMPLES / "vertical-sigma1"
+    sample = tavrin.read_data(folder / "PARAMETERS", folder / "DATA")
+    result = tavrin.invert(sample, **{**sample.settings, "bootstrap": 12, "crss": 10.0})
+    expected = command_line_json(tavrin_exe, ["--bootstrap", "12", "--crss", "10", str(folder / "PARAMETERS"),
+                                              str(folder / "DATA"), str(tmp_path / "OUTPUT")], tmp_path)
+    # The JSON's block, with the 68% interval beside the 95% one and within it; the
+    # document itself stays the JSON file's.
+    d = dict(result.differential_stress)
+    inner = d.pop("interval_68")
+    assert d == expected["differential_stress"]
+    outer = d["interval_95"]
+    assert outer["low"] <= inner["low"] <= inner["high"] <= (outer["high"] or float("inf"))
+    assert "interval_68" not in result.to_dict()["differential_stress"]
+
+
 def test_result_attributes_are_the_documents(tmp_path):
     folder = EXAMPLES / "vertical-sigma1"
     sample = tavrin.read_data(folder / "PARAMETERS", folder / "DATA")

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <map>
 #include <string>
 
@@ -119,11 +118,6 @@ BootstrapResult summarize_replicates(const std::vector<ReplicateFit>& found, con
   result.threshold68 = interval(thresholds, 0.68);
   result.threshold95 = interval(thresholds, 0.95);
   return result;
-}
-
-Interval differential_stress(const Interval& threshold, double crss) {
-  const double inf = std::numeric_limits<double>::infinity();
-  return Interval{threshold.high > 0.0 ? crss / threshold.high : inf, threshold.low > 0.0 ? crss / threshold.low : inf};
 }
 
 }  // namespace tavrin::analyses

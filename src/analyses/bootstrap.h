@@ -76,8 +76,4 @@ core::TwinDataSet resample_grains(const core::TwinDataSet& data, std::int64_t ba
 BootstrapResult bootstrap(const core::TwinDataSet& data, const core::InversionSettings& settings,
                           const core::StressParameters& estimate, const BootstrapSettings& bootstrap);
 
-// The differential stress s1 - s3 = CRSS / tau_c over an interval of tau_c (same units
-// as crss). A bound of tau_c at or below zero gives an unbounded (infinite) high end.
-Interval differential_stress(const Interval& threshold, double crss);
-
 }  // namespace tavrin::analyses

@@ -1,6 +1,9 @@
 #include "api/analyses_record.h"
 
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "analyses/bootstrap.h"
 #include "analyses/ipct_scan.h"
@@ -16,22 +19,22 @@ namespace tavrin::api {
 
 namespace {
 
-outputs::Interval interval(const analyses::Interval& i) { return outputs::Interval{i.low, i.high}; }
+Interval interval(const analyses::Interval& i) { return Interval{i.low, i.high}; }
 
-outputs::Cones cones(const analyses::Cone& c) { return outputs::Cones{c.half_angle68_deg, c.half_angle95_deg}; }
+Cones cones(const analyses::Cone& c) { return Cones{c.half_angle68_deg, c.half_angle95_deg}; }
 
 // The spread of replicates, of the classic fit (analyses::BootstrapResult) or of the
 // likelihood's (analyses::LikelihoodBootstrap), which hold the same figures.
 template <class Replicates>
-outputs::Uncertainty uncertainty(const Replicates& b, std::int64_t seed) {
-  outputs::Uncertainty u;
+Uncertainty uncertainty(const Replicates& b, std::int64_t seed) {
+  Uncertainty u;
   u.replicates = b.replicates;
   u.failed = b.failed;
   u.seed = seed;
   for (const core::PrincipalAxes& axes : b.replicate_axes) {
     for (int k = 0; k < 3; ++k) {
       const core::AxisOrientation o = core::orientation(axes[k]);
-      u.replicate_axes[k].push_back(outputs::Direction{o.azimuth_deg, o.plunge_deg});
+      u.replicate_axes[k].push_back(Direction{o.azimuth_deg, o.plunge_deg});
     }
   }
   for (int k = 0; k < 3; ++k) u.cones[k] = cones(b.cones[k]);
@@ -42,8 +45,8 @@ outputs::Uncertainty uncertainty(const Replicates& b, std::int64_t seed) {
   return u;
 }
 
-outputs::TensorCount tensor_count(const analyses::CountVerdict& v) {
-  outputs::TensorCount t;
+TensorCountVerdict tensor_count(const analyses::CountVerdict& v) {
+  TensorCountVerdict t;
   t.tensors = v.tensors;
   t.model = v.model == analyses::EventsModel::SharedGrains ? "shared grains" : "populations";
   t.planes = v.planes;
@@ -58,8 +61,8 @@ outputs::TensorCount tensor_count(const analyses::CountVerdict& v) {
 
 // The count verdict of the likelihood: the better mixture's model, the planes left
 // unexplained at the fitted thresholds, and the information scores.
-outputs::TensorCount tensor_count(const analyses::LikelihoodTensors& t, int planes) {
-  outputs::TensorCount c;
+TensorCountVerdict tensor_count(const analyses::LikelihoodTensors& t, int planes) {
+  TensorCountVerdict c;
   c.tensors = t.tensors;
   c.model = t.model == core::MixtureModel::SharedGrains ? "shared grains" : "populations";
   c.planes = planes;
@@ -73,8 +76,8 @@ outputs::TensorCount tensor_count(const analyses::LikelihoodTensors& t, int plan
 
 // The report's form of a likelihood tensor with its share of misclassified planes and
 // its threshold's spread.
-outputs::Solution likelihood_solution(const core::Solution& s, double misclassified, double spread) {
-  outputs::Solution out = record_solution(s);
+Solution likelihood_solution(const core::Solution& s, double misclassified, double spread) {
+  Solution out = record_solution(s);
   out.misclassified_fraction = misclassified;
   out.threshold_spread = spread;
   return out;
@@ -82,8 +85,8 @@ outputs::Solution likelihood_solution(const core::Solution& s, double misclassif
 
 // The rows of every plane under a tensor fitted to part of the data: explained when
 // twinned at or above its threshold, or untwinned below it.
-std::vector<outputs::PlaneRow> rows_under(const core::TwinDataSet& data, const analyses::TensorFit& fit) {
-  std::vector<outputs::PlaneRow> rows = record_planes(data, fit.solution);
+std::vector<PlaneRow> rows_under(const core::TwinDataSet& data, const analyses::TensorFit& fit) {
+  std::vector<PlaneRow> rows = record_planes(data, fit.solution);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const bool above = !(fit.shear[i] < fit.solution.threshold);
     rows[i].stress.explained = rows[i].twinned ? above : !above;
@@ -91,160 +94,253 @@ std::vector<outputs::PlaneRow> rows_under(const core::TwinDataSet& data, const a
   return rows;
 }
 
+// A tensor an analysis offers as the result: its solution with every plane under it, a
+// second tensor (each plane's stress under it in PlaneRow::second) when there are two, and
+// the best trial of the search behind it when it comes from searches of its own.
+struct ResultTensor {
+  Solution optimized;
+  std::vector<PlaneRow> planes;
+  std::optional<Solution> second;
+  std::optional<Solution> search;
+};
+
+// Two tensors with each plane's stress under the second beside its own.
+ResultTensor tensor_pair(const Solution& first, std::vector<PlaneRow> planes, const Solution& second,
+                         const std::vector<PlaneRow>& second_planes) {
+  for (std::size_t i = 0; i < planes.size(); ++i) planes[i].second = second_planes[i].stress;
+  return ResultTensor{first, std::move(planes), second, std::nullopt};
+}
+
+// The ipct that everything after the scan runs at: the run's own, or under ipct_auto the
+// scan's recommended row's, with that row's replicates when it made a bootstrap.
+struct ChosenIpct {
+  core::InversionSettings settings;
+  std::optional<analyses::BootstrapResult> spread;
+};
+
+// The ipct scan, when one is asked for (ipct_auto asks for the default range): its block,
+// and under ipct_auto the ipct it chose (settings.ipct_chosen).
+ChosenIpct scan_block(const core::TwinDataSet& data, const core::InversionSettings& settings, const Settings& cl,
+                      const analyses::BootstrapSettings* resampling, Result& result) {
+  ChosenIpct chosen{settings, std::nullopt};
+  std::optional<IpctScanRange> scan_range = cl.ipct_scan;
+  if (!scan_range && cl.ipct_auto) scan_range = kDefaultIpctScan;
+  if (!scan_range) return chosen;
+  const analyses::IpctRange range{scan_range->low, scan_range->high, scan_range->step};
+  const analyses::IpctScan scan = analyses::scan_ipct(data, settings, range, cl.jobs, resampling, cl.restarts);
+  IpctScan block;
+  for (const analyses::ScanRow& row : scan.rows) {
+    IpctScanRow r;
+    r.ipct = row.ipct;
+    r.solution = record_solution(row.optimized);
+    if (row.spread) {
+      const auto& c = row.spread->cones;
+      r.cones = std::array<Cones, 3>{cones(c[0]), cones(c[1]), cones(c[2])};
+    }
+    r.twinned_below = row.twinned_below;
+    r.untwinned_above = row.untwinned_above;
+    r.agrees_with_neighbour = row.agrees_with_neighbour;
+    block.rows.push_back(r);
+  }
+  if (!scan.rows.empty()) block.recommended = scan.recommended_ipct();
+  block.criterion = analyses::kIpctCriterion;
+  block.restarts = scan.restarts;
+  if (cl.ipct_auto && !scan.rows.empty()) {
+    block.is_result = true;
+    chosen.settings.ipct = scan.recommended_ipct();
+    result.settings.ipct_chosen = chosen.settings.ipct;
+    chosen.spread = scan.rows[scan.recommended].spread;
+  }
+  result.ipct_scan = block;
+  return chosen;
+}
+
+// Restarts, when more than one search is asked for or ipct_auto chose an ipct: the best of
+// them (under ipct_auto the same searches as the chosen row's, the same seeds and the same
+// rule for the best, so the row's own tensor), and the restarts block when asked for.
+std::optional<core::InversionResult> restarts_block(const core::TwinDataSet& data, const ChosenIpct& chosen,
+                                                    const Settings& cl, Result& result) {
+  if (!(cl.restarts > 1 || result.settings.ipct_chosen)) return std::nullopt;
+  analyses::RestartsResult r = analyses::run_restarts(data, chosen.settings, cl.restarts, cl.jobs);
+  if (cl.restarts > 1) {
+    Restarts block;
+    block.count = static_cast<int>(r.solutions.size());
+    block.close = r.close;
+    block.best_index = r.best_index;
+    block.best_seed = r.seeds[static_cast<std::size_t>(r.best_index)];
+    for (const core::Solution& s : r.solutions) block.misfits.push_back(s.misfit);
+    result.restarts = block;
+  }
+  return std::move(r.best);
+}
+
+// The likelihood method with one tensor or two (tensors 2 or auto): the mixture of two
+// components started from the separation's pairs, and the information criterion. Its
+// bootstrap refits the mixture on each replicate. Fills the method, the likelihood and
+// tensor count blocks and the bootstraps; returns its tensor, or its pair.
+ResultTensor likelihood_tensors_block(const core::TwinDataSet& data, const ChosenIpct& chosen,
+                                      const Solution& classic, const Settings& cl,
+                                      const analyses::BootstrapSettings* resampling, Result& result) {
+  const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+  const analyses::LikelihoodTensors t = analyses::likelihood_tensors(data, chosen.settings, count, cl.jobs);
+  LikelihoodFit block;
+  block.classic = classic;
+  result.method = "likelihood";
+  result.tensor_count = tensor_count(t, data.size());
+  ResultTensor tensor;
+  if (t.tensors == 2) {
+    const analyses::MixtureFit& m = analyses::better_mixture(t);
+    const double eps = m.parameters.misclassified;
+    block.log_likelihood = m.log_likelihood;
+    tensor = tensor_pair(likelihood_solution(m.solutions[0], eps, m.parameters.tensors[0].spread),
+                         record_planes(data, m.solutions[0]),
+                         likelihood_solution(m.solutions[1], eps, m.parameters.tensors[1].spread),
+                         record_planes(data, m.solutions[1]));
+    if (resampling) {
+      const std::array<analyses::BootstrapResult, 2> b = analyses::bootstrap_mixture(data, m, *resampling);
+      result.uncertainty = uncertainty(b[0], resampling->seed);
+      result.second_uncertainty = uncertainty(b[1], resampling->seed);
+    }
+  } else {
+    block.log_likelihood = t.single.log_likelihood;
+    tensor.optimized =
+        likelihood_solution(t.single.solution, t.single.parameters.misclassified, t.single.parameters.spread);
+    tensor.planes = record_planes(data, t.single.solution);
+    if (resampling) {
+      result.uncertainty = uncertainty(
+          analyses::likelihood_bootstrap(data, t.single.parameters, *resampling, t.single.start_maxima),
+          resampling->seed);
+    }
+  }
+  result.likelihood = block;
+  return tensor;
+}
+
+// The likelihood method with one tensor, started from the classic estimate (at the run's
+// own ipct). Its bootstrap refits the likelihood on each replicate; the classic one is not
+// run. Fills the method and likelihood blocks and the bootstrap; returns its tensor.
+ResultTensor likelihood_fit_block(const core::TwinDataSet& data, const core::InversionSettings& settings,
+                                  const core::Solution& estimate, const Solution& classic, const Settings& cl,
+                                  const analyses::BootstrapSettings* resampling, Result& result) {
+  const analyses::LikelihoodFit fit =
+      analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
+  LikelihoodFit block;
+  block.log_likelihood = fit.log_likelihood;
+  block.classic = classic;
+  result.method = "likelihood";
+  result.likelihood = block;
+  ResultTensor tensor;
+  tensor.optimized = likelihood_solution(fit.solution, fit.parameters.misclassified, fit.parameters.spread);
+  tensor.planes = record_planes(data, fit.solution);
+  if (resampling) {
+    result.uncertainty = uncertainty(
+        analyses::likelihood_bootstrap(data, fit.parameters, *resampling, fit.start_maxima), resampling->seed);
+  }
+  return tensor;
+}
+
+// The classic bootstrap of one tensor: the chosen row's replicates when the scan made
+// them (they already are the bootstrap of the result), else replicates about estimate.
+Uncertainty classic_bootstrap(const core::TwinDataSet& data, const ChosenIpct& chosen, const core::Solution& estimate,
+                              const analyses::BootstrapSettings& resampling) {
+  const analyses::BootstrapResult b =
+      chosen.spread ? *chosen.spread : analyses::bootstrap(data, chosen.settings, estimate.tensor, resampling);
+  return uncertainty(b, resampling.seed);
+}
+
+// Two tensors by the classic method (tensors 2 or auto): the tensor count verdict, and
+// each tensor's cones from replicates separated again; with one tensor found, the
+// one-tensor bootstrap of the result. Returns the pair when the data separated two.
+std::optional<ResultTensor> two_tensors_block(const core::TwinDataSet& data, const ChosenIpct& chosen,
+                                              const core::Solution& estimate, const Settings& cl,
+                                              const analyses::BootstrapSettings* resampling, Result& result) {
+  const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+  const analyses::TensorsResult t = analyses::separate_tensors(data, chosen.settings, count, cl.jobs);
+  if (t.verdict) result.tensor_count = tensor_count(*t.verdict);
+  std::optional<ResultTensor> pair;
+  if (t.tensors.size() == 2) {
+    pair = tensor_pair(record_solution(t.tensors[0].solution), rows_under(data, t.tensors[0]),
+                       record_solution(t.tensors[1].solution), rows_under(data, t.tensors[1]));
+  }
+  if (resampling) {
+    if (t.tensors.size() == 2) {
+      const std::array<analyses::BootstrapResult, 2> b =
+          analyses::bootstrap_two_tensors(data, chosen.settings, t, *resampling);
+      result.uncertainty = uncertainty(b[0], resampling->seed);
+      result.second_uncertainty = uncertainty(b[1], resampling->seed);
+    } else {
+      result.uncertainty = classic_bootstrap(data, chosen, estimate, *resampling);
+    }
+  }
+  return pair;
+}
+
+// The offered tensor becomes the result's, with its planes (and its pair and search, when it has them).
+void take(Result& result, const ResultTensor& tensor) {
+  if (tensor.search) result.search = *tensor.search;
+  result.optimized = tensor.optimized;
+  result.planes = tensor.planes;
+  if (tensor.second) result.second_tensor = tensor.second;
+}
+
+// Which tensor is the result. The inversion's own optimized tensor (which result holds
+// when the analyses begin) is replaced, in this order, by each of these that ran:
+// 1. the best of the restarts (under ipct_auto the recommended row's searches, so that
+//    row's tensor); it alone replaces the search's best trial too;
+// 2. the likelihood method's fit, or its mixture's pair when it separated two (the
+//    classic tensor, 1's or the inversion's own, stays beside it in the likelihood block);
+// 3. the classic method's pair of two tensors, when the data separated two.
+// A later one wins. 2 and 3 never both run (a run has one method); both start from, or
+// fall back on, the tensor of 1.
+void choose_result_tensor(Result& result, const std::optional<ResultTensor>& restarts,
+                          const std::optional<ResultTensor>& likelihood, const std::optional<ResultTensor>& pair) {
+  for (const std::optional<ResultTensor>* offer : {&restarts, &likelihood, &pair}) {
+    if (*offer) take(result, **offer);
+  }
+}
+
 }  // namespace
 
 void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& settings, const core::Solution& own,
-                  const Settings& cl, outputs::RunRecord& record) {
+                  const Settings& cl, Result& result) {
   if (!cl.asks_for_analyses()) return;
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
-  // The settings of the result: the run's own, or with --ipct auto at the chosen ipct.
-  core::InversionSettings chosen = settings;
-  core::Solution estimate = own;
-
   std::optional<analyses::BootstrapSettings> resampling;
   if (cl.bootstrap > 0) {
     resampling = analyses::BootstrapSettings{cl.bootstrap, cl.bootstrap_seed.value_or(settings.seed), cl.jobs};
   }
+  const analyses::BootstrapSettings* const bootstrap = resampling ? &*resampling : nullptr;
+  const bool classic_method = cl.method == Method::Classic;
 
-  // The scan comes first: with --ipct auto its recommended row sets the ipct of
-  // everything after it.
-  std::optional<analyses::BootstrapResult> chosen_spread;
-  std::optional<IpctScanRange> scan_range = cl.ipct_scan;
-  if (!scan_range && cl.ipct_auto) scan_range = kDefaultIpctScan;
-  if (scan_range) {
-    const analyses::IpctRange range{scan_range->low, scan_range->high, scan_range->step};
-    const analyses::IpctScan scan =
-        analyses::scan_ipct(data, settings, range, cl.jobs, resampling ? &*resampling : nullptr, cl.restarts);
-    outputs::IpctScan block;
-    for (const analyses::ScanRow& row : scan.rows) {
-      outputs::IpctScanRow r;
-      r.ipct = row.ipct;
-      r.solution = record_solution(row.optimized);
-      if (row.spread) r.cones = std::array<outputs::Cones, 3>{cones(row.spread->cones[0]), cones(row.spread->cones[1]),
-                                                               cones(row.spread->cones[2])};
-      r.twinned_below = row.twinned_below;
-      r.untwinned_above = row.untwinned_above;
-      r.agrees_with_neighbour = row.agrees_with_neighbour;
-      block.rows.push_back(r);
-    }
-    if (!scan.rows.empty()) block.recommended = scan.recommended_ipct();
-    block.criterion = analyses::kIpctCriterion;
-    block.restarts = scan.restarts;
-    if (cl.ipct_auto && !scan.rows.empty()) {
-      block.is_result = true;
-      chosen.ipct = scan.recommended_ipct();
-      record.settings.ipct_chosen = chosen.ipct;
-      chosen_spread = scan.rows[scan.recommended].spread;
-    }
-    record.ipct_scan = block;
+  // The scan comes first: under ipct_auto its recommended row sets the ipct of everything after it.
+  const ChosenIpct chosen = scan_block(data, settings, cl, bootstrap, result);
+
+  // The classic estimate that the later blocks start from or centre on.
+  const std::optional<core::InversionResult> best = restarts_block(data, chosen, cl, result);
+  const core::Solution& estimate = best ? best->optimized : own;
+  std::optional<ResultTensor> restarted;
+  if (best) {
+    restarted = ResultTensor{record_solution(best->optimized), record_planes(data, best->optimized), std::nullopt,
+                             record_solution(best->search)};
   }
 
-  if (cl.restarts > 1 || record.settings.ipct_chosen) {
-    // Under --ipct auto the same searches as the chosen row's (the same seeds, the same
-    // rule for the best), so the result is that row's tensor.
-    const analyses::RestartsResult r = analyses::run_restarts(data, chosen, cl.restarts, cl.jobs);
-    if (cl.restarts > 1) {
-      outputs::Restarts block;
-      block.count = static_cast<int>(r.solutions.size());
-      block.close = r.close;
-      block.best_index = r.best_index;
-      block.best_seed = r.seeds[static_cast<std::size_t>(r.best_index)];
-      for (const core::Solution& s : r.solutions) block.misfits.push_back(s.misfit);
-      record.restarts = block;
-    }
-    record.search = record_solution(r.best.search);
-    record.optimized = record_solution(r.best.optimized);
-    record.planes = record_planes(data, r.best.optimized);
-    estimate = r.best.optimized;
+  std::optional<ResultTensor> likelihood;
+  if (!classic_method && cl.tensors != TensorCount::One) {
+    likelihood = likelihood_tensors_block(data, chosen, record_solution(estimate), cl, bootstrap, result);
+  } else if (!classic_method) {
+    likelihood = likelihood_fit_block(data, settings, estimate, record_solution(estimate), cl, bootstrap, result);
   }
 
-  if (cl.method == Method::Likelihood && cl.tensors != TensorCount::One) {
-    // One tensor or two by the likelihood: the mixture of two components started from the
-    // separation's pairs, and the information criterion.
-    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
-    const analyses::LikelihoodTensors t = analyses::likelihood_tensors(data, chosen, count, cl.jobs);
-    outputs::LikelihoodFit block;
-    block.classic = record.optimized;
-    record.method = "likelihood";
-    record.tensor_count = tensor_count(t, data.size());
-    if (t.tensors == 2) {
-      const analyses::MixtureFit& m = analyses::better_mixture(t);
-      const double eps = m.parameters.misclassified;
-      block.log_likelihood = m.log_likelihood;
-      record.optimized = likelihood_solution(m.solutions[0], eps, m.parameters.tensors[0].spread);
-      record.second_tensor = likelihood_solution(m.solutions[1], eps, m.parameters.tensors[1].spread);
-      record.planes = record_planes(data, m.solutions[0]);
-      const std::vector<outputs::PlaneRow> second = record_planes(data, m.solutions[1]);
-      for (std::size_t i = 0; i < record.planes.size(); ++i) record.planes[i].second = second[i].stress;
-      if (resampling) {
-        const std::array<analyses::BootstrapResult, 2> b = analyses::bootstrap_mixture(data, m, *resampling);
-        record.uncertainty = uncertainty(b[0], resampling->seed);
-        record.second_uncertainty = uncertainty(b[1], resampling->seed);
-      }
-    } else {
-      block.log_likelihood = t.single.log_likelihood;
-      record.optimized =
-          likelihood_solution(t.single.solution, t.single.parameters.misclassified, t.single.parameters.spread);
-      record.planes = record_planes(data, t.single.solution);
-      if (resampling) {
-        record.uncertainty = uncertainty(
-            analyses::likelihood_bootstrap(data, t.single.parameters, *resampling, t.single.start_maxima),
-            resampling->seed);
-      }
-    }
-    record.likelihood = block;
-  } else if (cl.method == Method::Likelihood) {
-    const analyses::LikelihoodFit fit =
-        analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
-    outputs::LikelihoodFit block;
-    block.log_likelihood = fit.log_likelihood;
-    block.classic = record.optimized;
-    record.method = "likelihood";
-    record.likelihood = block;
-    record.optimized = record_solution(fit.solution);
-    record.optimized.misclassified_fraction = fit.parameters.misclassified;
-    record.optimized.threshold_spread = fit.parameters.spread;
-    record.planes = record_planes(data, fit.solution);
-    // Its bootstrap refits the likelihood on each replicate; the classic one is not run.
-    if (resampling) {
-      record.uncertainty = uncertainty(
-          analyses::likelihood_bootstrap(data, fit.parameters, *resampling, fit.start_maxima), resampling->seed);
-    }
+  if (resampling && classic_method && cl.tensors == TensorCount::One) {
+    result.uncertainty = classic_bootstrap(data, chosen, estimate, *resampling);
   }
 
-  if (resampling && cl.tensors == TensorCount::One && cl.method == Method::Classic) {
-    // The chosen row's replicates already are the bootstrap of the result.
-    const analyses::BootstrapResult b =
-        chosen_spread ? *chosen_spread : analyses::bootstrap(data, chosen, estimate.tensor, *resampling);
-    record.uncertainty = uncertainty(b, resampling->seed);
+  std::optional<ResultTensor> pair;
+  if (classic_method && cl.tensors != TensorCount::One) {
+    pair = two_tensors_block(data, chosen, estimate, cl, bootstrap, result);
   }
 
-  if (cl.tensors != TensorCount::One && cl.method == Method::Classic) {
-    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
-    const analyses::TensorsResult t = analyses::separate_tensors(data, chosen, count, cl.jobs);
-    if (t.verdict) record.tensor_count = tensor_count(*t.verdict);
-    if (t.tensors.size() == 2) {
-      record.optimized = record_solution(t.tensors[0].solution);
-      record.second_tensor = record_solution(t.tensors[1].solution);
-      record.planes = rows_under(data, t.tensors[0]);
-      const std::vector<outputs::PlaneRow> second = rows_under(data, t.tensors[1]);
-      for (std::size_t i = 0; i < record.planes.size(); ++i) record.planes[i].second = second[i].stress;
-    }
-    if (resampling) {
-      // Each tensor's cones come from replicates separated again; with one tensor found,
-      // the one-tensor bootstrap of the result.
-      if (t.tensors.size() == 2) {
-        const std::array<analyses::BootstrapResult, 2> b =
-            analyses::bootstrap_two_tensors(data, chosen, t, *resampling);
-        record.uncertainty = uncertainty(b[0], resampling->seed);
-        record.second_uncertainty = uncertainty(b[1], resampling->seed);
-      } else {
-        const analyses::BootstrapResult b =
-            chosen_spread ? *chosen_spread : analyses::bootstrap(data, chosen, estimate.tensor, *resampling);
-        record.uncertainty = uncertainty(b, resampling->seed);
-      }
-    }
-  }
+  choose_result_tensor(result, restarted, likelihood, pair);
 }
 
 }  // namespace tavrin::api

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "api/record_builder.h"
-#include "api/result_conversion.h"
 #include "api/sample_access.h"
 #include "core/inversion.h"
 #include "core/run_control.h"
@@ -63,7 +62,7 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
   api::Provenance provenance;
   provenance.title = sample.title();
   for (const InputFile& f : sample.inputs()) {
-    provenance.inputs.push_back(outputs::InputFile{f.role, f.path, api::plain_file_digest(f.path)});
+    provenance.inputs.push_back(ResultInput{f.role, f.path, api::plain_file_digest(f.path)});
   }
   try {
     std::optional<ProgressRelay> relay;
@@ -75,9 +74,9 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
       });
     }
     const core::RunControl::Scope scope(control ? &*control : nullptr);
-    outputs::RunRecord record = api::analyze_record(data, settings, provenance, relay ? &*relay : nullptr);
+    Result result = api::analyze_data(data, settings, provenance, relay ? &*relay : nullptr);
     if (observer && !observer->on_report(Progress{Stage::Analyses, 1.0, 0, 0})) throw Stopped();
-    return api::public_result(record);
+    return result;
   } catch (const core::InvalidInput& e) {
     throw Error("", 0, 0, e.what());
   } catch (const core::Stopped&) {
@@ -85,21 +84,21 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
   }
 }
 
-std::string json_text(const Result& result) { return outputs::json_text(api::run_record(result)); }
+std::string json_text(const Result& result) { return outputs::json_text(result); }
 
 void write_json(const Result& result, const std::string& path) {
-  if (const auto problem = outputs::write_json(api::run_record(result), path)) throw Error(path, 0, 0, *problem);
+  if (const auto problem = outputs::write_json(result, path)) throw Error(path, 0, 0, *problem);
 }
 
 void write_figure(const Result& result, const std::string& path) {
-  if (const auto problem = outputs::write_figure(api::run_record(result), path)) throw Error(path, 0, 0, *problem);
+  if (const auto problem = outputs::write_figure(result, path)) throw Error(path, 0, 0, *problem);
 }
 
-std::string summary_text(const Result& result) { return outputs::summary_text(api::run_record(result), {}); }
+std::string summary_text(const Result& result) { return outputs::summary_text(result, {}); }
 
 std::string figure_svg(const Result& result) {
   try {
-    return outputs::figure_svg(api::run_record(result));
+    return outputs::figure_svg(result);
   } catch (const std::runtime_error& e) {
     throw Error("", 0, 0, std::string("Cannot draw the figure; ") + e.what());
   }

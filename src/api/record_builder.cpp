@@ -1,7 +1,7 @@
-// From an inversion to the run record.
+// From an inversion to the result.
 //
 // Notation: the core gives each plane's normal stress on the Mohr scale (sigma 1 at 1,
-// sigma 3 at 0, compression positive); the record states it in the reduced tensor's own
+// sigma 3 at 0, compression positive); the result states it in the reduced tensor's own
 // units, compression negative, where sigma 3 is (R + 1)/3: sigma_n = (R + 1)/3 - scale.
 #include "api/record_builder.h"
 
@@ -9,6 +9,9 @@
 
 #include "analyses/jobs.h"
 #include "api/analyses_record.h"
+#include "api/constraint_warning.h"
+#include "api/differential_stress.h"
+#include "api/plane_counts.h"
 #include "core/misfit.h"
 #include "outputs/sha256.h"
 
@@ -16,13 +19,13 @@ namespace tavrin::api {
 
 namespace {
 
-outputs::Direction direction(const core::Vector3& axis) {
+Direction direction(const core::Vector3& axis) {
   const core::AxisOrientation o = core::orientation(axis);
-  return outputs::Direction{o.azimuth_deg, o.plunge_deg};
+  return Direction{o.azimuth_deg, o.plunge_deg};
 }
 
 // Azimuth and plunge of a plane's pole, the lower end of the line.
-outputs::Direction pole_direction(const std::array<float, 3>& p) {
+Direction pole_direction(const std::array<float, 3>& p) {
   core::Vector3 v{p[0], p[1], p[2]};
   if (v[2] > 0.0f) v = {-v[0], -v[1], -v[2]};
   return direction(v);
@@ -30,8 +33,8 @@ outputs::Direction pole_direction(const std::array<float, 3>& p) {
 
 }  // namespace
 
-outputs::Solution record_solution(const core::Solution& s) {
-  outputs::Solution r;
+Solution record_solution(const core::Solution& s) {
+  Solution r;
   r.parameters = s.tensor.x;
   const core::PrincipalAxes axes = core::principal_axes(s.tensor);
   r.sigma1 = direction(axes[0]);
@@ -44,7 +47,7 @@ outputs::Solution record_solution(const core::Solution& s) {
   return r;
 }
 
-std::vector<outputs::PlaneRow> record_planes(const core::TwinDataSet& data, const core::Solution& t) {
+std::vector<PlaneRow> record_planes(const core::TwinDataSet& data, const core::Solution& t) {
   const int n = data.size();
   // The order of the planes under t, as the misfit walk sees it.
   const core::MisfitEvaluator evaluator(data, 0);
@@ -56,12 +59,12 @@ std::vector<outputs::PlaneRow> record_planes(const core::TwinDataSet& data, cons
 
   const core::RotationMatrix m = core::euler_rotation(t.tensor.x[0], t.tensor.x[1], t.tensor.x[2]);
   const float R = t.tensor.x[3];
-  std::vector<outputs::PlaneRow> rows;
+  std::vector<PlaneRow> rows;
   rows.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const core::TwinPlane p = data.plane(i);
     const core::PlaneStress s = core::plane_stress(m, R, p.pole, p.glide);
-    outputs::PlaneRow row;
+    PlaneRow row;
     row.identifier = p.identifier;
     row.grain = p.grain;
     row.group = p.group;
@@ -96,9 +99,21 @@ std::string plain_file_digest(const std::string& path) {
   return plain ? outputs::sha256_file_hex(path).value_or("") : "";
 }
 
-outputs::RunRecord build_record(const core::TwinDataSet& data, const Settings& settings, const core::Solution& search,
-                                const core::Solution& optimized, const Provenance& provenance) {
-  outputs::RunRecord r;
+void derive_blocks(Result& result) {
+  const bool two = result.second_tensor.has_value();
+  result.counts = count_planes(result.planes, two);
+  if (result.uncertainty) {
+    result.uncertainty->warning = poor_constraint_warning(*result.uncertainty, two ? "the first tensor" : "the tensor");
+  }
+  if (result.second_uncertainty) {
+    result.second_uncertainty->warning = poor_constraint_warning(*result.second_uncertainty, "the second tensor");
+  }
+  result.differential_stress = differential_stress(result);
+}
+
+Result build_result(const core::TwinDataSet& data, const Settings& settings, const core::Solution& search,
+                    const core::Solution& optimized, const Provenance& provenance) {
+  Result r;
   r.program = "tavrin";
   r.version = "1.4";
   r.title = provenance.title;
@@ -114,15 +129,16 @@ outputs::RunRecord build_record(const core::TwinDataSet& data, const Settings& s
   r.planes = record_planes(data, optimized);
   r.crss_mpa = settings.crss_mpa;
   run_analyses(data, inversion_settings(settings), optimized, settings, r);
+  derive_blocks(r);
   return r;
 }
 
-outputs::RunRecord analyze_record(const core::TwinDataSet& data, const Settings& settings, const Provenance& provenance,
-                                  core::ProgressObserver* progress) {
+Result analyze_data(const core::TwinDataSet& data, const Settings& settings, const Provenance& provenance,
+                    core::ProgressObserver* progress) {
   core::InversionSettings inversion = inversion_settings(settings);
   inversion.jobs = analyses::resolve_jobs(settings.jobs);
   const core::InversionResult result = core::invert(data, inversion, progress);
-  return build_record(data, settings, result.search, result.optimized, provenance);
+  return build_result(data, settings, result.search, result.optimized, provenance);
 }
 
 }  // namespace tavrin::api

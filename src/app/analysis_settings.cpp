@@ -23,10 +23,10 @@ Settings analysis_settings(const classic::RunSettings& set, const core::SearchRe
   return s;
 }
 
-outputs::Selection record_selection(const classic::RunSettings& set) {
-  outputs::Selection r;
+Selection record_selection(const classic::RunSettings& set) {
+  Selection r;
   if (set.nsel != 0) {
-    r.kind = set.nsel == 2 ? outputs::Selection::Kind::kKept : outputs::Selection::Kind::kRemoved;
+    r.kind = set.nsel == 2 ? Selection::Kind::kKept : Selection::Kind::kRemoved;
     r.identifiers.assign(set.list.begin(), set.list.end());
   }
   return r;

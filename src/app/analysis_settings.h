@@ -14,6 +14,6 @@ namespace tavrin::app {
 Settings analysis_settings(const classic::RunSettings& set, const core::SearchRecord& record, const CommandLine& cl);
 
 // The selection of PARAMETERS as the record states it.
-outputs::Selection record_selection(const classic::RunSettings& set);
+Selection record_selection(const classic::RunSettings& set);
 
 }  // namespace tavrin::app

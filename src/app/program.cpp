@@ -217,7 +217,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     const int jobs = analyses::resolve_jobs(cl.jobs);
     const classic::ClassicRun result = classic::run_classic(units, progress ? &*progress : nullptr, jobs, setting_overrides(cl));
     progress.reset();
-    std::optional<outputs::RunRecord> record;
+    std::optional<Result> record;
     if (batch) {
       api::Provenance provenance;
       provenance.title = result.titles[0];
@@ -232,7 +232,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
         provenance.inputs.push_back({f == 0 ? "parameters" : "data", cl.files[f], digest});
       }
       provenance.selection = record_selection(result.settings);
-      record = api::build_record(result.data, analysis_settings(result.settings, result.search_record, cl),
+      record = api::build_result(result.data, analysis_settings(result.settings, result.search_record, cl),
                                  result.search, result.optimized, provenance);
       if (const auto problem = write_result_files(*record, cl)) {
         out.flush();

@@ -15,7 +15,7 @@ std::optional<std::string> check_result_paths(const CommandLine& cl) {
   return std::nullopt;
 }
 
-std::optional<std::string> write_result_files(const outputs::RunRecord& record, const CommandLine& cl) {
+std::optional<std::string> write_result_files(const Result& record, const CommandLine& cl) {
   if (!cl.json_path.empty()) {
     if (const auto problem = outputs::write_json(record, cl.json_path)) return problem;
   }

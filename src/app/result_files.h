@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "outputs/run_record.h"
 #include "outputs/summary.h"
+#include "tavrin/result.h"
 
 namespace tavrin::app {
 
@@ -17,7 +17,7 @@ namespace tavrin::app {
 std::optional<std::string> check_result_paths(const CommandLine& cl);
 
 // Writes the JSON document and the figure the command line asks for; what failed, or nothing.
-std::optional<std::string> write_result_files(const outputs::RunRecord& record, const CommandLine& cl);
+std::optional<std::string> write_result_files(const Result& record, const CommandLine& cl);
 
 // Where the results went, for the summary. report: the report's path, empty when none.
 outputs::OutputPlaces result_places(const CommandLine& cl, const std::string& report);

@@ -65,8 +65,8 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     provenance.inputs.push_back({"data", cl.data_table, api::plain_file_digest(cl.data_table)});
     provenance.selection = record_selection(set);
-    const outputs::RunRecord record =
-        api::analyze_record(data, analysis_settings(set, search_record, cl), provenance);
+    const Result record =
+        api::analyze_data(data, analysis_settings(set, search_record, cl), provenance);
 
     if (const auto problem = write_result_files(record, cl)) {
       err << *problem << '\n';

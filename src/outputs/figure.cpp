@@ -30,7 +30,7 @@ void check(cairo_status_t status) {
 using Surface = std::unique_ptr<cairo_surface_t, decltype(CairoLibrary::surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(CairoLibrary::destroy)>;
 
-void draw_page(cairo_t* cr, const RunRecord& record) {
+void draw_page(cairo_t* cr, const Result& record) {
   CairoCanvas canvas(cr);
   draw_figure_page(canvas, record);
   cairo().show_page(cr);
@@ -59,7 +59,7 @@ std::optional<std::string> check_figure_library(const std::string& path) {
   return std::nullopt;
 }
 
-std::string render_figure(const RunRecord& record, FigureFormat format) {
+std::string render_figure(const Result& record, FigureFormat format) {
   if (format == FigureFormat::kSvg) return figure_svg(record);
   std::string bytes;
   if (format == FigureFormat::kPng) {
@@ -93,7 +93,7 @@ std::string render_figure(const RunRecord& record, FigureFormat format) {
   return bytes;
 }
 
-std::optional<std::string> write_figure(const RunRecord& record, const std::string& path) {
+std::optional<std::string> write_figure(const Result& record, const std::string& path) {
   const auto format = figure_format_for(path);
   if (const auto* problem = std::get_if<std::string>(&format)) return *problem;
   std::string bytes;

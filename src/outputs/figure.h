@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "outputs/run_record.h"
+#include "tavrin/result.h"
 
 namespace tavrin::outputs {
 
@@ -20,8 +20,8 @@ enum class FigureFormat { kPdf, kSvg, kPng };
 std::variant<FigureFormat, std::string> figure_format_for(const std::string& path);
 
 // The file's bytes. Throws std::runtime_error naming cairo's status if cairo fails (it does
-// not for any record; only when memory runs out), or when a number to draw is not finite.
-std::string render_figure(const RunRecord& record, FigureFormat format);
+// not for any result; only when memory runs out), or when a number to draw is not finite.
+std::string render_figure(const Result& record, FigureFormat format);
 
 // Nothing when the figure of the path's format can be drawn (an SVG page always can; PDF
 // and PNG need the drawing library loaded), else one sentence: a run asked for a figure
@@ -30,6 +30,6 @@ std::optional<std::string> check_figure_library(const std::string& path);
 
 // Renders the page in the format of the path's extension and writes it through a temporary
 // file; nothing on success, else one sentence.
-std::optional<std::string> write_figure(const RunRecord& record, const std::string& path);
+std::optional<std::string> write_figure(const Result& record, const std::string& path);
 
 }  // namespace tavrin::outputs

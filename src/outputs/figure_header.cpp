@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "outputs/differential_stress.h"
 #include "outputs/figure_drawing.h"
 #include "outputs/figure_panels.h"
-#include "outputs/plane_counts.h"
 #include "outputs/value_text.h"
 
 namespace tavrin::outputs::panels {
@@ -29,9 +27,9 @@ std::string selection_text(const Selection& s) {
 
 }  // namespace
 
-void draw_header(Canvas& canvas, const RunRecord& record) {
+void draw_header(Canvas& canvas, const Result& record) {
   const Solution& s = record.optimized;
-  const PlaneCounts c = count_planes(record);
+  const PlaneCounts& c = record.counts;
   const Font title_font{13, true};
   const Font result_font{9.5, true};
   const Font small{8.5};
@@ -51,7 +49,7 @@ void draw_header(Canvas& canvas, const RunRecord& record) {
       name + "   \xcf\x83_1 " + direction_text(s.sigma1) + "   \xcf\x83_2 " + direction_text(s.sigma2) +
       "   \xcf\x83_3 " + direction_text(s.sigma3) + "   R " + fixed_text(s.ratio, 3) + "   misfit " +
       fixed_text(s.misfit, 4) + "   threshold \xcf\x84_c " + fixed_text(s.threshold, 4) + " at rank " +
-      std::to_string(s.threshold_rank) + " of " + std::to_string(c.kept);
+      std::to_string(s.threshold_rank) + " of " + std::to_string(c.planes);
   drawing::label(canvas, kLeft, y += 16, result, result_font);
 
   // What the later stages add: differential stress, bootstrap, restarts, second tensor.
@@ -61,7 +59,7 @@ void draw_header(Canvas& canvas, const RunRecord& record) {
                    "% of the planes disagree with any tensor of this family; threshold spread w " +
                    fixed_text(*s.threshold_spread, 4));
   }
-  if (auto d = differential_stress(record)) {
+  if (const auto& d = record.differential_stress) {
     char crss[32];
     std::snprintf(crss, sizeof crss, "%g", d->crss_mpa);
     std::string text = "\xcf\x83_1 \xe2\x88\x92 \xcf\x83_3 ";
@@ -124,19 +122,19 @@ void draw_header(Canvas& canvas, const RunRecord& record) {
 
   // Settings, counts and provenance, in grey.
   canvas.set_colour({0.3, 0.3, 0.3});
-  const Settings& st = record.settings;
+  const ResultSettings& st = record.settings;
   const std::string settings = "Search: mode " + std::to_string(st.mode) + ", " + std::to_string(st.ntrial) +
                                " trials, iseed " + std::to_string(st.iseed) + ", best misfit " +
                                fixed_text(record.search.misfit, 4) + ";  optimizer: maxit " + std::to_string(st.maxit) +
                                ";  ipct " + std::to_string(st.ipct) +
                                (st.ipct_chosen ? " (PARAMETERS; the result at " + std::to_string(*st.ipct_chosen) + ")" : "") +
                                ";  selection " + selection_text(st.selection) +
-                               ";  " + std::to_string(c.kept) + " planes: " + std::to_string(c.twinned) +
+                               ";  " + std::to_string(c.planes) + " planes: " + std::to_string(c.twinned) +
                                " twinned, " + std::to_string(c.untwinned) + " untwinned";
   drawing::text(canvas, kLeft, y += 12, drawing::fitted(settings, small, kWidth), small);
 
   std::string files = record.program + " " + record.version;
-  for (const InputFile& f : record.inputs) {
+  for (const ResultInput& f : record.inputs) {
     files += "   " + f.role + " " + f.path + " (sha256 " + f.sha256.substr(0, 12) + "\xe2\x80\xa6)";
   }
   drawing::text(canvas, kLeft, y += 11, drawing::fitted(files, small, kWidth), small);

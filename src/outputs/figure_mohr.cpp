@@ -22,7 +22,7 @@ using drawing::PlotArea;
 constexpr double kTop = kPanelTitleBaseline + 16;  // of the plot boxes
 
 // One diagram for one tensor; `second` picks the planes' second-tensor stresses.
-void draw_mohr(Canvas& canvas, const RunRecord& record, const Solution& s, bool second, double left, double side,
+void draw_mohr(Canvas& canvas, const Result& record, const Solution& s, bool second, double left, double side,
                const std::string& heading, const Rgb& threshold_colour, bool name_shear) {
   const double r = s.ratio;
   const double sigma[3] = {(r - 2) / 3, (1 - 2 * r) / 3, (r + 1) / 3};
@@ -116,7 +116,7 @@ void draw_mohr(Canvas& canvas, const RunRecord& record, const Solution& s, bool 
 
 }  // namespace
 
-void draw_mohr_diagrams(Canvas& canvas, const RunRecord& record) {
+void draw_mohr_diagrams(Canvas& canvas, const Result& record) {
   if (!record.second_tensor) {
     draw_mohr(canvas, record, record.optimized, false, 476, 200, "Mohr diagram, reduced units", kInk, true);
     canvas.set_colour({0.3, 0.3, 0.3});

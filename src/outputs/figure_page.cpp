@@ -5,7 +5,7 @@
 
 namespace tavrin::outputs {
 
-void draw_figure_page(Canvas& canvas, const RunRecord& record) {
+void draw_figure_page(Canvas& canvas, const Result& record) {
   canvas.paint({1, 1, 1});
   panels::draw_header(canvas, record);
   panels::draw_stereonet(canvas, record);
@@ -15,7 +15,7 @@ void draw_figure_page(Canvas& canvas, const RunRecord& record) {
 
 namespace panels {
 
-PlaneState plane_state(const RunRecord& record, const PlaneRow& p) {
+PlaneState plane_state(const Result& record, const PlaneRow& p) {
   if (!record.second_tensor) return p.stress.explained ? PlaneState::kExplained : PlaneState::kUnexplained;
   const bool by_second = p.second && p.second->explained;
   if (p.twinned) {

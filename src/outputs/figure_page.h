@@ -3,12 +3,12 @@
 #pragma once
 
 #include "outputs/canvas.h"
-#include "outputs/run_record.h"
+#include "tavrin/result.h"
 
 namespace tavrin::outputs {
 
 // A white page of kPageWidth x kPageHeight points with the header, the stereonet, the Mohr
 // diagrams and the rank diagram.
-void draw_figure_page(Canvas& canvas, const RunRecord& record);
+void draw_figure_page(Canvas& canvas, const Result& record);
 
 }  // namespace tavrin::outputs

@@ -4,20 +4,20 @@
 
 #include "outputs/canvas.h"
 #include "outputs/figure_style.h"
-#include "outputs/run_record.h"
+#include "tavrin/result.h"
 
 namespace tavrin::outputs::panels {
 
-void draw_header(Canvas& canvas, const RunRecord& record);
-void draw_stereonet(Canvas& canvas, const RunRecord& record);
-void draw_mohr_diagrams(Canvas& canvas, const RunRecord& record);
-void draw_rank_diagram(Canvas& canvas, const RunRecord& record);
+void draw_header(Canvas& canvas, const Result& record);
+void draw_stereonet(Canvas& canvas, const Result& record);
+void draw_mohr_diagrams(Canvas& canvas, const Result& record);
+void draw_rank_diagram(Canvas& canvas, const Result& record);
 
 // How a plane is coloured everywhere on the page. With one tensor: explained or not. With
 // two, a twinned plane explained only by the second tensor has the second tensor's colour,
 // and an untwinned plane is explained when it lies below the threshold of both.
 enum class PlaneState { kExplained, kSecondOnly, kUnexplained };
-PlaneState plane_state(const RunRecord& record, const PlaneRow& plane);
+PlaneState plane_state(const Result& record, const PlaneRow& plane);
 Rgb plane_colour(PlaneState state);
 
 }  // namespace tavrin::outputs::panels

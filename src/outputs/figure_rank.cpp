@@ -22,7 +22,7 @@ constexpr double kLaneHeight = 12;  // points, each of the two lanes
 
 }  // namespace
 
-void draw_rank_diagram(Canvas& canvas, const RunRecord& record) {
+void draw_rank_diagram(Canvas& canvas, const Result& record) {
   using drawing::Align;
   using drawing::Box;
   using drawing::Font;

@@ -117,7 +117,7 @@ void legend_row(Canvas& canvas, double x, double y, const std::string& markup, M
   drawing::label(canvas, x + 18, y, markup, Font{8.5});
 }
 
-void draw_legend(Canvas& canvas, const RunRecord& record) {
+void draw_legend(Canvas& canvas, const Result& record) {
   const Solution& s = record.optimized;
   const Direction* axes[3] = {&s.sigma1, &s.sigma2, &s.sigma3};
   const double top = kNetCentreY + kNetRadius + 38;
@@ -147,8 +147,14 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
   }
 
   // Column 2: the poles, counted.
-  int counts[2][3] = {};  // [twinned][state]
-  for (const PlaneRow& p : record.planes) ++counts[p.twinned ? 1 : 0][static_cast<int>(plane_state(record, p))];
+  // [twinned][state], the states plane_state colours the marks with.
+  const PlaneCounts& c = record.counts;
+  const TensorPairCounts pair = c.pair.value_or(TensorPairCounts{});
+  const int counts[2][3] = {
+      {two ? c.untwinned - pair.untwinned_above_either : c.untwinned - c.untwinned_above_threshold, 0,
+       two ? pair.untwinned_above_either : c.untwinned_above_threshold},
+      {two ? pair.twinned_by_first : c.twinned - c.twinned_below_threshold, two ? pair.twinned_by_second_only : 0,
+       two ? pair.twinned_by_neither : c.twinned_below_threshold}};
   x = 150;
   y = top;
   // Each row says where the plane's resolved shear stress lies against the threshold.
@@ -192,7 +198,7 @@ void draw_legend(Canvas& canvas, const RunRecord& record) {
 
 }  // namespace
 
-void draw_stereonet(Canvas& canvas, const RunRecord& record) {
+void draw_stereonet(Canvas& canvas, const Result& record) {
   canvas.set_colour(kInk);
   drawing::text(canvas, 24, kPanelTitleBaseline, "Stereonet: lower hemisphere, equal area", Font{10.5, true});
 

@@ -6,7 +6,7 @@
 
 namespace tavrin::outputs {
 
-std::string figure_svg(const RunRecord& record) {
+std::string figure_svg(const Result& record) {
   SvgCanvas canvas(kPageWidth, kPageHeight, record.title);
   draw_figure_page(canvas, record);
   return canvas.finish();

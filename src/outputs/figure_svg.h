@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "outputs/run_record.h"
+#include "tavrin/result.h"
 
 namespace tavrin::outputs {
 
 // Throws std::runtime_error when a number to draw is not finite.
-std::string figure_svg(const RunRecord& record);
+std::string figure_svg(const Result& record);
 
 }  // namespace tavrin::outputs

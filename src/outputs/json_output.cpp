@@ -4,10 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "outputs/constraint_warning.h"
-#include "outputs/differential_stress.h"
 #include "records/whole_files.h"
-#include "outputs/plane_counts.h"
 
 namespace tavrin::outputs {
 namespace {
@@ -58,7 +55,7 @@ const char* selection_kind(Selection::Kind kind) {
   return "none";
 }
 
-json settings(const Settings& s) {
+json settings(const ResultSettings& s) {
   json out = {{"mode", s.mode},   {"ntrial", s.ntrial}, {"ipct", s.ipct},
               {"iseed", s.iseed}, {"maxit", s.maxit},
               {"selection", {{"kind", selection_kind(s.selection.kind)}, {"identifiers", s.selection.identifiers}}}};
@@ -75,7 +72,7 @@ json cones(const Cones& c) {
   return {{"half_angle_68", number(c.half_angle_68)}, {"half_angle_95", number(c.half_angle_95)}};
 }
 
-json uncertainty(const Uncertainty& u, const std::string& tensor) {
+json uncertainty(const Uncertainty& u) {
   json axes = json::array();
   for (int k = 0; k < 3; ++k) {
     json replicates = json::array();
@@ -92,7 +89,7 @@ json uncertainty(const Uncertainty& u, const std::string& tensor) {
           {"sigma3", axes[2]},
           {"R", {{"interval_68", interval(u.ratio_68)}, {"interval_95", interval(u.ratio_95)}}},
           {"threshold", {{"interval_68", interval(u.threshold_68)}, {"interval_95", interval(u.threshold_95)}}},
-          {"warning", poor_constraint_warning(u, tensor) ? json(*poor_constraint_warning(u, tensor)) : json(nullptr)}};
+          {"warning", u.warning ? json(*u.warning) : json(nullptr)}};
 }
 
 json ipct_scan(const IpctScan& scan) {
@@ -127,7 +124,7 @@ json likelihood(const LikelihoodFit& f) {
   return {{"log_likelihood", number(f.log_likelihood)}, {"classic", solution(f.classic)}};
 }
 
-json tensor_count(const TensorCount& t) {
+json tensor_count(const TensorCountVerdict& t) {
   return {{"tensors", t.tensors},
           {"model", t.model},
           {"planes", t.planes},
@@ -147,12 +144,12 @@ json differential(const DifferentialStress& d) {
 
 }  // namespace
 
-std::string json_text(const RunRecord& record) {
+std::string json_text(const Result& record) {
   json inputs = json::array();
-  for (const InputFile& f : record.inputs) inputs.push_back({{"role", f.role}, {"path", f.path}, {"sha256", f.sha256}});
+  for (const ResultInput& f : record.inputs) inputs.push_back({{"role", f.role}, {"path", f.path}, {"sha256", f.sha256}});
   json planes = json::array();
   for (const PlaneRow& p : record.planes) planes.push_back(plane(p));
-  const PlaneCounts c = count_planes(record);
+  const PlaneCounts& c = record.counts;
 
   json doc = {{"format", "tavrin-results"},
               {"format_version", kResultsFormatVersion},
@@ -163,27 +160,26 @@ std::string json_text(const RunRecord& record) {
               {"search", solution(record.search)},
               {"optimized", solution(record.optimized)},
               {"counts",
-               {{"planes", c.kept},
+               {{"planes", c.planes},
                 {"twinned", c.twinned},
                 {"untwinned", c.untwinned},
                 {"explained", c.explained},
                 {"twinned_below_threshold", c.twinned_below_threshold},
                 {"untwinned_above_threshold", c.untwinned_above_threshold}}},
               {"planes", planes}};
-  if (auto d = differential_stress(record)) doc["differential_stress"] = differential(*d);
-  const bool two = record.second_tensor.has_value();
-  if (record.uncertainty) doc["uncertainty"] = uncertainty(*record.uncertainty, two ? "the first tensor" : "the tensor");
+  if (record.differential_stress) doc["differential_stress"] = differential(*record.differential_stress);
+  if (record.uncertainty) doc["uncertainty"] = uncertainty(*record.uncertainty);
   if (record.ipct_scan) doc["ipct_scan"] = ipct_scan(*record.ipct_scan);
   if (record.restarts) doc["restarts"] = restarts(*record.restarts);
   if (record.second_tensor) doc["second_tensor"] = solution(*record.second_tensor);
-  if (record.second_uncertainty) doc["second_uncertainty"] = uncertainty(*record.second_uncertainty, "the second tensor");
+  if (record.second_uncertainty) doc["second_uncertainty"] = uncertainty(*record.second_uncertainty);
   if (record.tensor_count) doc["tensor_count"] = tensor_count(*record.tensor_count);
   doc["method"] = record.method;
   if (record.likelihood) doc["likelihood"] = likelihood(*record.likelihood);
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-std::optional<std::string> write_json(const RunRecord& record, const std::string& path) {
+std::optional<std::string> write_json(const Result& record, const std::string& path) {
   return records::write_file_atomically(path, json_text(record));
 }
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "outputs/run_record.h"
+#include "tavrin/result.h"
 
 namespace tavrin::outputs {
 

@@ -3,9 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "outputs/constraint_warning.h"
-#include "outputs/differential_stress.h"
-#include "outputs/plane_counts.h"
 #include "outputs/value_text.h"
 
 namespace tavrin::outputs {
@@ -75,7 +72,7 @@ std::string scan_lines(const IpctScan& scan) {
   return out;
 }
 
-std::string second_tensor_lines(const RunRecord& record) {
+std::string second_tensor_lines(const Result& record) {
   const Solution& s = *record.second_tensor;
   const std::optional<Uncertainty>& u = record.second_uncertainty;
   std::string out = "Stress found: the second tensor (azimuth/plunge in degrees, reduced units)\n";
@@ -85,24 +82,17 @@ std::string second_tensor_lines(const RunRecord& record) {
   out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank) +
                                (u ? "   68% " + range(u->threshold_68, 4) + ", 95% " + range(u->threshold_95, 4) : ""));
   if (u) {
-    if (const auto w = poor_constraint_warning(*u, "the second tensor")) out += line("warning", *w);
+    if (u->warning) out += line("warning", *u->warning);
   }
-  int first = 0, second_only = 0, neither = 0, untwinned_above = 0;
-  for (const PlaneRow& p : record.planes) {
-    const bool by_second = p.second && p.second->explained;
-    if (p.twinned) {
-      ++(p.stress.explained ? first : by_second ? second_only : neither);
-    } else if (!p.stress.explained || !by_second) {
-      ++untwinned_above;
-    }
-  }
-  out += line("twinned planes", std::to_string(first) + " explained by the first tensor, " + std::to_string(second_only) +
-                                    " by the second only, " + std::to_string(neither) + " by neither");
-  out += line("untwinned planes", std::to_string(untwinned_above) + " above the threshold of either tensor");
+  const TensorPairCounts c = record.counts.pair.value_or(TensorPairCounts{});
+  out += line("twinned planes", std::to_string(c.twinned_by_first) + " explained by the first tensor, " +
+                                    std::to_string(c.twinned_by_second_only) + " by the second only, " +
+                                    std::to_string(c.twinned_by_neither) + " by neither");
+  out += line("untwinned planes", std::to_string(c.untwinned_above_either) + " above the threshold of either tensor");
   return out;
 }
 
-std::string likelihood_lines(const RunRecord& record) {
+std::string likelihood_lines(const Result& record) {
   const Solution& s = record.optimized;
   std::string out;
   if (s.misclassified_fraction && s.threshold_spread) {
@@ -120,7 +110,7 @@ std::string likelihood_lines(const RunRecord& record) {
 // Which result of the run to put in a paper, and why, in one line. The likelihood's
 // tensor needs no ipct and held the truth best on data with misclassified planes
 // (docs/likelihood.md); a classic tensor rests on the ipct it was found at.
-std::string to_report(const RunRecord& record) {
+std::string to_report(const Result& record) {
   const bool cones = record.uncertainty.has_value();
   const std::string cones_note = cones ? " with its cones" : ", with --bootstrap N for its cones";
   if (record.second_tensor) {
@@ -141,10 +131,10 @@ std::string to_report(const RunRecord& record) {
 
 }  // namespace
 
-std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
+std::string summary_text(const Result& record, const OutputPlaces& places) {
   const Solution& s = record.optimized;
   const std::optional<Uncertainty>& u = record.uncertainty;
-  const PlaneCounts c = count_planes(record);
+  const PlaneCounts& c = record.counts;
 
   const bool two = record.second_tensor.has_value();
   std::string out = std::string("Stress found: the ") + (two ? "first tensor" : "optimized tensor") +
@@ -152,9 +142,9 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
   out += axes_lines(s, u);
   out += line("R", fixed_text(s.ratio, 3) + (u ? "   68% " + range(u->ratio_68, 3) + ", 95% " + range(u->ratio_95, 3) : ""));
   out += line("misfit", fixed_text(s.misfit, 4));
-  out += line("planes", std::to_string(c.kept) + " kept: " + std::to_string(c.twinned) + " twinned, " +
+  out += line("planes", std::to_string(c.planes) + " kept: " + std::to_string(c.twinned) + " twinned, " +
                             std::to_string(c.untwinned) + " untwinned");
-  out += line("explained", std::to_string(c.explained) + " of " + std::to_string(c.kept) + "; " +
+  out += line("explained", std::to_string(c.explained) + " of " + std::to_string(c.planes) + "; " +
                                std::to_string(c.twinned_below_threshold) + " twinned below the threshold, " +
                                std::to_string(c.untwinned_above_threshold) + " untwinned above it");
   out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank) +
@@ -166,9 +156,9 @@ std::string summary_text(const RunRecord& record, const OutputPlaces& places) {
                             std::to_string(record.settings.ipct));
   }
   if (u) {
-    if (const auto w = poor_constraint_warning(*u, two ? "the first tensor" : "the tensor")) out += line("warning", *w);
+    if (u->warning) out += line("warning", *u->warning);
   }
-  if (auto d = differential_stress(record)) {
+  if (const auto& d = record.differential_stress) {
     std::string text = d->mpa ? fixed_text(*d->mpa, 1) + " MPa" : std::string("none");
     text += " from CRSS " + crss(d->crss_mpa) + " MPa";
     if (d->interval_95) {

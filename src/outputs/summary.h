@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "outputs/run_record.h"
+#include "tavrin/result.h"
 
 namespace tavrin::outputs {
 
@@ -18,6 +18,6 @@ struct OutputPlaces {
 };
 
 // The block as text, every line ending with a newline.
-std::string summary_text(const RunRecord& record, const OutputPlaces& places);
+std::string summary_text(const Result& record, const OutputPlaces& places);
 
 }  // namespace tavrin::outputs

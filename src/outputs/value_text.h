@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "outputs/run_record.h"
+#include "tavrin/result.h"
 
 namespace tavrin::outputs {
 

@@ -13,7 +13,6 @@
 #include <sstream>
 #include <vector>
 
-#include "api/result_conversion.h"
 #include "fixture_record.h"
 #include "outputs/json_output.h"
 #include "tavrin/tavrin.h"
@@ -248,27 +247,10 @@ TEST(Sample, ClassicPairCarriesTheCheckersWarnings) {
                                                "miss the region of the best tensor");
 }
 
-// The public result holds every field of the record the outputs render: a record with
-// every block filled gives the same JSON after a round trip through it.
-TEST(Result, HoldsEveryNumberOfTheJson) {
-  using outputs::testing::fixture_record;
-  using outputs::testing::fixture_with_everything;
-  outputs::RunRecord full = fixture_with_everything();
-  full.restarts = outputs::Restarts{4, 3, 2, 77, {0.5f, 0.25f, 0.125f, 0.25f}};
-  full.tensor_count = outputs::TensorCount{2, "populations", 60, 9, 2, 12.5, 8.25, "Two events"};
-  full.inputs.push_back(outputs::InputFile{"data", "DATA", std::string(64, 'a')});
-  full.settings.selection = outputs::Selection{outputs::Selection::Kind::kKept, {3, 5}};
-  for (const outputs::RunRecord& record : {fixture_record(), full}) {
-    const std::string want = outputs::json_text(record);
-    EXPECT_EQ(json_text(api::public_result(record)), want);
-    EXPECT_EQ(outputs::json_text(api::run_record(api::public_result(record))), want);
-  }
-}
-
 // The outputs of the command line, rendered from a result; a path that cannot be written
 // raises an Error naming it, and leaves nothing behind.
 TEST(Result, IsWrittenAsJsonAndFigure) {
-  const Result r = api::public_result(outputs::testing::fixture_record());
+  const Result r = outputs::testing::fixture_record();
   const fs::path dir = fs::temp_directory_path() / ("tavrin-api-out-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   write_json(r, (dir / "r.json").string());
@@ -297,7 +279,7 @@ TEST(Result, IsWrittenAsJsonAndFigure) {
 // A result whose axis is not a number has no place on the page: the figure is refused with
 // an Error, in text and as a file, rather than written with "nan" in it.
 TEST(Result, FigureOfAnAxisThatIsNotANumberIsRefused) {
-  Result r = api::public_result(outputs::testing::fixture_record());
+  Result r = outputs::testing::fixture_record();
   r.optimized.sigma2.plunge = std::nan("");
   try {
     (void)figure_svg(r);
@@ -456,6 +438,45 @@ TEST(Analyze, GivesTheNumbersOfTheCommandLine) {
     EXPECT_EQ(numbers_of(json_text(r)), numbers_of(cli)) << set;
     EXPECT_EQ(r.title, sample.title()) << set;
   }
+}
+
+// With a CRSS the result holds the differential stress, CRSS / tau_c in MPa; with a
+// bootstrap also its 68% and 95% intervals from those of tau_c (the ends swapped), as the
+// JSON states them.
+TEST(Analyze, FillsTheDifferentialStress) {
+  const Sample sample = Sample::from_table((kExamples / "table-vertical-sigma1" / "twins.csv").string());
+  Settings settings;
+  settings.ntrial = 500;
+  settings.jobs = 1;
+  EXPECT_FALSE(analyze(sample, settings).differential_stress);
+
+  settings.crss_mpa = 10;
+  const Result plain = analyze(sample, settings);
+  ASSERT_TRUE(plain.differential_stress);
+  EXPECT_EQ(plain.differential_stress->crss_mpa, 10);
+  // The command line's numbers for this table: tau_c 0.10668413, so 93.7 MPa.
+  EXPECT_EQ(plain.optimized.threshold, 0.1066841259598732f);
+  EXPECT_EQ(plain.differential_stress->mpa, 10 / static_cast<double>(plain.optimized.threshold));
+  EXPECT_NEAR(*plain.differential_stress->mpa, 93.73465742936557, 1e-9);
+  EXPECT_EQ(plain.differential_stress->warning, "");
+  EXPECT_FALSE(plain.differential_stress->interval_68);
+  EXPECT_FALSE(plain.differential_stress->interval_95);
+
+  settings.bootstrap = 20;
+  const Result r = analyze(sample, settings);
+  ASSERT_TRUE(r.differential_stress && r.uncertainty);
+  const DifferentialStress& d = *r.differential_stress;
+  EXPECT_EQ(d.mpa, plain.differential_stress->mpa);
+  ASSERT_TRUE(d.interval_68 && d.interval_95);
+  const Uncertainty& u = *r.uncertainty;
+  EXPECT_EQ(d.interval_68->low, 10 / u.threshold_68.high);
+  EXPECT_EQ(d.interval_68->high, 10 / u.threshold_68.low);
+  EXPECT_EQ(d.interval_95->low, 10 / u.threshold_95.high);
+  EXPECT_EQ(d.interval_95->high, 10 / u.threshold_95.low);
+  EXPECT_NEAR(d.interval_95->low, 70.871139966956861, 1e-9);
+  EXPECT_NEAR(d.interval_95->high, 98.227313868914962, 1e-9);
+  EXPECT_LE(d.interval_95->low, d.interval_68->low);
+  EXPECT_GE(d.interval_95->high, d.interval_68->high);
 }
 
 }  // namespace

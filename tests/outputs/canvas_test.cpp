@@ -79,7 +79,7 @@ class RecordingCanvas final : public Canvas {
 
 struct Page {
   const char* name;
-  RunRecord record;
+  Result record;
 };
 
 std::vector<Page> pages() {

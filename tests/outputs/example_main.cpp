@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "api/record_builder.h"
 #include "fixture_record.h"
 #include "outputs/figure.h"
 #include "outputs/json_output.h"
 
 int main(int argc, char** argv) {
   using namespace tavrin::outputs;
+  using tavrin::Result;
   if (argc < 2 || argc > 3 || (argc == 3 && std::string(argv[2]) != "--figures")) {
     std::fprintf(stderr, "Usage: outputs_example FOLDER [--figures]\n");
     return 2;
@@ -20,15 +22,17 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const bool figures = argc == 3;
 
-  RunRecord with_crss = testing::fixture_record();
+  Result with_crss = testing::fixture_record();
   with_crss.crss_mpa = 10;
-  RunRecord no_threshold = testing::fixture_record();
+  Result no_threshold = testing::fixture_record();
   no_threshold.crss_mpa = 10;
   no_threshold.optimized.threshold = -0.0125f;
+  tavrin::api::derive_blocks(with_crss);
+  tavrin::api::derive_blocks(no_threshold);
   // A title that is markup, with a control character: the SVG page must stay well-formed.
-  RunRecord markup_title = testing::fixture_record();
+  Result markup_title = testing::fixture_record();
   markup_title.title = "<sample id=\"J17\"> & 'J18'\x01";
-  std::vector<std::pair<std::string, RunRecord>> records = {{"plain", testing::fixture_record()},
+  std::vector<std::pair<std::string, Result>> records = {{"plain", testing::fixture_record()},
                                                             {"crss", with_crss},
                                                             {"bootstrap", testing::fixture_with_bootstrap()},
                                                             {"everything", testing::fixture_with_everything()},

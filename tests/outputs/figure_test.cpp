@@ -87,13 +87,13 @@ PagePoint centroid(const std::vector<PagePoint>& points) {
 // clouds, cones and a second tensor are drawn around the axes.
 struct Page {
   const char* name;
-  RunRecord record;
+  Result record;
 };
 
 std::vector<Page> pages() {
-  RunRecord odd_title = testing::fixture_record();
+  Result odd_title = testing::fixture_record();
   odd_title.title = "CALCAIRE \xe9TIR\xe9 \xff";  // Latin-1, not UTF-8
-  RunRecord markup_title = testing::fixture_record();
+  Result markup_title = testing::fixture_record();
   markup_title.title = "<b>\"J17\" & 'J18'</b>\x01\x7f";
   return {{"plain", testing::fixture_record()},
           {"bootstrap cones", testing::fixture_with_bootstrap()},
@@ -174,7 +174,7 @@ std::vector<MohrLabel> mohr_labels(const std::string& svg, const Solution& first
 TEST(Figure, MohrThresholdLabelKeepsClearOfThePoints) {
   struct Case {
     const char* name;
-    RunRecord record;
+    Result record;
     int diagram;
     bool clear_place_exists;
   };
@@ -209,11 +209,11 @@ TEST(Figure, MohrThresholdLabelKeepsClearOfThePoints) {
 // The legend gives the sizes of the cones of each tensor that has them; a cone without a
 // size (no replicate succeeded) shows a dash, not the integer a NaN rounds to.
 TEST(Figure, LegendGivesTheConesOfEachTensor) {
-  RunRecord no_size = testing::fixture_with_bootstrap();
+  Result no_size = testing::fixture_with_bootstrap();
   no_size.uncertainty->cones[1].half_angle_95 = std::nan("");
   struct Case {
     const char* name;
-    RunRecord record;
+    Result record;
     std::vector<std::string> present;
     std::vector<std::string> absent;
   };
@@ -301,7 +301,7 @@ TEST(Figure, FormatFromTheExtension) {
 class FigureFile : public testing::ScratchFolder {};
 
 TEST_F(FigureFile, WrittenInTheFormatOfItsName) {
-  const RunRecord r = testing::fixture_record();
+  const Result r = testing::fixture_record();
   EXPECT_EQ(write_figure(r, path("page.svg")), std::nullopt);
   EXPECT_EQ(write_figure(r, path("page.png")), std::nullopt);
   EXPECT_EQ(write_figure(r, path("page.jpg")),

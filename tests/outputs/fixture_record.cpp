@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "api/record_builder.h"
+
 namespace tavrin::outputs::testing {
 namespace {
 
@@ -166,7 +168,7 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 struct Base {
-  RunRecord record;
+  Result record;
   Tensor truth;
   std::vector<Plane> planes;
   std::vector<bool> twinned;
@@ -193,7 +195,7 @@ Base make_base(int grains = 20) {
   const int twinned_count = static_cast<int>(std::count(b.twinned.begin(), b.twinned.end(), true));
   b.required = twinned_count * 90 / 100;
 
-  RunRecord& r = b.record;
+  Result& r = b.record;
   r.program = "tavrin";
   r.version = "1.4";
   r.title = "OOLITIC LIMESTONE, SAMPLE J17, 20 GRAINS (TEST FIXTURE)";
@@ -253,26 +255,33 @@ Uncertainty make_uncertainty(const Base& b) {
   return u;
 }
 
-}  // namespace
-
-RunRecord fixture_record() { return make_base().record; }
-
-RunRecord fixture_with_many_planes() {
-  RunRecord r = make_base(167).record;
-  r.title = "OOLITIC LIMESTONE, 167 GRAINS (TEST FIXTURE)";
+// The record with the blocks the builder derives from the rest: counts, warnings and the
+// differential stress.
+Result completed(Result r) {
+  api::derive_blocks(r);
   return r;
 }
 
-RunRecord fixture_with_bootstrap() {
+}  // namespace
+
+Result fixture_record() { return completed(make_base().record); }
+
+Result fixture_with_many_planes() {
+  Result r = make_base(167).record;
+  r.title = "OOLITIC LIMESTONE, 167 GRAINS (TEST FIXTURE)";
+  return completed(r);
+}
+
+Result fixture_with_bootstrap() {
   Base b = make_base();
   b.record.uncertainty = make_uncertainty(b);
   b.record.crss_mpa = 10;
-  return b.record;
+  return completed(b.record);
 }
 
-RunRecord fixture_with_everything() {
+Result fixture_with_everything() {
   Base b = make_base();
-  RunRecord& r = b.record;
+  Result& r = b.record;
   r.uncertainty = make_uncertainty(b);
   r.crss_mpa = 10;
 
@@ -321,15 +330,15 @@ RunRecord fixture_with_everything() {
   r.second_uncertainty = make_uncertainty(b);
   r.second_uncertainty->cones[0] = Cones{18, 34};
   r.second_uncertainty->replicate_axes = {};  // the fixture's replicates are drawn about the first tensor
-  return r;
+  return completed(r);
 }
 
 }  // namespace tavrin::outputs::testing
 
 namespace tavrin::outputs::testing {
 
-RunRecord fixture_with_likelihood() {
-  RunRecord r = fixture_record();
+Result fixture_with_likelihood() {
+  Result r = fixture_record();
   LikelihoodFit f;
   f.log_likelihood = -61.25;
   f.classic = r.optimized;
@@ -339,6 +348,7 @@ RunRecord fixture_with_likelihood() {
   r.optimized.threshold_spread = 0.0117;
   r.optimized.threshold = 0.087f;
   r.crss_mpa = 10;
+  api::derive_blocks(r);
   return r;
 }
 

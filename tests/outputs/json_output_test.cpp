@@ -34,7 +34,7 @@ TEST(JsonOutput, FloatsReadBackToTheSameBits) {
                          123456.789f,
                          1e-30f};
   for (float value : cases) {
-    RunRecord r = testing::small_record();
+    Result r = testing::small_record();
     r.optimized.parameters = {value, value, value, value};
     r.optimized.misfit = value;
     r.optimized.threshold = value;
@@ -55,7 +55,7 @@ TEST(JsonOutput, FloatsReadBackToTheSameBits) {
 
 // JSON has no NaN or infinity: such a value is written as null, and the document stays valid.
 TEST(JsonOutput, ValuesThatAreNotFiniteAreNull) {
-  RunRecord r = testing::small_record();
+  Result r = testing::small_record();
   r.optimized.misfit = std::numeric_limits<float>::quiet_NaN();
   r.optimized.parameters[0] = std::numeric_limits<float>::infinity();
   r.planes[0].stress.shear_stress = -std::numeric_limits<float>::infinity();
@@ -68,7 +68,7 @@ TEST(JsonOutput, ValuesThatAreNotFiniteAreNull) {
 // A title typed in Latin-1 is not UTF-8: the document is still written, the bad byte
 // replaced, instead of the writer throwing and the run losing its result.
 TEST(JsonOutput, TextThatIsNotUtf8IsRepaired) {
-  RunRecord r = testing::small_record();
+  Result r = testing::small_record();
   r.title = "CALCAIRE \xe9TIR\xc3\xa9";
   r.inputs[1].path = "in/donn\xe9" "es";
   const json doc = json::parse(json_text(r));
@@ -79,7 +79,7 @@ TEST(JsonOutput, TextThatIsNotUtf8IsRepaired) {
 // Each plane row carries its own values, in the record's order, and the counts agree with
 // the rows: a mixed-up field shows here.
 TEST(JsonOutput, PlaneRowsAndCounts) {
-  const RunRecord r = testing::fixture_record();
+  const Result r = testing::fixture_record();
   const json doc = json::parse(json_text(r));
   ASSERT_EQ(doc["planes"].size(), r.planes.size());
   int twinned = 0, explained = 0;
@@ -124,7 +124,7 @@ TEST(JsonOutput, OptionalBlocks) {
 // The scan's evidence per row, --ipct auto in the settings, and the second tensor's spread
 // with its warning.
 TEST(JsonOutput, ScanEvidenceAndChosenIpct) {
-  const RunRecord r = testing::fixture_with_everything();
+  const Result r = testing::fixture_with_everything();
   const json doc = json::parse(json_text(r));
   ASSERT_EQ(doc["ipct_scan"]["rows"].size(), r.ipct_scan->rows.size());
   for (std::size_t k = 0; k < r.ipct_scan->rows.size(); ++k) {
@@ -152,7 +152,7 @@ TEST(JsonOutput, ScanEvidenceAndChosenIpct) {
 // classic tensor in a block; a classic run says "classic" and has neither.
 TEST(JsonOutput, LikelihoodMethod) {
   const json plain = json::parse(json_text(testing::fixture_record()));
-  const RunRecord r = testing::fixture_with_likelihood();
+  const Result r = testing::fixture_with_likelihood();
   const json doc = json::parse(json_text(r));
   EXPECT_EQ(plain["method"], "classic");
   EXPECT_FALSE(plain.contains("likelihood"));
@@ -166,9 +166,10 @@ TEST(JsonOutput, LikelihoodMethod) {
 }
 
 TEST(JsonOutput, DifferentialStressWithoutEstimate) {
-  RunRecord r = testing::small_record();
+  Result r = testing::small_record();
   r.crss_mpa = 10;
   r.optimized.threshold = 0;
+  api::derive_blocks(r);
   const json d = json::parse(json_text(r))["differential_stress"];
   EXPECT_EQ(d["crss_mpa"], 10);
   EXPECT_TRUE(d["mpa"].is_null());
@@ -178,7 +179,7 @@ TEST(JsonOutput, DifferentialStressWithoutEstimate) {
 class JsonFile : public testing::ScratchFolder {};
 
 TEST_F(JsonFile, WrittenWholeUnderItsName) {
-  const RunRecord r = testing::small_record();
+  const Result r = testing::small_record();
   EXPECT_EQ(write_json(r, path("result.json")), std::nullopt);
   EXPECT_EQ(get("result.json"), json_text(r));
   EXPECT_EQ(listing(), "result.json\n");

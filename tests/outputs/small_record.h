@@ -1,13 +1,14 @@
-// A run record of four planes with round values written out, for tests whose expected text
+// A result of four planes with round values written out, for tests whose expected text
 // is spelt in full.
 #pragma once
 
-#include "outputs/run_record.h"
+#include "api/record_builder.h"
+#include "tavrin/result.h"
 
 namespace tavrin::outputs::testing {
 
-inline RunRecord small_record() {
-  RunRecord r;
+inline Result small_record() {
+  Result r;
   r.program = "tavrin";
   r.version = "1.4";
   r.title = "SMALL SAMPLE";
@@ -20,6 +21,7 @@ inline RunRecord small_record() {
               {301, 1, 0, true, {341, 40}, {0.125f, 0.1f, 2, true}, {}},
               {601, 1, 0, false, {39, 37}, {0.1f, -0.3f, 3, true}, {}},
               {2, 2, 0, true, {356, 33}, {-0.2f, 0.05f, 4, false}, {}}};
+  api::derive_blocks(r);
   return r;
 }
 

@@ -16,7 +16,7 @@ const std::string kSentinel = "<END>";
 
 struct Case {
   const char* name;
-  std::function<void(RunRecord&)> change;
+  std::function<void(Result&)> change;
   OutputPlaces places;
   std::string expected;
 };
@@ -45,12 +45,12 @@ const std::string kCounts =
     "  explained            3 of 4; 1 twinned below the threshold, 0 untwinned above it\n";
 
 const Case kCases[] = {
-    {"result and report only", [](RunRecord&) {}, {"out/OUTPUT", {}, {}},
+    {"result and report only", [](Result&) {}, {"out/OUTPUT", {}, {}},
      kAxes + "  R                    0.756\n" + kCounts +
          "  threshold            0.1250 at rank 2\n"
          "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
-    {"differential stress and every file", [](RunRecord& r) { r.crss_mpa = 10; },
+    {"differential stress and every file", [](Result& r) { r.crss_mpa = 10; },
      {"out/OUTPUT", "out/result.json", "out/figure.pdf"},
      kAxes + "  R                    0.756\n" + kCounts +
          "  threshold            0.1250 at rank 2\n"
@@ -60,7 +60,7 @@ const Case kCases[] = {
          "  JSON                 out/result.json\n"
          "  figure               out/figure.pdf\n"},
     {"threshold not above 0",
-     [](RunRecord& r) {
+     [](Result& r) {
        r.crss_mpa = 7.5;
        r.optimized.threshold = -0.0125f;
      },
@@ -72,7 +72,7 @@ const Case kCases[] = {
          "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
     {"bootstrap with differential stress",
-     [](RunRecord& r) {
+     [](Result& r) {
        r.crss_mpa = 10;
        r.uncertainty = small_bootstrap();
      },
@@ -89,7 +89,7 @@ const Case kCases[] = {
          "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
     {"likelihood method with its bootstrap",
-     [](RunRecord& r) {
+     [](Result& r) {
        r.crss_mpa = 10;
        r.uncertainty = small_bootstrap();
        LikelihoodFit f;
@@ -116,7 +116,7 @@ const Case kCases[] = {
          "  bootstrap            100 replicates, 2 failed, seed 11 (the likelihood's fit resampled)\n"
          "  to report            this tensor with its cones: the likelihood weighs every plane and needs no ipct\n"         "  report               out/OUTPUT\n"},
     {"ipct scan and a second tensor",
-     [](RunRecord& r) {
+     [](Result& r) {
        IpctScan scan;
        Solution s = r.optimized;
        scan.rows.push_back({80, s, std::nullopt, 3, 1, true});
@@ -159,7 +159,7 @@ const Case kCases[] = {
          "  twinned planes       2 explained by the first tensor, 1 by the second only, 0 by neither\n"
          "  untwinned planes     1 above the threshold of either tensor\n"},
     {"ipct chosen by the scan, restarts from 0",
-     [](RunRecord& r) {
+     [](Result& r) {
        r.settings.ipct_chosen = 85;
        r.restarts = Restarts{5, 3, 0, 7, {0.f, 0.f, 0.f, 0.1f, 0.2f}};
      },
@@ -170,14 +170,14 @@ const Case kCases[] = {
          "  restarts             3 of 5 searches within 1% of the best misfit; the best is restart 0 (the run's own seed 7)\n"
          "  to report            this tensor, the ipct scan's recommended row; --method likelihood needs no ipct at all\n"         "  report               out/OUTPUT\n"},
     {"ipct chosen by the scan on a run without a report",
-     [](RunRecord& r) { r.settings.ipct_chosen = 85; },
+     [](Result& r) { r.settings.ipct_chosen = 85; },
      {"", {}, {}},
      kAxes + "  R                    0.756\n" + kCounts +
          "  threshold            0.1250 at rank 2\n"
          "  ipct                 85, recommended by the ipct scan (--ipct auto); PARAMETERS gives 66\n"
          "  to report            this tensor, the ipct scan's recommended row; --method likelihood needs no ipct at all\n"},
     {"ipct scan without --ipct auto, and a bootstrap whose replicates all failed",
-     [](RunRecord& r) {
+     [](Result& r) {
        IpctScan scan;
        scan.rows.push_back({80, r.optimized, std::nullopt, 3, 1, true});
        scan.recommended = 80;
@@ -205,7 +205,7 @@ const Case kCases[] = {
          "  to report            the row at the recommended ipct 80 (--ipct auto makes it the result), or --method "
          "likelihood, which needs no ipct\n"},
     {"poorly constrained: wide sigma 3 cone and R interval",
-     [](RunRecord& r) {
+     [](Result& r) {
        r.uncertainty = small_bootstrap();
        r.uncertainty->cones[2] = Cones{20.0, 41.2};
        r.uncertainty->ratio_95 = {0.2, 0.95};
@@ -227,8 +227,9 @@ const Case kCases[] = {
 
 TEST(Summary, WholeBlock) {
   for (const Case& c : kCases) {
-    RunRecord r = testing::small_record();
+    Result r = testing::small_record();
     c.change(r);
+    api::derive_blocks(r);
     EXPECT_EQ(summary_text(r, c.places) + kSentinel, c.expected + kSentinel) << c.name;
   }
 }

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "outputs/run_record.h"
+#include "tavrin/result.h"
 
-namespace tavrin::outputs {
+namespace tavrin::api {
 
 inline constexpr double kPoorAxisCone95Deg = 30.0;  // half-angle, degrees
 inline constexpr double kPoorRatioInterval95 = 0.5;  // high - low
@@ -18,4 +18,4 @@ inline constexpr double kPoorRatioInterval95 = 0.5;  // high - low
 // nothing when the tensor is constrained within the limits.
 std::optional<std::string> poor_constraint_warning(const Uncertainty& u, const std::string& tensor);
 
-}  // namespace tavrin::outputs
+}  // namespace tavrin::api

@@ -1,4 +1,4 @@
-#include "outputs/constraint_warning.h"
+#include "api/constraint_warning.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "outputs/value_text.h"
 
-namespace tavrin::outputs {
+namespace tavrin::api {
 
 std::optional<std::string> poor_constraint_warning(const Uncertainty& u, const std::string& tensor) {
   std::vector<std::string> wide;
@@ -21,8 +21,9 @@ std::optional<std::string> poor_constraint_warning(const Uncertainty& u, const s
   }
   const double width = u.ratio_95.high - u.ratio_95.low;
   if (!(width <= kPoorRatioInterval95)) {
-    const std::string interval = std::isnan(width) ? std::string("none")
-                                                   : fixed_text(u.ratio_95.low, 2) + " to " + fixed_text(u.ratio_95.high, 2);
+    const std::string interval =
+        std::isnan(width) ? std::string("none")
+                          : outputs::fixed_text(u.ratio_95.low, 2) + " to " + outputs::fixed_text(u.ratio_95.high, 2);
     wide.push_back("R 95% interval '" + interval + "'");
   }
   if (wide.empty()) return std::nullopt;
@@ -33,4 +34,4 @@ std::optional<std::string> poor_constraint_warning(const Uncertainty& u, const s
   return text + limits;
 }
 
-}  // namespace tavrin::outputs
+}  // namespace tavrin::api

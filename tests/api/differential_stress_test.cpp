@@ -1,4 +1,4 @@
-#include "outputs/differential_stress.h"
+#include "api/differential_stress.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,10 @@
 
 #include "small_record.h"
 
-namespace tavrin::outputs {
+namespace tavrin::api {
 namespace {
+
+using outputs::testing::small_record;
 
 struct Case {
   const char* name;
@@ -36,7 +38,7 @@ const Case kCases[] = {
 
 TEST(DifferentialStress, CrssOverThreshold) {
   for (const Case& c : kCases) {
-    RunRecord r = testing::small_record();
+    Result r = small_record();
     r.optimized.threshold = c.threshold;
     r.crss_mpa = c.crss;
     const auto d = differential_stress(r);
@@ -44,11 +46,12 @@ TEST(DifferentialStress, CrssOverThreshold) {
     EXPECT_EQ(d->crss_mpa, c.crss) << c.name;
     EXPECT_EQ(d->mpa, c.mpa) << c.name;
     EXPECT_EQ(d->warning, c.warning) << c.name;
+    EXPECT_FALSE(d->interval_68) << c.name;
     EXPECT_FALSE(d->interval_95) << c.name;
   }
 }
 
-TEST(DifferentialStress, NothingWithoutCrss) { EXPECT_FALSE(differential_stress(testing::small_record())); }
+TEST(DifferentialStress, NothingWithoutCrss) { EXPECT_FALSE(differential_stress(small_record())); }
 
 // The bootstrap's threshold interval [lo, hi] maps to CRSS / hi .. CRSS / lo: the ends swap,
 // and an interval that reaches 0 has no upper bound.
@@ -66,19 +69,23 @@ TEST(DifferentialStress, IntervalFromTheBootstrap) {
       {"not above zero", {-0.1, 0.0}, std::nullopt},
   };
   for (const IntervalCase& c : cases) {
-    RunRecord r = testing::small_record();
+    Result r = small_record();
     r.crss_mpa = 10;
     r.uncertainty = Uncertainty{};
+    // The 68% and the 95% intervals of tau_c map alike.
+    r.uncertainty->threshold_68 = c.threshold;
     r.uncertainty->threshold_95 = c.threshold;
     const auto d = differential_stress(r);
     ASSERT_TRUE(d) << c.name;
-    ASSERT_EQ(d->interval_95.has_value(), c.mpa.has_value()) << c.name;
-    if (c.mpa) {
-      EXPECT_DOUBLE_EQ(d->interval_95->low, c.mpa->low) << c.name;
-      EXPECT_DOUBLE_EQ(d->interval_95->high, c.mpa->high) << c.name;
+    for (const std::optional<Interval>& got : {d->interval_68, d->interval_95}) {
+      ASSERT_EQ(got.has_value(), c.mpa.has_value()) << c.name;
+      if (c.mpa) {
+        EXPECT_DOUBLE_EQ(got->low, c.mpa->low) << c.name;
+        EXPECT_DOUBLE_EQ(got->high, c.mpa->high) << c.name;
+      }
     }
   }
 }
 
 }  // namespace
-}  // namespace tavrin::outputs
+}  // namespace tavrin::api
