@@ -202,7 +202,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
       out.held[c][a][1] = spreads[c]->known && axis_error[a] <= cone.half_angle95_deg;
     }
   if (o.replicates > 0) {
-    const analyses::LikelihoodBootstrap b =
+    const analyses::BootstrapResult b =
         analyses::likelihood_bootstrap(s.data, fit.parameters, analyses::BootstrapSettings{o.replicates, seed, 1},
                                        fit.start_maxima);
     for (int a = 0; a < 2; ++a) {

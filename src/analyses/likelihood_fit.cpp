@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "analyses/axial_statistics.h"
+#include "analyses/replicates.h"
 #include "analyses/bounded_parameters.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
@@ -402,11 +403,10 @@ LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const
   return out;
 }
 
-LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
-                                         const BootstrapSettings& settings,
-                                         const std::vector<core::LikelihoodParameters>& other_maxima) {
-  if (settings.replicates < 1) throw core::InvalidInput("The bootstrap needs at least one replicate");
-  const int n = settings.replicates;
+BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                     const BootstrapSettings& settings,
+                                     const std::vector<core::LikelihoodParameters>& other_maxima) {
+  check_replicate_count(settings.replicates);
   auto axis = [](const Axes& a, int k) {
     return core::Vector3{static_cast<float>(a[3 * k]), static_cast<float>(a[3 * k + 1]), static_cast<float>(a[3 * k + 2])};
   };
@@ -420,50 +420,30 @@ LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const co
         apart = false;
     if (apart) starts.push_back(m);
   }
-  std::vector<std::optional<core::LikelihoodParameters>> found(static_cast<std::size_t>(n));
-  core::begin_units(core::Work::Bootstrap, n);
-  core::parallel_for(n, settings.jobs <= 0 ? core::available_cores() : settings.jobs, [&](int r, int) {
-    const core::UnitOfWork unit;
-    const core::TwinDataSet sample = resample_grains(data, settings.seed, r);
-    if (sample.twinned_count() == 0) return;
-    const core::TwinLikelihood likelihood(sample);
-    double best = std::numeric_limits<double>::infinity();
-    for (const core::LikelihoodParameters& s : starts) {
-      const Descent d = descend(likelihood, s.axes, encode(s), kMaxIterations);
-      if (d.value < best) {
-        best = d.value;
-        found[static_cast<std::size_t>(r)] = decode(d.base, d.x).p;
-      }
-    }
-  });
-  LikelihoodBootstrap out;
-  out.replicates = n;
-  std::array<std::vector<double>, 3> angles;
-  std::vector<double> ratio, threshold;
-  for (const auto& f : found) {
-    if (!f) {
-      ++out.failed;
-      continue;
-    }
-    core::PrincipalAxes axes;
-    for (int k = 0; k < 3; ++k) {
-      axes[k] = axis(f->axes, k);
-      if (axes[k][2] > 0.0f) axes[k] = {-axes[k][0], -axes[k][1], -axes[k][2]};
-      angles[k].push_back(axial_angle_deg(axes[k], axis(estimate.axes, k)));
-    }
-    out.replicate_axes.push_back(axes);
-    ratio.push_back(f->ratio);
-    threshold.push_back(f->threshold);
-  }
-  for (int k = 0; k < 3; ++k) {
-    out.cones[k].half_angle68_deg = quantile(angles[k], 0.68);
-    out.cones[k].half_angle95_deg = quantile(angles[k], 0.95);
-  }
-  out.ratio68 = Interval{quantile(ratio, 0.16), quantile(ratio, 0.84)};
-  out.ratio95 = Interval{quantile(ratio, 0.025), quantile(ratio, 0.975)};
-  out.threshold68 = Interval{quantile(threshold, 0.16), quantile(threshold, 0.84)};
-  out.threshold95 = Interval{quantile(threshold, 0.025), quantile(threshold, 0.975)};
-  return out;
+  const std::vector<ReplicateFit> found =
+      fit_replicates<ReplicateFit>(data, settings, [&](const core::TwinDataSet& sample, int) {
+        const core::TwinLikelihood likelihood(sample);
+        ReplicateFit out;
+        double best = std::numeric_limits<double>::infinity();
+        for (const core::LikelihoodParameters& s : starts) {
+          const Descent d = descend(likelihood, s.axes, encode(s), kMaxIterations);
+          if (d.value < best) {
+            best = d.value;
+            const core::LikelihoodParameters p = decode(d.base, d.x).p;
+            for (int k = 0; k < 3; ++k) {
+              out.axes[k] = axis(p.axes, k);
+              if (out.axes[k][2] > 0.0f) out.axes[k] = {-out.axes[k][0], -out.axes[k][1], -out.axes[k][2]};
+            }
+            out.ratio = p.ratio;
+            out.threshold = p.threshold;
+            out.ok = true;
+          }
+        }
+        return out;
+      });
+  core::PrincipalAxes centre;
+  for (int k = 0; k < 3; ++k) centre[k] = axis(estimate.axes, k);
+  return summarize_replicates(found, centre, kRoundedFractions);
 }
 
 std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, const core::InversionSettings& settings,

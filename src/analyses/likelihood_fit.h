@@ -23,7 +23,8 @@
 #include <array>
 #include <vector>
 
-#include "analyses/bootstrap.h"
+#include "analyses/replicate_summary.h"
+#include "analyses/replicates.h"
 #include "core/inversion.h"
 #include "core/twin_data.h"
 #include "core/twin_likelihood.h"
@@ -74,25 +75,17 @@ LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<co
 LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const core::LikelihoodParameters& p,
                                    bool clustered);
 
-// The likelihood refitted on replicates of the data (grains drawn with replacement, as
-// the classic bootstrap draws them), each from the estimate and from the other maxima the
-// fit's starts ended at (those apart from it), the best kept: a new sample may move the
-// maximum from one basin to another, which a fit from the estimate alone would not
-// follow. The cones are the quantiles of
-// the axial angles from the estimate's axes to the replicates', intervals the central
-// quantiles of R and tau_c. Replicate i draws from (settings.seed, i); the same at any
-// number of threads. Throws core::InvalidInput for fewer than one replicate.
-struct LikelihoodBootstrap {
-  int replicates = 0;
-  int failed = 0;  // replicates without a twinned plane, or whose fit gave no number
-  std::vector<core::PrincipalAxes> replicate_axes;  // per replicate that succeeded: sigma 1, 2, 3, pointing down
-  std::array<Cone, 3> cones{};
-  Interval ratio68, ratio95;
-  Interval threshold68, threshold95;
-};
-LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
-                                         const BootstrapSettings& settings,
-                                         const std::vector<core::LikelihoodParameters>& other_maxima = {});
+// The likelihood refitted on replicates of the data (replicates.h), each from the
+// estimate and from the other maxima the fit's starts ended at (those apart from it), the
+// best kept: a new sample may move the maximum from one basin to another, which a fit
+// from the estimate alone would not follow. The cones are the quantiles of the axial
+// angles from the estimate's axes to the replicates', intervals the central quantiles of
+// R and tau_c at the rounded fractions (replicate_summary.h); replicates hold no misfit.
+// Replicate i draws from (settings.seed, i); the same at any number of threads. Throws
+// core::InvalidInput for fewer than one replicate.
+BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                     const BootstrapSettings& settings,
+                                     const std::vector<core::LikelihoodParameters>& other_maxima = {});
 
 // Minus the logarithm of the prior on the threshold's spread w, at log w: (w0 / w)^2, a
 // soft wall below w0 = 0.008 (about a degree of orientation error) and nothing above it.

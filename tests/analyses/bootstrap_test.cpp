@@ -113,13 +113,6 @@ TEST(Bootstrap, RefusesNoReplicate) {
   EXPECT_THROW(analyses::bootstrap(s.data, quick_settings(), s.truth, b), core::InvalidInput);
 }
 
-TEST(Bootstrap, DifferentialStressIntervalInvertsTheThreshold) {
-  const analyses::Interval d = analyses::differential_stress({0.2, 0.4}, 10.0);
-  EXPECT_DOUBLE_EQ(d.low, 25.0);
-  EXPECT_DOUBLE_EQ(d.high, 50.0);
-  EXPECT_TRUE(std::isinf(analyses::differential_stress({0.0, 0.4}, 10.0).high));
-}
-
 // On samples of known truth the 95% cones must hold the true axes in at least 90% of
 // cases (sample and axis). Seeded, so it either always passes or always fails.
 TEST(Bootstrap, NinetyFivePerCentConesHoldTheTruth) {

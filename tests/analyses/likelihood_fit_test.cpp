@@ -103,9 +103,9 @@ TEST(LikelihoodFit, SameAnswerAtAnyNumberOfThreads) {
   EXPECT_EQ(one.solution.tensor, two.solution.tensor);
   EXPECT_EQ(one.log_likelihood, two.log_likelihood);
   EXPECT_EQ(one.start_log_likelihoods, two.start_log_likelihoods);
-  const LikelihoodBootstrap b1 =
+  const BootstrapResult b1 =
       likelihood_bootstrap(sample.data, one.parameters, BootstrapSettings{8, 5, 1}, one.start_maxima);
-  const LikelihoodBootstrap b2 =
+  const BootstrapResult b2 =
       likelihood_bootstrap(sample.data, one.parameters, BootstrapSettings{8, 5, 2}, one.start_maxima);
   ASSERT_EQ(b1.replicate_axes.size(), b2.replicate_axes.size());
   for (std::size_t r = 0; r < b1.replicate_axes.size(); ++r) EXPECT_EQ(b1.replicate_axes[r], b2.replicate_axes[r]);
@@ -127,7 +127,7 @@ TEST(LikelihoodFit, BootstrapConesHoldTheTruth) {
     const core::InversionSettings settings = search_settings();
     const core::Solution own = core::invert(sample.data, settings).optimized;
     const LikelihoodFit fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 0), 0);
-    const LikelihoodBootstrap b =
+    const BootstrapResult b =
         likelihood_bootstrap(sample.data, fit.parameters, BootstrapSettings{40, seed, 0}, fit.start_maxima);
     EXPECT_EQ(b.failed, 0);
     EXPECT_EQ(b.replicate_axes.size(), 40u);
