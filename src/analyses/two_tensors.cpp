@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <numeric>
 
+#include "analyses/count_statement.h"
 #include "analyses/jobs.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
@@ -356,17 +356,6 @@ TensorFit describe(const core::TwinDataSet& data, const core::Solution& solution
   return t;
 }
 
-std::string number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
-}
-
-std::string describe_model(EventsModel model) {
-  return model == EventsModel::SharedGrains ? "both events acting on every grain"
-                                            : "each event twinning its own population of grains";
-}
-
 // The best pair of one model and its score, or none.
 struct Candidate {
   EventsModel model;
@@ -397,21 +386,14 @@ CountVerdict judge(int n, int unexplained_one, const std::vector<Candidate>& can
   }
   if (chosen == nullptr) {
     v.tensors = 1;
-    v.statement = "One tensor: no second tensor could be separated, the twinned planes left to it being too few";
+    v.statement = no_pair_statement("separated");
     return v;
   }
   v.model = chosen->model;
   v.tensors = chosen->score < v.score_one ? 2 : 1;
-  const std::string figures = std::to_string(chosen->pair.thresholds.unexplained) + " of " + std::to_string(n) +
-                              " planes unexplained against " + std::to_string(unexplained_one) +
-                              " for one tensor (penalised scores " + number(chosen->score) + " and " +
-                              number(v.score_one) + ", lower is better)";
-  if (v.tensors == 2) {
-    v.statement = "Two tensors are warranted, " + describe_model(chosen->model) + ": they leave " + figures;
-  } else {
-    v.statement = "One tensor suffices: the best two, " + describe_model(chosen->model) + ", leave " + figures +
-                  ", too few fewer to pay for a second tensor";
-  }
+  v.statement = count_statement(
+      chosen->model, CountFigures{chosen->pair.thresholds.unexplained, unexplained_one, n, chosen->score, v.score_one},
+      kSeparationWords);
   return v;
 }
 
