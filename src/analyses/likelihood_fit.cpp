@@ -388,7 +388,7 @@ std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, con
   return starts;
 }
 
-LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs) {
+LikelihoodFitResult fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs) {
   if (data.empty()) throw core::InvalidInput("The likelihood needs at least one plane");
   if (starts.empty()) throw core::InvalidInput("The likelihood needs at least one starting tensor");
   const core::TwinLikelihood likelihood(data);
@@ -399,7 +399,7 @@ LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<co
     fits[static_cast<std::size_t>(index)] = fit_from(likelihood, starts[index]);
   });
 
-  LikelihoodFit out;
+  LikelihoodFitResult out;
   // The start of highest posterior; one whose fit gave no number (a start that was not a
   // number itself) never wins, and without any the fit fails rather than report one.
   out.start = -1;

@@ -47,7 +47,7 @@ struct LikelihoodSpread {
   std::array<std::array<double, 7>, 7> covariance{};
 };
 
-struct LikelihoodFit {
+struct LikelihoodFitResult {
   core::LikelihoodParameters parameters;  // R within 0 .. 1
   double log_likelihood = 0.0;
   // The tensor in the core's terms, its threshold tau_c (single precision), and the
@@ -68,7 +68,7 @@ std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, con
 
 // Fits from every start; throws core::InvalidInput when data hold no plane, starts is
 // empty, or no start's fit gives a number.
-LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs);
+LikelihoodFitResult fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs);
 
 // The spread of the parameters about p (a maximum of the likelihood). clustered: with
 // the grains' gradients (else the inverse curvature alone).

@@ -300,24 +300,24 @@ const MixtureFit& better_mixture(const LikelihoodTensors& r) {
 }
 
 LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
-                                     TensorCount count, int jobs) {
+                                     TensorsWanted count, int jobs) {
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   if (data.empty()) throw core::InvalidInput("The likelihood needs at least one plane");
   LikelihoodTensors out;
   core::InversionSettings serial = settings;
   serial.jobs = 1;
   core::Solution own;
-  if (count == TensorCount::One) {
+  if (count == TensorsWanted::One) {
     own = core::invert(data, serial).optimized;
   } else {
-    out.separation = separate_tensors(data, settings, TensorCount::Two, jobs);
+    out.separation = separate_tensors(data, settings, TensorsWanted::Two, jobs);
     own = out.separation.single.optimized;
   }
   out.single = fit_likelihood(data, likelihood_starts(data, settings, own, jobs), jobs);
   out.score_single = information_score(out.single.log_likelihood, kNumbersOne, data.size());
   const core::TwinLikelihood planes(data);
   out.unexplained_one = unexplained_one(planes, out.single.parameters);
-  if (count == TensorCount::One) return out;
+  if (count == TensorsWanted::One) return out;
 
   // The starts: first the separation's best pair of each model and the one-tensor fit
   // beside a tensor inverted on the twinned planes it leaves below its threshold (and
@@ -352,7 +352,7 @@ LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::
   const MixtureFit& pair = better_mixture(out);
   out.model = pair.model;
   out.unexplained_two = unexplained_two(planes, pair);
-  out.tensors = count == TensorCount::Two || pair.score < out.score_single ? 2 : 1;
+  out.tensors = count == TensorsWanted::Two || pair.score < out.score_single ? 2 : 1;
   out.statement = count_statement(
       pair.model, CountFigures{out.unexplained_two, out.unexplained_one, data.size(), pair.score, out.score_single},
       kLikelihoodWords);

@@ -18,7 +18,7 @@ std::array<BootstrapResult, 2> bootstrap_two_tensors(const core::TwinDataSet& da
     core::InversionSettings s = settings;
     s.seed = replicate_search_seed(b.seed, r);
     s.jobs = 1;
-    const TensorsResult t = separate_tensors(sample, s, TensorCount::Two, 1, estimate.model);
+    const TensorsResult t = separate_tensors(sample, s, TensorsWanted::Two, 1, estimate.model);
     if (t.tensors.size() != 2) return Pair{};
     return paired_fits(first, second, t.tensors[0].solution, t.tensors[1].solution);
   });

@@ -428,7 +428,7 @@ double populations_score(const std::vector<GrainCounts>& grains, int n) {
 }
 
 TensorsResult separate_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
-                               TensorCount wanted, int jobs, std::optional<EventsModel> model) {
+                               TensorsWanted wanted, int jobs, std::optional<EventsModel> model) {
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   TensorsResult result;
   core::InversionSettings serial = settings;
@@ -437,7 +437,7 @@ TensorsResult separate_tensors(const core::TwinDataSet& data, const core::Invers
   const Grains grains = grains_of(data);
 
   std::vector<Candidate> candidates;
-  if (wanted != TensorCount::One) {
+  if (wanted != TensorsWanted::One) {
     for (EventsModel m : {EventsModel::SharedGrains, EventsModel::Populations})
       if (!model || *model == m) candidates.push_back(Candidate{m, Pair{}});
   }
@@ -477,11 +477,11 @@ TensorsResult separate_tensors(const core::TwinDataSet& data, const core::Invers
   if (chosen != nullptr) result.pairs.push_back({chosen->pair.fits[0].solution, chosen->pair.fits[1].solution});
   for (const Candidate& c : candidates)
     if (c.pair.ok && &c != chosen) result.pairs.push_back({c.pair.fits[0].solution, c.pair.fits[1].solution});
-  if (wanted != TensorCount::One) {
+  if (wanted != TensorsWanted::One) {
     result.verdict = judge(data.size(), best_thresholds(data, {single_shear}).unexplained, candidates, chosen);
   }
 
-  if (chosen == nullptr || (wanted == TensorCount::Automatic && result.verdict->tensors == 1)) {
+  if (chosen == nullptr || (wanted == TensorsWanted::Automatic && result.verdict->tensors == 1)) {
     result.tensors.push_back(
         describe(data, result.single.optimized, single_shear, twinned, std::vector<bool>(n, true)));
   } else {

@@ -40,7 +40,7 @@
 namespace tavrin::analyses {
 
 // How many tensors the caller wants: one, two, or as many as the criterion finds.
-enum class TensorCount { One, Two, Automatic };
+enum class TensorsWanted { One, Two, Automatic };
 
 // How the two events shared the rock, which decides what an untwinned plane says: the
 // same two models as the likelihood's mixture.
@@ -100,7 +100,7 @@ struct TensorsResult {
 // to each tensor's own twinned planes; settings.jobs is not used; jobs 0 or less: every
 // core. Throws core::InvalidInput when settings are wrong.
 TensorsResult separate_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
-                               TensorCount count, int jobs = 0, std::optional<EventsModel> model = std::nullopt);
+                               TensorsWanted count, int jobs = 0, std::optional<EventsModel> model = std::nullopt);
 
 // Planes that a model leaves unexplained at its best thresholds: twinned planes below
 // every threshold and untwinned planes at or above one. shear[k] holds tensor k's shear

@@ -113,7 +113,7 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
   if (!scan_range && cl.ipct_auto) scan_range = kDefaultIpctScan;
   if (scan_range) {
     const analyses::IpctRange range{scan_range->low, scan_range->high, scan_range->step};
-    const analyses::IpctScan scan =
+    const analyses::IpctScanResult scan =
         analyses::scan_ipct(data, settings, range, cl.jobs, resampling ? &*resampling : nullptr, cl.restarts);
     outputs::IpctScan block;
     for (const analyses::ScanRow& row : scan.rows) {
@@ -161,7 +161,7 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
   if (cl.method == Method::Likelihood && cl.tensors != TensorCount::One) {
     // One tensor or two by the likelihood: the mixture of two components started from the
     // separation's pairs, and the information criterion.
-    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorsWanted::Two : analyses::TensorsWanted::Automatic;
     const analyses::LikelihoodTensors t = analyses::likelihood_tensors(data, chosen, count, cl.jobs);
     outputs::LikelihoodFit block;
     block.classic = record.optimized;
@@ -194,7 +194,7 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
     }
     record.likelihood = block;
   } else if (cl.method == Method::Likelihood) {
-    const analyses::LikelihoodFit fit =
+    const analyses::LikelihoodFitResult fit =
         analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
     outputs::LikelihoodFit block;
     block.log_likelihood = fit.log_likelihood;
@@ -220,7 +220,7 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
   }
 
   if (cl.tensors != TensorCount::One && cl.method == Method::Classic) {
-    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+    const auto count = cl.tensors == TensorCount::Two ? analyses::TensorsWanted::Two : analyses::TensorsWanted::Automatic;
     const analyses::TensorsResult t = analyses::separate_tensors(data, chosen, count, cl.jobs);
     if (t.verdict) record.tensor_count = tensor_count(*t.verdict);
     if (t.tensors.size() == 2) {
