@@ -21,8 +21,9 @@ namespace tavrin {
 namespace {
 
 // The core's progress as the public observer hears it; a refusal stops the run by
-// throwing Stopped from the core's callback, which the core calls on the caller's thread
-// only (the parallel search calls it between its blocks, with no worker running).
+// throwing the core's Stopped from the core's callback, which the core calls on the
+// caller's thread only (the parallel search calls it between its blocks, with no worker
+// running). Like a stop through the run control, it becomes the public Stopped once, below.
 class ProgressRelay final : public core::ProgressObserver {
  public:
   explicit ProgressRelay(Observer& observer) : observer_(observer) {}
@@ -36,7 +37,7 @@ class ProgressRelay final : public core::ProgressObserver {
 
  private:
   void tell(double fraction) {
-    if (!observer_.on_report(Progress{stage_, fraction, 0, 0})) throw Stopped();
+    if (!observer_.on_report(Progress{stage_, fraction, 0, 0})) throw core::Stopped();
   }
 
   Observer& observer_;
