@@ -105,7 +105,7 @@ IpctScanResult scan_ipct(const core::TwinDataSet& data, const core::InversionSet
   // Every (row, restart) is one work item; the best of a row is picked afterwards in
   // restart order, so the answer does not depend on the threads.
   std::vector<core::InversionResult> runs(values.size() * searches);
-  core::begin_units(core::Work::IpctScan, static_cast<int>(runs.size()));
+  core::begin_units(core::Stage::IpctScan, static_cast<int>(runs.size()));
   core::parallel_for(static_cast<int>(runs.size()), resolve_jobs(jobs), [&](int item, int) {
     const core::UnitOfWork unit;
     const std::size_t k = static_cast<std::size_t>(item) / searches;

@@ -374,7 +374,7 @@ std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, con
   static constexpr int kIpct[] = {100, 75};
   std::vector<core::Solution> starts(1 + std::size(kIpct));
   starts[0] = own;
-  core::begin_units(core::Work::Likelihood, static_cast<int>(std::size(kIpct)));
+  core::begin_units(core::Stage::Likelihood, static_cast<int>(std::size(kIpct)));
   core::parallel_for(static_cast<int>(std::size(kIpct)), jobs <= 0 ? core::available_cores() : jobs,
                      [&](int index, int) {
                        const core::UnitOfWork unit;
@@ -393,7 +393,7 @@ LikelihoodFitResult fit_likelihood(const core::TwinDataSet& data, const std::vec
   if (starts.empty()) throw core::InvalidInput("The likelihood needs at least one starting tensor");
   const core::TwinLikelihood likelihood(data);
   std::vector<StartFit> fits(starts.size());
-  core::begin_units(core::Work::Likelihood, static_cast<int>(starts.size()));
+  core::begin_units(core::Stage::Likelihood, static_cast<int>(starts.size()));
   core::parallel_for(static_cast<int>(starts.size()), jobs <= 0 ? core::available_cores() : jobs, [&](int index, int) {
     const core::UnitOfWork unit;
     fits[static_cast<std::size_t>(index)] = fit_from(likelihood, starts[index]);

@@ -242,7 +242,7 @@ MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
   const int threads = jobs <= 0 ? core::available_cores() : jobs;
   // The leading starts are not screened: they climb to the end from where they are.
   std::vector<Descent> screened(starts.size());
-  core::begin_units(core::Work::Tensors, static_cast<int>(starts.size()));
+  core::begin_units(core::Stage::Tensors, static_cast<int>(starts.size()));
   core::parallel_for(static_cast<int>(starts.size()), threads, [&](int index, int) {
     const core::UnitOfWork unit;
     const std::size_t i = static_cast<std::size_t>(index);
@@ -261,7 +261,7 @@ MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
   if (rest.size() > kRefined) rest.resize(kRefined);
   order.insert(order.end(), rest.begin(), rest.end());
   std::vector<StartFit> fits(order.size());
-  core::begin_units(core::Work::Tensors, static_cast<int>(order.size()));
+  core::begin_units(core::Stage::Tensors, static_cast<int>(order.size()));
   core::parallel_for(static_cast<int>(order.size()), threads, [&](int k, int) {
     const core::UnitOfWork unit;
     fits[static_cast<std::size_t>(k)] = finish(likelihood, screened[order[static_cast<std::size_t>(k)]]);

@@ -38,7 +38,7 @@ template <class Found, class Fit>
 std::vector<Found> fit_replicates(const core::TwinDataSet& data, const BootstrapSettings& settings, const Fit& fit) {
   check_replicate_count(settings.replicates);
   std::vector<Found> found(static_cast<std::size_t>(settings.replicates));
-  core::begin_units(core::Work::Bootstrap, settings.replicates);
+  core::begin_units(core::Stage::Bootstrap, settings.replicates);
   core::parallel_for(settings.replicates, resolve_jobs(settings.jobs), [&](int r, int) {
     const core::UnitOfWork unit;
     Found& out = found[static_cast<std::size_t>(r)];

@@ -443,7 +443,7 @@ TensorsResult separate_tensors(const core::TwinDataSet& data, const core::Invers
   }
   std::vector<Pair> pairs(candidates.size() * kStarts);
   // Item 0 is the one-tensor inversion; the starts of each model's separation follow.
-  core::begin_units(core::Work::Tensors, 1 + static_cast<int>(pairs.size()));
+  core::begin_units(core::Stage::Tensors, 1 + static_cast<int>(pairs.size()));
   core::parallel_for(1 + static_cast<int>(pairs.size()), resolve_jobs(jobs), [&](int item, int) {
     const core::UnitOfWork unit;
     if (item == 0) {
