@@ -18,16 +18,17 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <optional>
 #include <vector>
 
 #include "tavrin/tavrin.h"
 
 using nlohmann::json;
 
-// stage: 0 search, 1 optimizer (fraction of that stage, 0..1), 2 analyses (done of
-// total items of the analysis under way).
-EM_JS(void, tavrin_web_progress, (int stage, double fraction, int done, int total), {
-  if (typeof Module.onProgress === "function") Module.onProgress(stage, fraction, done, total);
+// stage: the stage's name (tavrin::stage_name); fraction: 0..1 of that stage; done of
+// total units for an analysis (total 0 for the search and the optimizer).
+EM_JS(void, tavrin_web_progress, (const char* stage, double fraction, int done, int total), {
+  if (typeof Module.onProgress === "function") Module.onProgress(UTF8ToString(stage), fraction, done, total);
 });
 
 namespace {
@@ -40,27 +41,26 @@ class RequestError : public std::runtime_error {
 class ProgressToPage final : public tavrin::Observer {
  public:
   bool on_progress(tavrin::Stage stage, double fraction) override {
-    const int code = stage == tavrin::Stage::Search ? 0 : stage == tavrin::Stage::Optimizer ? 1 : 2;
     // The page needs a few hundred steps at most: a call per trial would cost more than
     // the trial.
     const int step = static_cast<int>(fraction * 200.0);
-    if (code != last_stage_ || step != last_step_) {
-      last_stage_ = code;
+    if (stage != last_stage_ || step != last_step_) {
+      last_stage_ = stage;
       last_step_ = step;
-      tavrin_web_progress(code, fraction, 0, 0);
+      tavrin_web_progress(tavrin::stage_name(stage), fraction, 0, 0);
     }
     return true;
   }
-  // An analysis (stage 3 and up: bootstrap, ipct scan, restarts, likelihood, two
-  // tensors) comes with its units, at most every 20 ms and after each unit.
+  // An analysis (bootstrap, ipct scan, restarts, likelihood, two tensors) comes with its
+  // units, at most every 20 ms and after each unit.
   bool on_report(const tavrin::Progress& p) override {
     if (p.units == 0) return on_progress(p.stage, p.fraction);
-    tavrin_web_progress(static_cast<int>(p.stage), p.fraction, p.units_ended, p.units);
+    tavrin_web_progress(tavrin::stage_name(p.stage), p.fraction, p.units_ended, p.units);
     return true;
   }
 
  private:
-  int last_stage_ = -1;
+  std::optional<tavrin::Stage> last_stage_;
   int last_step_ = -1;
 };
 

@@ -48,7 +48,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o) {
   settings.trials = o.ntrial;
   settings.max_steps = o.maxit;
   settings.seed = analyses::derived_seed(seed, 99);
-  const analyses::IpctScan scan = analyses::scan_ipct(s.data, settings, kRange, 1, nullptr, o.restarts);
+  const analyses::IpctScanResult scan = analyses::scan_ipct(s.data, settings, kRange, 1, nullptr, o.restarts);
   const auto error = [&](const analyses::ScanRow& r) {
     return analyses::axial_angle_deg(core::principal_axes(r.optimized.tensor)[0], s.truth_axes[0]);
   };
@@ -78,7 +78,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o) {
   }
   // One search per row, as the scan was before it used the restarts.
   if (o.restarts > 1) {
-    const analyses::IpctScan single = analyses::scan_ipct(s.data, settings, kRange, 1, nullptr, 1);
+    const analyses::IpctScanResult single = analyses::scan_ipct(s.data, settings, kRange, 1, nullptr, 1);
     out.one_search = error(single.rows[single.recommended]);
   } else {
     out.one_search = out.recommended;

@@ -180,7 +180,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   const double t0 = thread_seconds();
   const core::Solution own = core::invert(s.data, settings).optimized;
   const double t1 = thread_seconds();
-  const analyses::LikelihoodFit fit =
+  const analyses::LikelihoodFitResult fit =
       analyses::fit_likelihood(s.data, analyses::likelihood_starts(s.data, settings, own, 1), 1);
   const double t2 = thread_seconds();
   out.classic_seconds = t1 - t0;
@@ -202,7 +202,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
       out.held[c][a][1] = spreads[c]->known && axis_error[a] <= cone.half_angle95_deg;
     }
   if (o.replicates > 0) {
-    const analyses::LikelihoodBootstrap b =
+    const analyses::BootstrapResult b =
         analyses::likelihood_bootstrap(s.data, fit.parameters, analyses::BootstrapSettings{o.replicates, seed, 1},
                                        fit.start_maxima);
     for (int a = 0; a < 2; ++a) {
@@ -216,7 +216,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   out.cone95[0] = clustered.cones[0].half_angle95_deg;
   out.cone95[1] = clustered.cones[2].half_angle95_deg;
 
-  const analyses::IpctScan scan = analyses::scan_ipct(s.data, settings, kRange, 1);
+  const analyses::IpctScanResult scan = analyses::scan_ipct(s.data, settings, kRange, 1);
   for (std::size_t r = 0; r < scan.rows.size(); ++r) {
     out.classic[r] = errors_of(s, scan.rows[r].optimized.tensor, scan.rows[r].optimized.threshold);
   }

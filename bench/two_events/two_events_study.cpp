@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
       settings.seed = static_cast<std::int32_t>(2 * (seed % 500) + 1);
       // The separation asked for two tensors, and the mixture started from its pairs.
       const analyses::LikelihoodTensors both =
-          analyses::likelihood_tensors(s.data, settings, analyses::TensorCount::Two, o.jobs);
+          analyses::likelihood_tensors(s.data, settings, analyses::TensorsWanted::Two, o.jobs);
       const analyses::TensorsResult& found = both.separation;
       if (!both.shared) {
         std::fprintf(stderr, "row %zu seed %ld: no pair to start the mixture from\n", r, seed);

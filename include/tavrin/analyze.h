@@ -15,6 +15,11 @@ namespace tavrin {
 // once, when everything has ended.
 enum class Stage { Search, Optimizer, Analyses, Bootstrap, IpctScan, Restarts, Likelihood, Tensors };
 
+// The stage's name, which the page and scripts read instead of its number: "search",
+// "optimizer", "analyses", "bootstrap", "ipct_scan", "restarts", "likelihood",
+// "tensors".
+const char* stage_name(Stage stage);
+
 struct Progress {
   Stage stage = Stage::Search;
   double fraction = 0.0;  // 0..1 of the stage done

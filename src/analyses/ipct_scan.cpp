@@ -93,7 +93,7 @@ void count_contradicted(const core::TwinDataSet& data, const std::vector<float>&
   }
 }
 
-IpctScan scan_ipct(const core::TwinDataSet& data, const core::InversionSettings& settings, const IpctRange& range,
+IpctScanResult scan_ipct(const core::TwinDataSet& data, const core::InversionSettings& settings, const IpctRange& range,
                    int jobs, const BootstrapSettings* bootstrap, int restarts) {
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   if (const auto problem = range.problem()) throw core::InvalidInput(*problem);
@@ -105,7 +105,7 @@ IpctScan scan_ipct(const core::TwinDataSet& data, const core::InversionSettings&
   // Every (row, restart) is one work item; the best of a row is picked afterwards in
   // restart order, so the answer does not depend on the threads.
   std::vector<core::InversionResult> runs(values.size() * searches);
-  core::begin_units(core::Work::IpctScan, static_cast<int>(runs.size()));
+  core::begin_units(core::Stage::IpctScan, static_cast<int>(runs.size()));
   core::parallel_for(static_cast<int>(runs.size()), resolve_jobs(jobs), [&](int item, int) {
     const core::UnitOfWork unit;
     const std::size_t k = static_cast<std::size_t>(item) / searches;
@@ -116,7 +116,7 @@ IpctScan scan_ipct(const core::TwinDataSet& data, const core::InversionSettings&
     s.jobs = 1;
     runs[static_cast<std::size_t>(item)] = core::invert(data, s);
   });
-  IpctScan scan;
+  IpctScanResult scan;
   scan.restarts = restarts;
   scan.rows.resize(values.size());
   for (std::size_t k = 0; k < values.size(); ++k) {

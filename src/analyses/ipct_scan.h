@@ -63,7 +63,7 @@ struct ScanRow {
   std::optional<BootstrapResult> spread;  // with a bootstrap: cones about this row's tensor
 };
 
-struct IpctScan {
+struct IpctScanResult {
   std::vector<ScanRow> rows;      // in increasing ipct
   int restarts = 1;               // searches per row
   std::size_t recommended = 0;    // index into rows
@@ -91,7 +91,7 @@ void count_contradicted(const core::TwinDataSet& data, const std::vector<float>&
 // (0 or less: every core), restarts of them per row (at least 1), and with bootstrap
 // each row's replicates after them. Throws core::InvalidInput when settings, range or
 // restarts are wrong.
-IpctScan scan_ipct(const core::TwinDataSet& data, const core::InversionSettings& settings, const IpctRange& range,
+IpctScanResult scan_ipct(const core::TwinDataSet& data, const core::InversionSettings& settings, const IpctRange& range,
                    int jobs = 0, const BootstrapSettings* bootstrap = nullptr, int restarts = 1);
 
 }  // namespace tavrin::analyses

@@ -17,7 +17,9 @@
 #include <optional>
 
 #include "analyses/axial_statistics.h"
+#include "analyses/replicates.h"
 #include "analyses/bounded_parameters.h"
+#include "analyses/quasi_newton.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
 #include "core/misfit.h"
@@ -87,104 +89,26 @@ double cost(const core::TwinLikelihood& likelihood, const Axes& base, const Poin
   return value;
 }
 
-// A quasi-Newton descent (BFGS on the inverse curvature, backtracking steps that lower
-// the cost by a share of the slope's promise). After every step the axes are turned to
-// the new point and the turn set back to 0, so the gradient is always the one the
-// likelihood gives.
 // Enough for the fits of the study to settle (most take 15 to 40 steps); a few slow
 // ones creep along a ridge, and the cap keeps them from costing more than the search.
-constexpr int kMaxIterations = 100;
+// The kink stop saves the evaluations of halving on at a kink (on separable data, eps
+// creeping to its bound took 15 a step).
+constexpr QuasiNewtonOptions kDescent{100, true};
 
 // Maxima whose sigma 1 and sigma 3 both lie within this of another's are the same one.
 constexpr double kDistinctDeg = 0.5;
 
-struct Descent {
-  Axes base;
-  Point x;
-  double value = 0.0;
-  int evaluations = 0;
-};
+using Descent = QuasiNewtonResult<kDim, Axes>;
 
-Descent descend(const core::TwinLikelihood& likelihood, Axes base, Point x, int max_iterations) {
-  Descent out;
-  Point g;
-  double f = cost(likelihood, base, x, g);
-  int evaluations = 1;
-  std::array<Point, kDim> h{};  // the inverse curvature, first a multiple of the identity
-  bool scaled = false;
-  for (int i = 0; i < kDim; ++i) h[i][i] = 1.0e-4;
-  for (int it = 0; it < max_iterations; ++it) {
-    core::tick_current_control();
-    Point d{};
-    for (int i = 0; i < kDim; ++i)
-      for (int j = 0; j < kDim; ++j) d[i] -= h[i][j] * g[j];
-    double slope = dot(d, g);
-    if (!(slope < 0.0)) {  // not a descent: start the curvature again
-      for (int i = 0; i < kDim; ++i) {
-        h[i].fill(0.0);
-        h[i][i] = 1.0e-4;
-        d[i] = -1.0e-4 * g[i];
-      }
-      slope = dot(d, g);
-      if (!(slope < 0.0)) break;
-    }
-    double t = 1.0;
-    Point y_point, g_new;
-    double f_new = f;
-    bool moved = false;
-    for (int k = 0; k < 20; ++k) {
-      for (int i = 0; i < kDim; ++i) y_point[i] = x[i] + t * d[i];
-      f_new = cost(likelihood, base, y_point, g_new);
-      ++evaluations;
-      if (f_new <= f + 1.0e-4 * t * slope) {
-        moved = true;
-        break;
-      }
-      t *= 0.5;
-    }
-    if (!moved) break;
-    Point s, y;
-    for (int i = 0; i < kDim; ++i) {
-      s[i] = y_point[i] - x[i];
-      y[i] = g_new[i] - g[i];
-    }
-    // Re-centre: the axes turned to the new point, the turn back to 0.
-    base = decode(base, y_point).p.axes;
-    x = y_point;
-    x[kTurnX] = x[kTurnY] = x[kTurnZ] = 0.0;
-    const double gain = f - f_new;
-    f = f_new;
-    g = g_new;
-    const double sy = dot(s, y);
-    if (sy > 1.0e-12) {
-      if (!scaled) {
-        const double scale = sy / dot(y, y);
-        for (int i = 0; i < kDim; ++i) {
-          h[i].fill(0.0);
-          h[i][i] = scale;
-        }
-        scaled = true;
-      }
-      Point hy{};
-      for (int i = 0; i < kDim; ++i)
-        for (int j = 0; j < kDim; ++j) hy[i] += h[i][j] * y[j];
-      const double yhy = dot(y, hy);
-      for (int i = 0; i < kDim; ++i)
-        for (int j = 0; j < kDim; ++j)
-          h[i][j] += ((sy + yhy) * s[i] * s[j]) / (sy * sy) - (hy[i] * s[j] + s[i] * hy[j]) / sy;
-    }
-    if (gain < 1.0e-10 && std::sqrt(dot(g, g)) < 1.0e-4) break;
-    // A step the line search had to cut a hundredfold that gained next to nothing: the
-    // descent has reached a kink (a bound, or a plane at the edge of a tail) where the
-    // slope no longer promises what it gives, and halving on costs evaluations for
-    // nothing (on separable data, eps creeping to its bound took 15 a step).
-    if (gain < 1.0e-8 && t < 1.0e-2) break;
-  }
-  out.base = base;
-  out.x = x;
-  out.value = f;
-  out.evaluations = evaluations;
-  return out;
+// The descent of quasi_newton.h from x about the axes base.
+Descent descend(const core::TwinLikelihood& likelihood, const Axes& base, const Point& x) {
+  return quasi_newton(
+      base, x, [&](const Axes& b, const Point& p, Point& gradient) { return cost(likelihood, b, p, gradient); },
+      [](Axes& b, Point& p) {
+        b = decode(b, p).p.axes;
+        p[kTurnX] = p[kTurnY] = p[kTurnZ] = 0.0;
+      },
+      kDescent);
 }
 
 // The threshold between consecutive shear stresses that contradicts the fewest planes
@@ -232,7 +156,7 @@ StartFit fit_from(const core::TwinLikelihood& likelihood, const core::Solution& 
   p.misclassified = std::clamp(static_cast<double>(contradicted) / std::max(1, likelihood.size()), 0.01, 0.3);
 
   StartFit fit;
-  const Descent d = descend(likelihood, p.axes, encode(p), kMaxIterations);
+  const Descent d = descend(likelihood, p.axes, encode(p));
   fit.evaluations = d.evaluations;
   fit.parameters = decode(d.base, d.x).p;
   fit.log_likelihood = likelihood.log_likelihood(fit.parameters);
@@ -402,11 +326,10 @@ LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const
   return out;
 }
 
-LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
-                                         const BootstrapSettings& settings,
-                                         const std::vector<core::LikelihoodParameters>& other_maxima) {
-  if (settings.replicates < 1) throw core::InvalidInput("The bootstrap needs at least one replicate");
-  const int n = settings.replicates;
+BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                     const BootstrapSettings& settings,
+                                     const std::vector<core::LikelihoodParameters>& other_maxima) {
+  check_replicate_count(settings.replicates);
   auto axis = [](const Axes& a, int k) {
     return core::Vector3{static_cast<float>(a[3 * k]), static_cast<float>(a[3 * k + 1]), static_cast<float>(a[3 * k + 2])};
   };
@@ -420,50 +343,30 @@ LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const co
         apart = false;
     if (apart) starts.push_back(m);
   }
-  std::vector<std::optional<core::LikelihoodParameters>> found(static_cast<std::size_t>(n));
-  core::begin_units(core::Work::Bootstrap, n);
-  core::parallel_for(n, settings.jobs <= 0 ? core::available_cores() : settings.jobs, [&](int r, int) {
-    const core::UnitOfWork unit;
-    const core::TwinDataSet sample = resample_grains(data, settings.seed, r);
-    if (sample.twinned_count() == 0) return;
-    const core::TwinLikelihood likelihood(sample);
-    double best = std::numeric_limits<double>::infinity();
-    for (const core::LikelihoodParameters& s : starts) {
-      const Descent d = descend(likelihood, s.axes, encode(s), kMaxIterations);
-      if (d.value < best) {
-        best = d.value;
-        found[static_cast<std::size_t>(r)] = decode(d.base, d.x).p;
-      }
-    }
-  });
-  LikelihoodBootstrap out;
-  out.replicates = n;
-  std::array<std::vector<double>, 3> angles;
-  std::vector<double> ratio, threshold;
-  for (const auto& f : found) {
-    if (!f) {
-      ++out.failed;
-      continue;
-    }
-    core::PrincipalAxes axes;
-    for (int k = 0; k < 3; ++k) {
-      axes[k] = axis(f->axes, k);
-      if (axes[k][2] > 0.0f) axes[k] = {-axes[k][0], -axes[k][1], -axes[k][2]};
-      angles[k].push_back(axial_angle_deg(axes[k], axis(estimate.axes, k)));
-    }
-    out.replicate_axes.push_back(axes);
-    ratio.push_back(f->ratio);
-    threshold.push_back(f->threshold);
-  }
-  for (int k = 0; k < 3; ++k) {
-    out.cones[k].half_angle68_deg = quantile(angles[k], 0.68);
-    out.cones[k].half_angle95_deg = quantile(angles[k], 0.95);
-  }
-  out.ratio68 = Interval{quantile(ratio, 0.16), quantile(ratio, 0.84)};
-  out.ratio95 = Interval{quantile(ratio, 0.025), quantile(ratio, 0.975)};
-  out.threshold68 = Interval{quantile(threshold, 0.16), quantile(threshold, 0.84)};
-  out.threshold95 = Interval{quantile(threshold, 0.025), quantile(threshold, 0.975)};
-  return out;
+  const std::vector<ReplicateFit> found =
+      fit_replicates<ReplicateFit>(data, settings, [&](const core::TwinDataSet& sample, int) {
+        const core::TwinLikelihood likelihood(sample);
+        ReplicateFit out;
+        double best = std::numeric_limits<double>::infinity();
+        for (const core::LikelihoodParameters& s : starts) {
+          const Descent d = descend(likelihood, s.axes, encode(s));
+          if (d.value < best) {
+            best = d.value;
+            const core::LikelihoodParameters p = decode(d.base, d.x).p;
+            for (int k = 0; k < 3; ++k) {
+              out.axes[k] = axis(p.axes, k);
+              if (out.axes[k][2] > 0.0f) out.axes[k] = {-out.axes[k][0], -out.axes[k][1], -out.axes[k][2]};
+            }
+            out.ratio = p.ratio;
+            out.threshold = p.threshold;
+            out.ok = true;
+          }
+        }
+        return out;
+      });
+  core::PrincipalAxes centre;
+  for (int k = 0; k < 3; ++k) centre[k] = axis(estimate.axes, k);
+  return summarize_replicates(found, centre, kRoundedFractions);
 }
 
 std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, const core::InversionSettings& settings,
@@ -471,7 +374,7 @@ std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, con
   static constexpr int kIpct[] = {100, 75};
   std::vector<core::Solution> starts(1 + std::size(kIpct));
   starts[0] = own;
-  core::begin_units(core::Work::Likelihood, static_cast<int>(std::size(kIpct)));
+  core::begin_units(core::Stage::Likelihood, static_cast<int>(std::size(kIpct)));
   core::parallel_for(static_cast<int>(std::size(kIpct)), jobs <= 0 ? core::available_cores() : jobs,
                      [&](int index, int) {
                        const core::UnitOfWork unit;
@@ -485,18 +388,18 @@ std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, con
   return starts;
 }
 
-LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs) {
+LikelihoodFitResult fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs) {
   if (data.empty()) throw core::InvalidInput("The likelihood needs at least one plane");
   if (starts.empty()) throw core::InvalidInput("The likelihood needs at least one starting tensor");
   const core::TwinLikelihood likelihood(data);
   std::vector<StartFit> fits(starts.size());
-  core::begin_units(core::Work::Likelihood, static_cast<int>(starts.size()));
+  core::begin_units(core::Stage::Likelihood, static_cast<int>(starts.size()));
   core::parallel_for(static_cast<int>(starts.size()), jobs <= 0 ? core::available_cores() : jobs, [&](int index, int) {
     const core::UnitOfWork unit;
     fits[static_cast<std::size_t>(index)] = fit_from(likelihood, starts[index]);
   });
 
-  LikelihoodFit out;
+  LikelihoodFitResult out;
   // The start of highest posterior; one whose fit gave no number (a start that was not a
   // number itself) never wins, and without any the fit fails rather than report one.
   out.start = -1;

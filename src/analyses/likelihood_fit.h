@@ -23,7 +23,8 @@
 #include <array>
 #include <vector>
 
-#include "analyses/bootstrap.h"
+#include "analyses/replicate_summary.h"
+#include "analyses/replicates.h"
 #include "core/inversion.h"
 #include "core/twin_data.h"
 #include "core/twin_likelihood.h"
@@ -46,7 +47,7 @@ struct LikelihoodSpread {
   std::array<std::array<double, 7>, 7> covariance{};
 };
 
-struct LikelihoodFit {
+struct LikelihoodFitResult {
   core::LikelihoodParameters parameters;  // R within 0 .. 1
   double log_likelihood = 0.0;
   // The tensor in the core's terms, its threshold tau_c (single precision), and the
@@ -67,32 +68,24 @@ std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, con
 
 // Fits from every start; throws core::InvalidInput when data hold no plane, starts is
 // empty, or no start's fit gives a number.
-LikelihoodFit fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs);
+LikelihoodFitResult fit_likelihood(const core::TwinDataSet& data, const std::vector<core::Solution>& starts, int jobs);
 
 // The spread of the parameters about p (a maximum of the likelihood). clustered: with
 // the grains' gradients (else the inverse curvature alone).
 LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const core::LikelihoodParameters& p,
                                    bool clustered);
 
-// The likelihood refitted on replicates of the data (grains drawn with replacement, as
-// the classic bootstrap draws them), each from the estimate and from the other maxima the
-// fit's starts ended at (those apart from it), the best kept: a new sample may move the
-// maximum from one basin to another, which a fit from the estimate alone would not
-// follow. The cones are the quantiles of
-// the axial angles from the estimate's axes to the replicates', intervals the central
-// quantiles of R and tau_c. Replicate i draws from (settings.seed, i); the same at any
-// number of threads. Throws core::InvalidInput for fewer than one replicate.
-struct LikelihoodBootstrap {
-  int replicates = 0;
-  int failed = 0;  // replicates without a twinned plane, or whose fit gave no number
-  std::vector<core::PrincipalAxes> replicate_axes;  // per replicate that succeeded: sigma 1, 2, 3, pointing down
-  std::array<Cone, 3> cones{};
-  Interval ratio68, ratio95;
-  Interval threshold68, threshold95;
-};
-LikelihoodBootstrap likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
-                                         const BootstrapSettings& settings,
-                                         const std::vector<core::LikelihoodParameters>& other_maxima = {});
+// The likelihood refitted on replicates of the data (replicates.h), each from the
+// estimate and from the other maxima the fit's starts ended at (those apart from it), the
+// best kept: a new sample may move the maximum from one basin to another, which a fit
+// from the estimate alone would not follow. The cones are the quantiles of the axial
+// angles from the estimate's axes to the replicates', intervals the central quantiles of
+// R and tau_c at the rounded fractions (replicate_summary.h); replicates hold no misfit.
+// Replicate i draws from (settings.seed, i); the same at any number of threads. Throws
+// core::InvalidInput for fewer than one replicate.
+BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                     const BootstrapSettings& settings,
+                                     const std::vector<core::LikelihoodParameters>& other_maxima = {});
 
 // Minus the logarithm of the prior on the threshold's spread w, at log w: (w0 / w)^2, a
 // soft wall below w0 = 0.008 (about a degree of orientation error) and nothing above it.

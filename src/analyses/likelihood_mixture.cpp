@@ -10,11 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "analyses/axial_statistics.h"
 #include "analyses/bounded_parameters.h"
+#include "analyses/count_statement.h"
+#include "analyses/quasi_newton.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
 #include "core/misfit.h"
@@ -107,84 +108,20 @@ double cost(const core::TwinMixtureLikelihood& likelihood, const Pair& base, con
   return value;
 }
 
-struct Descent {
-  Pair base;
-  Point x;
-  double value = 0.0;
-};
+using Descent = QuasiNewtonResult<kDim, Pair>;
 
-// BFGS on the inverse curvature with backtracking steps, as the one-tensor fit descends.
-Descent descend(const core::TwinMixtureLikelihood& likelihood, Pair base, Point x, int max_iterations) {
-  Point g;
-  double f = cost(likelihood, base, x, g);
-  std::array<Point, kDim> h{};
-  const auto reset = [&] {
-    for (int i = 0; i < kDim; ++i) {
-      h[i].fill(0.0);
-      h[i][i] = 1.0e-4;
-    }
-  };
-  reset();
-  bool scaled = false;
-  for (int it = 0; it < max_iterations; ++it) {
-    core::tick_current_control();
-    Point d{};
-    for (int i = 0; i < kDim; ++i)
-      for (int j = 0; j < kDim; ++j) d[i] -= h[i][j] * g[j];
-    double slope = dot(d, g);
-    if (!(slope < 0.0)) {
-      reset();
-      for (int i = 0; i < kDim; ++i) d[i] = -1.0e-4 * g[i];
-      slope = dot(d, g);
-      if (!(slope < 0.0)) break;
-    }
-    double t = 1.0;
-    Point y_point, g_new;
-    double f_new = f;
-    bool moved = false;
-    for (int k = 0; k < 20; ++k) {
-      for (int i = 0; i < kDim; ++i) y_point[i] = x[i] + t * d[i];
-      f_new = cost(likelihood, base, y_point, g_new);
-      if (f_new <= f + 1.0e-4 * t * slope) {
-        moved = true;
-        break;
-      }
-      t *= 0.5;
-    }
-    if (!moved) break;
-    Point s, y;
-    for (int i = 0; i < kDim; ++i) {
-      s[i] = y_point[i] - x[i];
-      y[i] = g_new[i] - g[i];
-    }
-    const Decoded at = decode(base, y_point);
-    base = {at.p.tensors[0].axes, at.p.tensors[1].axes};
-    x = y_point;
-    for (int k = 0; k < 2; ++k) x[6 * k] = x[6 * k + 1] = x[6 * k + 2] = 0.0;
-    const double gain = f - f_new;
-    f = f_new;
-    g = g_new;
-    const double sy = dot(s, y);
-    if (sy > 1.0e-12) {
-      if (!scaled) {
-        const double scale = sy / dot(y, y);
-        for (int i = 0; i < kDim; ++i) {
-          h[i].fill(0.0);
-          h[i][i] = scale;
-        }
-        scaled = true;
-      }
-      Point hy{};
-      for (int i = 0; i < kDim; ++i)
-        for (int j = 0; j < kDim; ++j) hy[i] += h[i][j] * y[j];
-      const double yhy = dot(y, hy);
-      for (int i = 0; i < kDim; ++i)
-        for (int j = 0; j < kDim; ++j)
-          h[i][j] += ((sy + yhy) * s[i] * s[j]) / (sy * sy) - (hy[i] * s[j] + s[i] * hy[j]) / sy;
-    }
-    if (gain < 1.0e-10 && std::sqrt(dot(g, g)) < 1.0e-4) break;
-  }
-  return Descent{base, x, f};
+// The descent of quasi_newton.h from x about the pair's axes base, max_steps at most.
+// It runs without the kink stop: the mixture's climbs were tuned with every step they
+// could take.
+Descent descend(const core::TwinMixtureLikelihood& likelihood, const Pair& base, const Point& x, int max_steps) {
+  return quasi_newton(
+      base, x, [&](const Pair& b, const Point& p, Point& gradient) { return cost(likelihood, b, p, gradient); },
+      [](Pair& b, Point& p) {
+        const Decoded at = decode(b, p);
+        b = {at.p.tensors[0].axes, at.p.tensors[1].axes};
+        for (int k = 0; k < 2; ++k) p[6 * k] = p[6 * k + 1] = p[6 * k + 2] = 0.0;
+      },
+      QuasiNewtonOptions{max_steps, false});
 }
 
 struct StartFit {
@@ -291,17 +228,6 @@ bool same_pair(const std::array<core::Solution, 2>& p, const std::array<core::So
   return (close(p[0], q[0]) && close(p[1], q[1])) || (close(p[0], q[1]) && close(p[1], q[0]));
 }
 
-std::string number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
-}
-
-std::string describe_model(core::MixtureModel model) {
-  return model == core::MixtureModel::SharedGrains ? "both events acting on every grain"
-                                                   : "each event twinning its own population of grains";
-}
-
 }  // namespace
 
 double information_score(double log_likelihood, int numbers, int n) {
@@ -316,7 +242,7 @@ MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
   const int threads = jobs <= 0 ? core::available_cores() : jobs;
   // The leading starts are not screened: they climb to the end from where they are.
   std::vector<Descent> screened(starts.size());
-  core::begin_units(core::Work::Tensors, static_cast<int>(starts.size()));
+  core::begin_units(core::Stage::Tensors, static_cast<int>(starts.size()));
   core::parallel_for(static_cast<int>(starts.size()), threads, [&](int index, int) {
     const core::UnitOfWork unit;
     const std::size_t i = static_cast<std::size_t>(index);
@@ -335,7 +261,7 @@ MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
   if (rest.size() > kRefined) rest.resize(kRefined);
   order.insert(order.end(), rest.begin(), rest.end());
   std::vector<StartFit> fits(order.size());
-  core::begin_units(core::Work::Tensors, static_cast<int>(order.size()));
+  core::begin_units(core::Stage::Tensors, static_cast<int>(order.size()));
   core::parallel_for(static_cast<int>(order.size()), threads, [&](int k, int) {
     const core::UnitOfWork unit;
     fits[static_cast<std::size_t>(k)] = finish(likelihood, screened[order[static_cast<std::size_t>(k)]]);
@@ -374,24 +300,24 @@ const MixtureFit& better_mixture(const LikelihoodTensors& r) {
 }
 
 LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
-                                     TensorCount count, int jobs) {
+                                     TensorsWanted count, int jobs) {
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   if (data.empty()) throw core::InvalidInput("The likelihood needs at least one plane");
   LikelihoodTensors out;
   core::InversionSettings serial = settings;
   serial.jobs = 1;
   core::Solution own;
-  if (count == TensorCount::One) {
+  if (count == TensorsWanted::One) {
     own = core::invert(data, serial).optimized;
   } else {
-    out.separation = separate_tensors(data, settings, TensorCount::Two, jobs);
+    out.separation = separate_tensors(data, settings, TensorsWanted::Two, jobs);
     own = out.separation.single.optimized;
   }
   out.single = fit_likelihood(data, likelihood_starts(data, settings, own, jobs), jobs);
   out.score_single = information_score(out.single.log_likelihood, kNumbersOne, data.size());
   const core::TwinLikelihood planes(data);
   out.unexplained_one = unexplained_one(planes, out.single.parameters);
-  if (count == TensorCount::One) return out;
+  if (count == TensorsWanted::One) return out;
 
   // The starts: first the separation's best pair of each model and the one-tensor fit
   // beside a tensor inverted on the twinned planes it leaves below its threshold (and
@@ -418,7 +344,7 @@ LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::
     if (!seen) starts.push_back(p);
   }
   if (starts.empty()) {
-    out.statement = "One tensor: no second tensor could be started, the twinned planes left to it being too few";
+    out.statement = no_pair_statement("started");
     return out;
   }
   out.shared = fit_mixture(data, core::MixtureModel::SharedGrains, starts, jobs, leading);
@@ -426,17 +352,10 @@ LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::
   const MixtureFit& pair = better_mixture(out);
   out.model = pair.model;
   out.unexplained_two = unexplained_two(planes, pair);
-  out.tensors = count == TensorCount::Two || pair.score < out.score_single ? 2 : 1;
-  const std::string figures = std::to_string(out.unexplained_two) + " of " + std::to_string(data.size()) +
-                              " planes unexplained against " + std::to_string(out.unexplained_one) +
-                              " for one tensor (information scores " + number(pair.score) + " and " +
-                              number(out.score_single) + ", lower is better)";
-  if (pair.score < out.score_single) {
-    out.statement = "Two tensors are warranted, " + describe_model(pair.model) + ": they leave " + figures;
-  } else {
-    out.statement = "One tensor suffices: the best two, " + describe_model(pair.model) + ", leave " + figures +
-                    ", too little gain to pay for a second tensor";
-  }
+  out.tensors = count == TensorsWanted::Two || pair.score < out.score_single ? 2 : 1;
+  out.statement = count_statement(
+      pair.model, CountFigures{out.unexplained_two, out.unexplained_one, data.size(), pair.score, out.score_single},
+      kLikelihoodWords);
   return out;
 }
 

@@ -43,7 +43,7 @@ struct MixtureFit {
   int numbers = 0;    // free numbers the criterion counts
   double score = 0.0;  // -2 ln L + numbers ln n
   // Each tensor in the core's form, with tau_c its fitted threshold and the misfit and
-  // rank under it over every plane (as LikelihoodFit::solution). The first twins more of
+  // rank under it over every plane (as LikelihoodFitResult::solution). The first twins more of
   // the twinned planes (shear stress at or above its threshold).
   std::array<core::Solution, 2> solutions;
   int start = 0;  // the start that won, from 0
@@ -62,7 +62,7 @@ MixtureFit fit_mixture(const core::TwinDataSet& data, core::MixtureModel model,
                        std::size_t leading = 0);
 
 struct LikelihoodTensors {
-  LikelihoodFit single;   // the one-tensor likelihood fit
+  LikelihoodFitResult single;   // the one-tensor likelihood fit
   double score_single = 0.0;
   std::optional<MixtureFit> shared, populations;  // absent when the count asked is One
   int tensors = 1;        // the criterion's answer (with One: 1)
@@ -81,7 +81,7 @@ struct LikelihoodTensors {
 // the criterion. With Two, the pair of lower score is the answer whatever the criterion
 // says. Throws core::InvalidInput when settings are wrong or data hold no plane.
 LikelihoodTensors likelihood_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
-                                     TensorCount count, int jobs);
+                                     TensorsWanted count, int jobs);
 
 // The better mixture of r (the model of lower score); r must hold both (it does whenever
 // r.shared does).

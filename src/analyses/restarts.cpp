@@ -32,7 +32,7 @@ RestartsResult run_restarts(const core::TwinDataSet& data, const core::Inversion
   for (int k = 0; k < restarts; ++k) result.seeds.push_back(k == 0 ? settings.seed : derived_seed(settings.seed, k));
 
   std::vector<core::InversionResult> runs(static_cast<std::size_t>(restarts));
-  core::begin_units(core::Work::Restarts, restarts);
+  core::begin_units(core::Stage::Restarts, restarts);
   core::parallel_for(restarts, resolve_jobs(jobs), [&](int k, int) {
     const core::UnitOfWork unit;
     core::InversionSettings s = settings;

@@ -1,9 +1,8 @@
-// The bootstrap of a two-tensor separation: each replicate draws the grains again (as
-// bootstrap.h does) and separates two tensors again, with the model the whole data
-// chose. The two tensors of a replicate are then paired with the two results: the
-// pairing (as found, or swapped) that gives the smaller sum of the axial angles between
-// paired sigma 1 axes and paired sigma 3 axes. A replicate that separates no pair
-// counts as failed for both tensors.
+// The bootstrap of a two-tensor separation: each replicate (replicates.h) separates two
+// tensors again, with the model the whole data chose. The two tensors of a replicate are
+// then paired with the two results (replicate_summary.h: the pairing of the smaller sum
+// of the axial angles between paired sigma 1 axes and paired sigma 3 axes). A replicate
+// that separates no pair counts as failed for both tensors.
 //
 // Units as in bootstrap.h. Replicate i draws its grains from (seed, i) and seeds its
 // searches from a second stream, so the result does not depend on the threads.
@@ -15,11 +14,6 @@
 #include "analyses/two_tensors.h"
 
 namespace tavrin::analyses {
-
-// Whether the replicate's tensors (a, b) go with the results (first, second) as found
-// (false) or swapped (true): the pairing of the smaller summed sigma 1 and sigma 3 angles.
-bool swapped_pairing(const core::PrincipalAxes& first, const core::PrincipalAxes& second, const core::PrincipalAxes& a,
-                     const core::PrincipalAxes& b);
 
 // The spread of each of the two tensors of `estimate` (two tensors; its model is kept).
 // settings.seed is replaced per replicate; jobs in bootstrap. Throws core::InvalidInput

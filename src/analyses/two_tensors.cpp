@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <map>
 #include <numeric>
 
+#include "analyses/count_statement.h"
 #include "analyses/jobs.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
@@ -356,17 +356,6 @@ TensorFit describe(const core::TwinDataSet& data, const core::Solution& solution
   return t;
 }
 
-std::string number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  return buf;
-}
-
-std::string describe_model(EventsModel model) {
-  return model == EventsModel::SharedGrains ? "both events acting on every grain"
-                                            : "each event twinning its own population of grains";
-}
-
 // The best pair of one model and its score, or none.
 struct Candidate {
   EventsModel model;
@@ -397,21 +386,14 @@ CountVerdict judge(int n, int unexplained_one, const std::vector<Candidate>& can
   }
   if (chosen == nullptr) {
     v.tensors = 1;
-    v.statement = "One tensor: no second tensor could be separated, the twinned planes left to it being too few";
+    v.statement = no_pair_statement("separated");
     return v;
   }
   v.model = chosen->model;
   v.tensors = chosen->score < v.score_one ? 2 : 1;
-  const std::string figures = std::to_string(chosen->pair.thresholds.unexplained) + " of " + std::to_string(n) +
-                              " planes unexplained against " + std::to_string(unexplained_one) +
-                              " for one tensor (penalised scores " + number(chosen->score) + " and " +
-                              number(v.score_one) + ", lower is better)";
-  if (v.tensors == 2) {
-    v.statement = "Two tensors are warranted, " + describe_model(chosen->model) + ": they leave " + figures;
-  } else {
-    v.statement = "One tensor suffices: the best two, " + describe_model(chosen->model) + ", leave " + figures +
-                  ", too few fewer to pay for a second tensor";
-  }
+  v.statement = count_statement(
+      chosen->model, CountFigures{chosen->pair.thresholds.unexplained, unexplained_one, n, chosen->score, v.score_one},
+      kSeparationWords);
   return v;
 }
 
@@ -446,7 +428,7 @@ double populations_score(const std::vector<GrainCounts>& grains, int n) {
 }
 
 TensorsResult separate_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
-                               TensorCount wanted, int jobs, std::optional<EventsModel> model) {
+                               TensorsWanted wanted, int jobs, std::optional<EventsModel> model) {
   if (const auto problem = settings.problem()) throw core::InvalidInput(*problem);
   TensorsResult result;
   core::InversionSettings serial = settings;
@@ -455,13 +437,13 @@ TensorsResult separate_tensors(const core::TwinDataSet& data, const core::Invers
   const Grains grains = grains_of(data);
 
   std::vector<Candidate> candidates;
-  if (wanted != TensorCount::One) {
+  if (wanted != TensorsWanted::One) {
     for (EventsModel m : {EventsModel::SharedGrains, EventsModel::Populations})
       if (!model || *model == m) candidates.push_back(Candidate{m, Pair{}});
   }
   std::vector<Pair> pairs(candidates.size() * kStarts);
   // Item 0 is the one-tensor inversion; the starts of each model's separation follow.
-  core::begin_units(core::Work::Tensors, 1 + static_cast<int>(pairs.size()));
+  core::begin_units(core::Stage::Tensors, 1 + static_cast<int>(pairs.size()));
   core::parallel_for(1 + static_cast<int>(pairs.size()), resolve_jobs(jobs), [&](int item, int) {
     const core::UnitOfWork unit;
     if (item == 0) {
@@ -495,11 +477,11 @@ TensorsResult separate_tensors(const core::TwinDataSet& data, const core::Invers
   if (chosen != nullptr) result.pairs.push_back({chosen->pair.fits[0].solution, chosen->pair.fits[1].solution});
   for (const Candidate& c : candidates)
     if (c.pair.ok && &c != chosen) result.pairs.push_back({c.pair.fits[0].solution, c.pair.fits[1].solution});
-  if (wanted != TensorCount::One) {
+  if (wanted != TensorsWanted::One) {
     result.verdict = judge(data.size(), best_thresholds(data, {single_shear}).unexplained, candidates, chosen);
   }
 
-  if (chosen == nullptr || (wanted == TensorCount::Automatic && result.verdict->tensors == 1)) {
+  if (chosen == nullptr || (wanted == TensorsWanted::Automatic && result.verdict->tensors == 1)) {
     result.tensors.push_back(
         describe(data, result.single.optimized, single_shear, twinned, std::vector<bool>(n, true)));
   } else {

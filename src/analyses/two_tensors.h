@@ -35,21 +35,21 @@
 
 #include "core/inversion.h"
 #include "core/twin_data.h"
+#include "core/twin_mixture_likelihood.h"
 
 namespace tavrin::analyses {
 
 // How many tensors the caller wants: one, two, or as many as the criterion finds.
-enum class TensorCount { One, Two, Automatic };
+enum class TensorsWanted { One, Two, Automatic };
 
-// How the two events shared the rock, which decides what an untwinned plane says.
-enum class EventsModel {
-  // Both stresses acted on every grain: a plane twinned when either stress twinned it,
-  // and an untwinned plane stayed below the threshold of both.
-  SharedGrains,
-  // Two populations of grains, each twinned by its own stress: all the planes of a grain,
-  // twinned and untwinned, answer to one tensor (a grain without twins, to both).
-  Populations,
-};
+// How the two events shared the rock, which decides what an untwinned plane says: the
+// same two models as the likelihood's mixture.
+//  SharedGrains: both stresses acted on every grain: a plane twinned when either stress
+//    twinned it, and an untwinned plane stayed below the threshold of both.
+//  Populations: two populations of grains, each twinned by its own stress: all the planes
+//    of a grain, twinned and untwinned, answer to one tensor (a grain without twins, to
+//    both).
+using EventsModel = core::MixtureModel;
 
 // One tensor of the answer and the planes it accounts for.
 struct TensorFit {
@@ -100,7 +100,7 @@ struct TensorsResult {
 // to each tensor's own twinned planes; settings.jobs is not used; jobs 0 or less: every
 // core. Throws core::InvalidInput when settings are wrong.
 TensorsResult separate_tensors(const core::TwinDataSet& data, const core::InversionSettings& settings,
-                               TensorCount count, int jobs = 0, std::optional<EventsModel> model = std::nullopt);
+                               TensorsWanted count, int jobs = 0, std::optional<EventsModel> model = std::nullopt);
 
 // Planes that a model leaves unexplained at its best thresholds: twinned planes below
 // every threshold and untwinned planes at or above one. shear[k] holds tensor k's shear

@@ -24,7 +24,7 @@ Interval interval(const analyses::Interval& i) { return Interval{i.low, i.high};
 Cones cones(const analyses::Cone& c) { return Cones{c.half_angle68_deg, c.half_angle95_deg}; }
 
 // The spread of replicates, of the classic fit (analyses::BootstrapResult) or of the
-// likelihood's (analyses::LikelihoodBootstrap), which hold the same figures.
+// likelihood's (analyses::BootstrapResult), which hold the same figures.
 template <class Replicates>
 Uncertainty uncertainty(const Replicates& b, std::int64_t seed) {
   Uncertainty u;
@@ -127,7 +127,7 @@ ChosenIpct scan_block(const core::TwinDataSet& data, const core::InversionSettin
   if (!scan_range && cl.ipct_auto) scan_range = kDefaultIpctScan;
   if (!scan_range) return chosen;
   const analyses::IpctRange range{scan_range->low, scan_range->high, scan_range->step};
-  const analyses::IpctScan scan = analyses::scan_ipct(data, settings, range, cl.jobs, resampling, cl.restarts);
+  const analyses::IpctScanResult scan = analyses::scan_ipct(data, settings, range, cl.jobs, resampling, cl.restarts);
   IpctScan block;
   for (const analyses::ScanRow& row : scan.rows) {
     IpctScanRow r;
@@ -181,7 +181,7 @@ std::optional<core::InversionResult> restarts_block(const core::TwinDataSet& dat
 ResultTensor likelihood_tensors_block(const core::TwinDataSet& data, const ChosenIpct& chosen,
                                       const Solution& classic, const Settings& cl,
                                       const analyses::BootstrapSettings* resampling, Result& result) {
-  const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+  const auto count = cl.tensors == TensorCount::Two ? analyses::TensorsWanted::Two : analyses::TensorsWanted::Automatic;
   const analyses::LikelihoodTensors t = analyses::likelihood_tensors(data, chosen.settings, count, cl.jobs);
   LikelihoodFit block;
   block.classic = classic;
@@ -222,7 +222,7 @@ ResultTensor likelihood_tensors_block(const core::TwinDataSet& data, const Chose
 ResultTensor likelihood_fit_block(const core::TwinDataSet& data, const core::InversionSettings& settings,
                                   const core::Solution& estimate, const Solution& classic, const Settings& cl,
                                   const analyses::BootstrapSettings* resampling, Result& result) {
-  const analyses::LikelihoodFit fit =
+  const analyses::LikelihoodFitResult fit =
       analyses::fit_likelihood(data, analyses::likelihood_starts(data, settings, estimate, cl.jobs), cl.jobs);
   LikelihoodFit block;
   block.log_likelihood = fit.log_likelihood;
@@ -254,7 +254,7 @@ Uncertainty classic_bootstrap(const core::TwinDataSet& data, const ChosenIpct& c
 std::optional<ResultTensor> two_tensors_block(const core::TwinDataSet& data, const ChosenIpct& chosen,
                                               const core::Solution& estimate, const Settings& cl,
                                               const analyses::BootstrapSettings* resampling, Result& result) {
-  const auto count = cl.tensors == TensorCount::Two ? analyses::TensorCount::Two : analyses::TensorCount::Automatic;
+  const auto count = cl.tensors == TensorCount::Two ? analyses::TensorsWanted::Two : analyses::TensorsWanted::Automatic;
   const analyses::TensorsResult t = analyses::separate_tensors(data, chosen.settings, count, cl.jobs);
   if (t.verdict) result.tensor_count = tensor_count(*t.verdict);
   std::optional<ResultTensor> pair;

@@ -19,14 +19,29 @@ namespace tavrin {
 
 namespace {
 
+// The public name of a stage of the core.
+Stage stage_of(core::Stage stage) {
+  switch (stage) {
+    case core::Stage::Search: return Stage::Search;
+    case core::Stage::Optimizer: return Stage::Optimizer;
+    case core::Stage::Bootstrap: return Stage::Bootstrap;
+    case core::Stage::IpctScan: return Stage::IpctScan;
+    case core::Stage::Restarts: return Stage::Restarts;
+    case core::Stage::Likelihood: return Stage::Likelihood;
+    case core::Stage::Tensors: return Stage::Tensors;
+  }
+  return Stage::Analyses;
+}
+
 // The core's progress as the public observer hears it; a refusal stops the run by
-// throwing Stopped from the core's callback, which the core calls on the caller's thread
-// only (the parallel search calls it between its blocks, with no worker running).
+// throwing the core's Stopped from the core's callback, which the core calls on the
+// caller's thread only (the parallel search calls it between its blocks, with no worker
+// running). Like a stop through the run control, it becomes the public Stopped once, below.
 class ProgressRelay final : public core::ProgressObserver {
  public:
   explicit ProgressRelay(Observer& observer) : observer_(observer) {}
   void on_stage_begin(core::Stage stage, std::int32_t total) override {
-    stage_ = stage == core::Stage::Search ? Stage::Search : Stage::Optimizer;
+    stage_ = stage_of(stage);
     total_ = total > 0 ? total : 1;
     tell(0.0);
   }
@@ -35,24 +50,13 @@ class ProgressRelay final : public core::ProgressObserver {
 
  private:
   void tell(double fraction) {
-    if (!observer_.on_report(Progress{stage_, fraction, 0, 0})) throw Stopped();
+    if (!observer_.on_report(Progress{stage_, fraction, 0, 0})) throw core::Stopped();
   }
 
   Observer& observer_;
   Stage stage_ = Stage::Search;
   double total_ = 1.0;
 };
-
-Stage stage_of(core::Work work) {
-  switch (work) {
-    case core::Work::Bootstrap: return Stage::Bootstrap;
-    case core::Work::IpctScan: return Stage::IpctScan;
-    case core::Work::Restarts: return Stage::Restarts;
-    case core::Work::Likelihood: return Stage::Likelihood;
-    case core::Work::Tensors: return Stage::Tensors;
-  }
-  return Stage::Analyses;
-}
 
 }  // namespace
 
@@ -70,7 +74,7 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
     if (observer) {
       relay.emplace(*observer);
       control.emplace([observer](const core::RunProgress& p) {
-        return observer->on_report(Progress{stage_of(p.work), p.fraction, p.units_ended, p.units});
+        return observer->on_report(Progress{stage_of(p.stage), p.fraction, p.units_ended, p.units});
       });
     }
     const core::RunControl::Scope scope(control ? &*control : nullptr);

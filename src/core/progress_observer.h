@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-namespace tavrin::core {
+#include "core/stage.h"
 
-enum class Stage { Search, Optimizer };
+namespace tavrin::core {
 
 class ProgressObserver {
  public:

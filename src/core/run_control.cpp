@@ -33,9 +33,9 @@ RunControl::Scope::~Scope() {
 RunControl::Nested::Nested() { ++item_depth; }
 RunControl::Nested::~Nested() { --item_depth; }
 
-void RunControl::begin_units(Work work, int units) {
+void RunControl::begin_units(Stage stage, int units) {
   if (item_depth > 0 || !listening_thread()) return;
-  work_.store(static_cast<int>(work));
+  stage_.store(static_cast<int>(stage));
   units_.store(units > 0 ? units : 0);
   units_ended_.store(0);
   announced_ = true;
@@ -63,7 +63,7 @@ void RunControl::listen() {
 
 void RunControl::tell() {
   RunProgress p;
-  p.work = static_cast<Work>(work_.load());
+  p.stage = static_cast<Stage>(stage_.load());
   p.units = units_.load();
   p.units_ended = std::min(units_ended_.load(), p.units);
   p.fraction = p.units > 0 ? static_cast<double>(p.units_ended) / p.units : 0.0;

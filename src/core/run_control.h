@@ -21,13 +21,12 @@
 #include <functional>
 #include <thread>
 
+#include "core/stage.h"
+
 namespace tavrin::core {
 
-// The analysis running over the run's own inversion.
-enum class Work { Bootstrap, IpctScan, Restarts, Likelihood, Tensors };
-
 struct RunProgress {
-  Work work = Work::Bootstrap;
+  Stage stage = Stage::Bootstrap;  // the analysis running over the run's own inversion
   double fraction = 0.0;  // 0..1 of that analysis: its units ended
   int units_ended = 0;
   int units = 0;          // replicates, rows, restarts, starts or separations
@@ -80,7 +79,7 @@ class RunControl {
 
   // An analysis of units begins (heard at depth 0 on the listening thread only), or one
   // of its units ended (counted at depth 1 only, from any thread; told at the next tick).
-  void begin_units(Work work, int units);
+  void begin_units(Stage stage, int units);
   void unit_ended() noexcept;
   // Throws Stopped when a stop was asked (any thread).
   void check() const {
@@ -100,7 +99,7 @@ class RunControl {
   std::atomic<bool> stop_{false};
   std::atomic<int> units_ended_{0};
   std::atomic<int> units_{0};
-  std::atomic<int> work_{0};
+  std::atomic<int> stage_{static_cast<int>(Stage::Bootstrap)};
   // Written by the listening thread only.
   std::chrono::steady_clock::time_point last_told_{};
   bool announced_ = false;
@@ -117,8 +116,8 @@ inline void tick_current_control() {
 }
 
 // Announces an analysis of units to the control installed on this thread, if any.
-inline void begin_units(Work work, int units) {
-  if (RunControl* control = RunControl::current()) control->begin_units(work, units);
+inline void begin_units(Stage stage, int units) {
+  if (RunControl* control = RunControl::current()) control->begin_units(stage, units);
 }
 
 // One unit of an analysis (a replicate, a row, a restart) for its scope's life: counted as

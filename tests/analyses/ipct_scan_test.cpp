@@ -136,14 +136,14 @@ TEST(IpctScan, RecommendsBelowOneHundredOnContaminatedDataAndTheSameAtAnyThreadC
   settings.trials = 1500;
   settings.max_steps = 200;
   const analyses::IpctRange range{70, 100, 10};
-  const analyses::IpctScan one = analyses::scan_ipct(s.data, settings, range, 1);
+  const analyses::IpctScanResult one = analyses::scan_ipct(s.data, settings, range, 1);
   ASSERT_EQ(one.rows.size(), 4u);
   EXPECT_LT(one.recommended_ipct(), 100);
   const auto error = [&](const analyses::ScanRow& r) {
     return analyses::axial_angle_deg(core::principal_axes(r.optimized.tensor)[0], s.truth_axes[0]);
   };
   EXPECT_LT(error(one.rows[one.recommended]), error(one.rows.back()));
-  const analyses::IpctScan two = analyses::scan_ipct(s.data, settings, range, 2);
+  const analyses::IpctScanResult two = analyses::scan_ipct(s.data, settings, range, 2);
   EXPECT_EQ(two.recommended, one.recommended);
   for (std::size_t k = 0; k < one.rows.size(); ++k) EXPECT_EQ(two.rows[k].optimized.tensor, one.rows[k].optimized.tensor);
   EXPECT_THROW(analyses::scan_ipct(s.data, settings, analyses::IpctRange{90, 80, 5}, 1), core::InvalidInput);
@@ -162,9 +162,9 @@ TEST(IpctScan, EachRowTheBestOfItsRestarts) {
   settings.trials = 300;
   settings.max_steps = 100;
   const analyses::IpctRange range{80, 100, 10};
-  const analyses::IpctScan one = analyses::scan_ipct(s.data, settings, range, 1, nullptr, 1);
-  const analyses::IpctScan four = analyses::scan_ipct(s.data, settings, range, 1, nullptr, 4);
-  const analyses::IpctScan four_threads = analyses::scan_ipct(s.data, settings, range, 2, nullptr, 4);
+  const analyses::IpctScanResult one = analyses::scan_ipct(s.data, settings, range, 1, nullptr, 1);
+  const analyses::IpctScanResult four = analyses::scan_ipct(s.data, settings, range, 1, nullptr, 4);
+  const analyses::IpctScanResult four_threads = analyses::scan_ipct(s.data, settings, range, 2, nullptr, 4);
   EXPECT_EQ(four.restarts, 4);
   bool some_better = false;
   for (std::size_t k = 0; k < one.rows.size(); ++k) {

@@ -54,7 +54,7 @@ TEST(LikelihoodFit, FindsTheStressOfContaminatedSamples) {
     const SyntheticSample sample = make_sample(recipe, truth);
     const core::InversionSettings settings = search_settings();
     const core::Solution own = core::invert(sample.data, settings).optimized;
-    const LikelihoodFit fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 1), 1);
+    const LikelihoodFitResult fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 1), 1);
     const core::PrincipalAxes found = core::principal_axes(fit.solution.tensor);
     SCOPED_TRACE(testing::Message() << "flipped " << c.flipped << " seed " << c.seed);
     EXPECT_LE(axial_angle_deg(found[0], sample.truth_axes[0]), 8.0);
@@ -83,7 +83,7 @@ TEST(LikelihoodFit, StopsWhereASeparableSampleLeavesNothingToGain) {
   const SyntheticSample sample = make_sample(recipe, random_tensor(41));
   const core::InversionSettings settings = search_settings();
   const core::Solution own = core::invert(sample.data, settings).optimized;
-  const LikelihoodFit fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 1), 1);
+  const LikelihoodFitResult fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 1), 1);
   EXPECT_LT(fit.parameters.misclassified, 1e-4);
   EXPECT_LE(fit.evaluations, 120 * static_cast<int>(fit.start_log_likelihoods.size()));
 }
@@ -98,14 +98,14 @@ TEST(LikelihoodFit, SameAnswerAtAnyNumberOfThreads) {
   core::InversionSettings settings = search_settings();
   settings.trials = 500;
   const core::Solution own = core::invert(sample.data, settings).optimized;
-  const LikelihoodFit one = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 1), 1);
-  const LikelihoodFit two = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 2), 2);
+  const LikelihoodFitResult one = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 1), 1);
+  const LikelihoodFitResult two = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 2), 2);
   EXPECT_EQ(one.solution.tensor, two.solution.tensor);
   EXPECT_EQ(one.log_likelihood, two.log_likelihood);
   EXPECT_EQ(one.start_log_likelihoods, two.start_log_likelihoods);
-  const LikelihoodBootstrap b1 =
+  const BootstrapResult b1 =
       likelihood_bootstrap(sample.data, one.parameters, BootstrapSettings{8, 5, 1}, one.start_maxima);
-  const LikelihoodBootstrap b2 =
+  const BootstrapResult b2 =
       likelihood_bootstrap(sample.data, one.parameters, BootstrapSettings{8, 5, 2}, one.start_maxima);
   ASSERT_EQ(b1.replicate_axes.size(), b2.replicate_axes.size());
   for (std::size_t r = 0; r < b1.replicate_axes.size(); ++r) EXPECT_EQ(b1.replicate_axes[r], b2.replicate_axes[r]);
@@ -126,8 +126,8 @@ TEST(LikelihoodFit, BootstrapConesHoldTheTruth) {
     const SyntheticSample sample = make_sample(recipe, random_tensor(seed));
     const core::InversionSettings settings = search_settings();
     const core::Solution own = core::invert(sample.data, settings).optimized;
-    const LikelihoodFit fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 0), 0);
-    const LikelihoodBootstrap b =
+    const LikelihoodFitResult fit = fit_likelihood(sample.data, likelihood_starts(sample.data, settings, own, 0), 0);
+    const BootstrapResult b =
         likelihood_bootstrap(sample.data, fit.parameters, BootstrapSettings{40, seed, 0}, fit.start_maxima);
     EXPECT_EQ(b.failed, 0);
     EXPECT_EQ(b.replicate_axes.size(), 40u);
@@ -156,7 +156,7 @@ TEST(LikelihoodFit, RefusesDataWithoutPlanesOrStartsOrAFiniteMaximum) {
   EXPECT_THROW(fit_likelihood(data, {broken}, 1), core::InvalidInput);
   core::Solution sound;
   sound.tensor = random_tensor(1);
-  const LikelihoodFit fit = fit_likelihood(data, {broken, sound}, 1);
+  const LikelihoodFitResult fit = fit_likelihood(data, {broken, sound}, 1);
   EXPECT_EQ(fit.start, 1);
   EXPECT_TRUE(std::isfinite(fit.log_likelihood));
 }

@@ -63,7 +63,7 @@ TEST(LikelihoodMixture, BothTensorsOfTwoEventsAreFoundInEitherModel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const core::TwinDataSet data = two_event_sample(a, b, c.model, 21);
-    const LikelihoodTensors r = likelihood_tensors(data, search_settings(), TensorCount::Automatic, 2);
+    const LikelihoodTensors r = likelihood_tensors(data, search_settings(), TensorsWanted::Automatic, 2);
     EXPECT_EQ(r.tensors, 2) << r.statement;
     EXPECT_EQ(r.model, c.model) << r.statement;
     EXPECT_EQ(r.statement.rfind("Two tensors are warranted, ", 0), 0u) << r.statement;
@@ -92,7 +92,7 @@ TEST(LikelihoodMixture, OneEventWithMisclassifiedPlanesNeedsOneTensor) {
   recipe.seed = 31;
   const SyntheticSample s = make_sample(recipe, random_tensor(5));
   // Asked for two, the pair is given, and the verdict says one suffices.
-  const LikelihoodTensors r = likelihood_tensors(s.data, search_settings(), TensorCount::Two, 2);
+  const LikelihoodTensors r = likelihood_tensors(s.data, search_settings(), TensorsWanted::Two, 2);
   EXPECT_EQ(r.tensors, 2);
   ASSERT_TRUE(r.shared && r.populations);
   EXPECT_GE(better_mixture(r).score, r.score_single);

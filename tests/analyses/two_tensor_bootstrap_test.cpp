@@ -59,7 +59,7 @@ TEST(TwoTensorBootstrap, EachTensorItsOwnConesTheSameOnAnyThreads) {
   s.trials = 800;
   s.ipct = 90;
   s.seed = 11;
-  const TensorsResult estimate = separate_tensors(data, s, TensorCount::Two, 2);
+  const TensorsResult estimate = separate_tensors(data, s, TensorsWanted::Two, 2);
   ASSERT_EQ(estimate.tensors.size(), 2u);
   const std::array<BootstrapResult, 2> one = bootstrap_two_tensors(data, s, estimate, BootstrapSettings{12, 5, 1});
   const std::array<BootstrapResult, 2> two = bootstrap_two_tensors(data, s, estimate, BootstrapSettings{12, 5, 2});

@@ -67,7 +67,7 @@ TEST(TwoTensors, BothTensorsOfTwoEventsAreFoundInEitherModel) {
     for (std::int64_t seed : {21, 22, 23}) {
       SCOPED_TRACE(seed);
       const core::TwinDataSet data = two_event_sample(a, b, c.model, seed);
-      const TensorsResult r = separate_tensors(data, search_settings(), TensorCount::Automatic, c.jobs);
+      const TensorsResult r = separate_tensors(data, search_settings(), TensorsWanted::Automatic, c.jobs);
       ASSERT_TRUE(r.verdict.has_value());
       EXPECT_EQ(r.verdict->tensors, 2) << r.verdict->statement;
       EXPECT_EQ(r.verdict->model, c.model) << r.verdict->statement;
@@ -112,8 +112,8 @@ TEST(TwoTensors, SameAnswerOnOneThreadAndOnTwo) {
   const core::TwinDataSet data = two_event_sample(random_tensor(3), random_tensor(8), EventsModel::SharedGrains, 5);
   core::InversionSettings s = search_settings();
   s.trials = 500;
-  const TensorsResult one = separate_tensors(data, s, TensorCount::Two, 1);
-  const TensorsResult two = separate_tensors(data, s, TensorCount::Two, 2);
+  const TensorsResult one = separate_tensors(data, s, TensorsWanted::Two, 1);
+  const TensorsResult two = separate_tensors(data, s, TensorsWanted::Two, 2);
   ASSERT_EQ(one.tensors.size(), two.tensors.size());
   for (std::size_t k = 0; k < one.tensors.size(); ++k) {
     EXPECT_EQ(one.tensors[k].solution.tensor, two.tensors[k].solution.tensor);
@@ -130,7 +130,7 @@ TEST(TwoTensors, OneEventWithMisclassifiedPlanesNeedsOneTensor) {
   recipe.seed = 4;
   const SyntheticSample sample = make_sample(recipe, random_tensor(4));
   const core::InversionSettings settings = search_settings();
-  const TensorsResult r = separate_tensors(sample.data, settings, TensorCount::Automatic, 2);
+  const TensorsResult r = separate_tensors(sample.data, settings, TensorsWanted::Automatic, 2);
   ASSERT_TRUE(r.verdict.has_value());
   EXPECT_EQ(r.verdict->tensors, 1) << r.verdict->statement;
   EXPECT_EQ(r.verdict->statement.rfind("One tensor suffices: ", 0), 0u) << r.verdict->statement;
@@ -142,7 +142,7 @@ TEST(TwoTensors, OneEventWithMisclassifiedPlanesNeedsOneTensor) {
   EXPECT_EQ(r.tensors[0].solution.misfit, classic.optimized.misfit);
   EXPECT_LE(axis_error(r.tensors[0].solution.tensor, sample.truth, 0), 10.0);
   // Asked for one tensor, the separation is not run and no verdict is given.
-  const TensorsResult asked_one = separate_tensors(sample.data, settings, TensorCount::One, 2);
+  const TensorsResult asked_one = separate_tensors(sample.data, settings, TensorsWanted::One, 2);
   EXPECT_FALSE(asked_one.verdict.has_value());
   EXPECT_EQ(asked_one.tensors[0].solution.tensor, classic.optimized.tensor);
 }
@@ -163,7 +163,7 @@ TEST(TwoTensors, ScoresOfHandCounts) {
   EXPECT_NEAR(populations_score(decided, 100), 2 * std::log(2.0) + 16 * ln, 1e-9);
   core::InversionSettings no_mode;
   no_mode.mode = 9;
-  EXPECT_THROW(separate_tensors(core::TwinDataSet(), no_mode, TensorCount::Two), core::InvalidInput);
+  EXPECT_THROW(separate_tensors(core::TwinDataSet(), no_mode, TensorsWanted::Two), core::InvalidInput);
 }
 
 }  // namespace

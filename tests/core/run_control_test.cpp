@@ -35,12 +35,12 @@ TEST(RunControl, AStopAskedWhileTheCallerWaitsEndsEveryWorker) {
   int calls = 0;
   RunControl control([&](const RunProgress& p) {
     if (std::this_thread::get_id() != caller) ++heard_elsewhere;
-    EXPECT_EQ(p.work, Work::Bootstrap);
+    EXPECT_EQ(p.stage, Stage::Bootstrap);
     return ++calls < 3;
   });
   const RunControl::Scope scope(&control);
   std::atomic<bool> reached_deadline{false};
-  begin_units(Work::Bootstrap, 50);
+  begin_units(Stage::Bootstrap, 50);
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_THROW(parallel_for(50, 2,
                             [&](int, int worker) {
@@ -69,10 +69,10 @@ TEST(RunControl, UnitsOfNestedAnalysesAreNotCounted) {
       return true;
     });
     const RunControl::Scope scope(&control);
-    begin_units(Work::Restarts, 3);
+    begin_units(Stage::Restarts, 3);
     parallel_for(3, jobs, [&](int, int) {
       const UnitOfWork unit;
-      begin_units(Work::Bootstrap, 5);
+      begin_units(Stage::Bootstrap, 5);
       parallel_for(5, jobs, [](int, int) {
         const UnitOfWork replicate;
         std::this_thread::sleep_for(2ms);
@@ -84,7 +84,7 @@ TEST(RunControl, UnitsOfNestedAnalysesAreNotCounted) {
     ASSERT_FALSE(heard.empty());
     int last = 0;
     for (const RunProgress& p : heard) {
-      EXPECT_EQ(p.work, Work::Restarts) << jobs << " jobs";
+      EXPECT_EQ(p.stage, Stage::Restarts) << jobs << " jobs";
       EXPECT_EQ(p.units, 3);
       EXPECT_GE(p.units_ended, last);
       EXPECT_LE(p.units_ended, 3);

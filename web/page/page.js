@@ -277,10 +277,10 @@ function showProgress(stage, fraction, done, total) {
   const analyses = state.analyses;
   const searchEnd = analyses ? 0.6 : 0.75;
   const optimizerEnd = analyses ? 0.8 : 1;
-  if (stage === 0) {
+  if (stage === "search") {
     bar.value = searchEnd * fraction;
     setStage("Search: " + Math.floor(100 * fraction) + "% of the trials");
-  } else if (stage === 1) {
+  } else if (stage === "optimizer") {
     bar.value = searchEnd + (optimizerEnd - searchEnd) * fraction;
     setStage(fraction >= 1 && analyses ? "Analyses: starting…" : "Optimizer: " + Math.floor(100 * fraction) + "% of the steps");
   } else if (total > 0) {
@@ -289,13 +289,13 @@ function showProgress(stage, fraction, done, total) {
   }
 }
 
-// An analysis and how many of its units have ended, by the engine's stage number.
+// An analysis and how many of its units have ended, by the engine's stage name.
 const ANALYSIS_UNITS = {
-  3: ["Bootstrap", "replicates"],
-  4: ["ipct scan", "searches"],
-  5: ["Restarts", "searches"],
-  6: ["Likelihood", "starts"],
-  7: ["Two tensors", "separations"],
+  bootstrap: ["Bootstrap", "replicates"],
+  ipct_scan: ["ipct scan", "searches"],
+  restarts: ["Restarts", "searches"],
+  likelihood: ["Likelihood", "starts"],
+  tensors: ["Two tensors", "separations"],
 };
 function unitsText(stage, done, total) {
   const [name, units] = ANALYSIS_UNITS[stage] || ["Analyses", "parts"];
