@@ -50,7 +50,7 @@ def main():
     failures = 0
     for case, answer in zip(cases.CASES, answers):
         if case["name"] in cases.REFUSED_MODES:
-            wanted = "Setting 'mode' must lie within 1 to 6, found '%d'" % cases.REFUSED_MODES[case["name"]]
+            wanted = "Setting 'mode' needs a search mode from 1 to 6, found '%d'" % cases.REFUSED_MODES[case["name"]]
             if answer.get("ok") or answer.get("error") != wanted:
                 print("FAIL %s: the engine says %r, not %r" % (case["name"], answer.get("error"), wanted))
                 failures += 1
