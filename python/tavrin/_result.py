@@ -5,6 +5,7 @@ import inspect
 import json
 import numbers
 import os
+import textwrap
 from typing import Any, Callable, Dict, NamedTuple, Optional, Tuple, Union
 
 from . import _core
@@ -124,6 +125,12 @@ def invert(sample: Sample, *, progress: Optional[Callable[[float], Any]] = None,
         raise TypeError(f"Argument 'sample' must be a tavrin.Sample, not {type(sample).__name__}")
     if progress is not None and not callable(progress):
         raise TypeError(f"Argument 'progress' must be callable, not {type(progress).__name__}")
+    return Result(_core.analyze(sample._native, _settings_from_keywords(settings), progress))
+
+
+def _settings_from_keywords(settings: Dict[str, Any]) -> Dict[str, Any]:
+    """The keywords of ``invert`` as the library's settings, each of its kind; the library
+    checks their ranges."""
     chosen: Dict[str, Any] = {}
     for name, value in settings.items():
         name = _FORMER_NAMES.get(name, name)
@@ -142,7 +149,7 @@ def invert(sample: Sample, *, progress: Optional[Callable[[float], Any]] = None,
     mode = chosen.get("mode", 1)
     if mode != 1 and 2 <= mode <= 6 and "axes" not in chosen:
         raise ValueError(f"Argument 'axes' is needed by search mode {mode}")
-    return Result(_core.analyze(sample._native, chosen, progress))
+    return chosen
 
 
 def _checked(d: Dict[str, Any], value: Any) -> Any:
@@ -182,7 +189,8 @@ def _docstring() -> str:
         switches = [(w, _BY_NAME[s]["help"]) for (of, w), s in _SWITCHES.items() if of == d["name"]]
         for word, help_text in switches:
             words += f'; "{word}": ' + " ".join(help_text.split("\n"))
-        lines.append(f"        {d['name']}: {words}. Takes {d['needs']}; default {_default(d)!r}.")
+        lines.append(textwrap.fill(f"{d['name']}: {words}. Takes {d['needs']}; default {_default(d)!r}.", width=88,
+                                   initial_indent=" " * 8, subsequent_indent=" " * 12))
     return _INVERT_DOC.format(settings="\n".join(lines))
 
 
