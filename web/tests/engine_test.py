@@ -46,7 +46,7 @@ def main():
     requests = [cases.request_of(c) for c in cases.CASES]
     spoiled = {"kind": "table", "settings": {}, "files": [{"name": "spoiled.csv", "text": SPOILED_TABLE}]}
     unknown = {"kind": "table", "settings": {"tensors": "3"}, "files": requests[3]["files"]}
-    answers = engine_answers(engine, requests + [spoiled, unknown])
+    answers = engine_answers(engine, requests + [spoiled, unknown, {"settings_table": True}])
     failures = 0
     for case, answer in zip(cases.CASES, answers):
         if case["name"] in cases.REFUSED_MODES:
@@ -89,6 +89,15 @@ def main():
         failures += 1
     else:
         print("ok   a setting the engine does not know: %s" % got["error"])
+    # The table the page builds its form from: the command line's, each option in its help.
+    table = answers[len(cases.CASES) + 2].get("settings", [])
+    help_text = subprocess.run([tavrin, "-h"], capture_output=True, text=True).stdout
+    missing = [d["name"] for d in table if d["option"] and "  %s %s " % (d["option"], d["placeholder"]) not in help_text]
+    if not table or missing or not {"ntrial", "ipct", "crss_mpa", "ipct_auto"} <= {d["name"] for d in table}:
+        print("FAIL the table of settings: %d settings, not in the command's help: %r" % (len(table), missing))
+        failures += 1
+    else:
+        print("ok   the table of settings: %d settings, each option in the command's help" % len(table))
     sys.exit(1 if failures else 0)
 
 
