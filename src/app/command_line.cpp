@@ -155,113 +155,127 @@ classic::SettingOverrides setting_overrides(const CommandLine& cl) {
                                    given("maxit", s.maxit)};
 }
 
-CommandLine parse_command_line(const std::vector<std::string>& args) {
-  CommandLine cl;
-  bool help = false;
-  bool version = false;
-  bool check = false;
-  const auto misuse = [&cl](std::string problem) {
-    cl.action = CommandLine::Action::Misuse;
-    cl.problem = std::move(problem);
-    return cl;
-  };
+namespace {
 
-  cli::CommandWords words;
-  try {
-    words = cli::split_command_words(args, option_forms());
-  } catch (const cli::UsageError& e) {
-    return misuse(e.what());
-  }
-  const std::vector<std::string>& names = words.operands;
-  for (const cli::GivenOption& given : words.options) {
-    const std::string& name = given.name;
-    const std::string* const value = &given.value;
-    if (name == "-q" || name == "--quiet") {
-      cl.quiet = true;
-    } else if (name == "-v" || name == "--verbose") {
-      cl.verbose = true;
-    } else if (name == "-h" || name == "--help") {
-      help = true;
-    } else if (name == "-V" || name == "--version") {
-      version = true;
-    } else if (name == "--check") {
-      check = true;
-    } else if (name == "--json") {
-      if (value->empty()) return misuse("Option '--json' needs a file name");
-      cl.json_path = *value;
-    } else if (name == "--plot") {
-      if (!figure_format(*value)) {
-        return misuse("Option '--plot' needs a file ending in .pdf, .svg or .png, found " + quoted(*value));
-      }
-      cl.plot_path = *value;
-    } else if (name == "--data-csv") {
-      if (value->empty()) return misuse("Option '--data-csv' needs a file name");
-      cl.data_table = *value;
-    } else if (name == "--columns") {
-      try {
-        cl.columns = tables::parse_column_map(*value, tables::kTableReadColumns);
-      } catch (const std::invalid_argument& e) {
-        return misuse(e.what());
-      }
-    } else if (name == "--title") {
-      if (value->find_first_not_of(" \t") == std::string::npos) return misuse("Option '--title' needs a text");
-      cl.title = *value;
-    } else if (const auto settings = settings_of_option(name); !settings.empty()) {
-      if (std::string problem = take_setting(settings, name, *value, cl); !problem.empty()) return misuse(problem);
-    } else {
-      return misuse("Unknown option " + quoted(given.typed));
+// The options that choose what the program does rather than how.
+struct Requests {
+  bool help = false, version = false, check = false;
+};
+
+// Takes one option into cl (or asked); returns its problem, empty when there is none.
+std::string take_option(const cli::GivenOption& given, CommandLine& cl, Requests& asked) {
+  const std::string& name = given.name;
+  const std::string& value = given.value;
+  if (name == "--quiet") {
+    cl.quiet = true;
+  } else if (name == "--verbose") {
+    cl.verbose = true;
+  } else if (name == "--help") {
+    asked.help = true;
+  } else if (name == "--version") {
+    asked.version = true;
+  } else if (name == "--check") {
+    asked.check = true;
+  } else if (name == "--json") {
+    if (value.empty()) return "Option '--json' needs a file name";
+    cl.json_path = value;
+  } else if (name == "--plot") {
+    if (!figure_format(value)) return "Option '--plot' needs a file ending in .pdf, .svg or .png, found " + quoted(value);
+    cl.plot_path = value;
+  } else if (name == "--data-csv") {
+    if (value.empty()) return "Option '--data-csv' needs a file name";
+    cl.data_table = value;
+  } else if (name == "--columns") {
+    try {
+      cl.columns = tables::parse_column_map(value, tables::kTableReadColumns);
+    } catch (const std::invalid_argument& e) {
+      return e.what();
     }
+  } else if (name == "--title") {
+    if (value.find_first_not_of(" \t") == std::string::npos) return "Option '--title' needs a text";
+    cl.title = value;
+  } else if (const auto settings = settings_of_option(name); !settings.empty()) {
+    return take_setting(settings, name, value, cl);
+  } else {
+    return "Unknown option " + quoted(given.typed);
   }
+  return "";
+}
 
+std::string plural_names(std::size_t n) { return std::to_string(n) + " name" + (n == 1 ? "" : "s"); }
+
+// What the program does with the options taken and the names given: cl's action and
+// files; returns the problem, empty when there is none.
+std::string choose_action(CommandLine& cl, const std::vector<std::string>& names, const Requests& asked) {
+  using Action = CommandLine::Action;
   if (cl.data_table.empty() && (!cl.columns.empty() || cl.title)) {
-    return misuse(std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
-                  " is for a table of planes: it needs '--data-csv TABLE'");
+    return std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
+           " is for a table of planes: it needs '--data-csv TABLE'";
   }
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || !cl.given.empty() || cl.verbose;
-  if (help) {
-    cl.action = CommandLine::Action::Help;
-  } else if (version) {
-    cl.action = CommandLine::Action::Version;
-  } else if (check && !cl.data_table.empty()) {
+  if (asked.help) {
+    cl.action = Action::Help;
+  } else if (asked.version) {
+    cl.action = Action::Version;
+  } else if (asked.check && !cl.data_table.empty()) {
     // A table in place of DATA: PARAMETERS, when given, is checked with it.
-    if (extras) return misuse("Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title");
+    if (extras) return "Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title";
     if (names.size() > 1) {
-      return misuse("Option '--check --data-csv TABLE' takes PARAMETERS or nothing, found " +
-                    std::to_string(names.size()) + " names");
+      return "Option '--check --data-csv TABLE' takes PARAMETERS or nothing, found " + std::to_string(names.size()) +
+             " names";
     }
-    cl.action = CommandLine::Action::Check;
+    cl.action = Action::Check;
     if (!names.empty()) cl.files[0] = names[0];
-  } else if (check) {
-    if (extras) return misuse("Option '--check' inverts nothing: it takes no option but -q");
-    if (names.size() != 2) {
-      return misuse("Option '--check' needs the two files PARAMETERS DATA, found " + std::to_string(names.size()) +
-                    " name" + (names.size() == 1 ? "" : "s"));
-    }
-    cl.action = CommandLine::Action::Check;
+  } else if (asked.check) {
+    if (extras) return "Option '--check' inverts nothing: it takes no option but -q";
+    if (names.size() != 2) return "Option '--check' needs the two files PARAMETERS DATA, found " + plural_names(names.size());
+    cl.action = Action::Check;
     cl.files[0] = names[0];
     cl.files[1] = names[1];
   } else if (!cl.data_table.empty()) {
     // A table replaces DATA and writes no report; PARAMETERS is optional (without it the
     // run takes the default settings).
     if (names.size() > 1) {
-      return misuse("Option '--data-csv' takes at most PARAMETERS (no DATA; no report is written), found " +
-                    std::to_string(names.size()) + " names");
+      return "Option '--data-csv' takes at most PARAMETERS (no DATA; no report is written), found " +
+             std::to_string(names.size()) + " names";
     }
-    cl.action = CommandLine::Action::Batch;
+    cl.action = Action::Batch;
     if (names.size() == 1) cl.files[0] = names[0];
   } else if (names.size() == 3) {
-    cl.action = CommandLine::Action::Batch;
+    cl.action = Action::Batch;
     for (int f = 0; f < 3; ++f) cl.files[f] = names[f];
   } else if (!names.empty()) {
-    return misuse("Expected the three files PARAMETERS DATA OUTPUT, found " + std::to_string(names.size()) + " name" +
-                  (names.size() == 1 ? "" : "s"));
+    return "Expected the three files PARAMETERS DATA OUTPUT, found " + plural_names(names.size());
   } else if (cl.quiet) {
-    return misuse("Option '-q' needs the three files PARAMETERS DATA OUTPUT");
+    return "Option '-q' needs the three files PARAMETERS DATA OUTPUT";
   } else if (extras) {
-    return misuse("The options given need the three files PARAMETERS DATA OUTPUT");
+    return "The options given need the three files PARAMETERS DATA OUTPUT";
   } else {
-    cl.action = CommandLine::Action::Dialogue;
+    cl.action = Action::Dialogue;
   }
+  return "";
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  CommandLine cl;
+  const auto misuse = [&cl](std::string problem) {
+    cl.action = CommandLine::Action::Misuse;
+    cl.problem = std::move(problem);
+    return cl;
+  };
+  cli::CommandWords words;
+  try {
+    words = cli::split_command_words(args, option_forms());
+  } catch (const cli::UsageError& e) {
+    return misuse(e.what());
+  }
+  Requests asked;
+  for (const cli::GivenOption& given : words.options) {
+    if (std::string problem = take_option(given, cl, asked); !problem.empty()) return misuse(problem);
+  }
+  if (std::string problem = choose_action(cl, words.operands, asked); !problem.empty()) return misuse(problem);
   return cl;
 }
 
