@@ -8,6 +8,7 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,18 +149,29 @@ tavrin::Sample read_sample(const json& request, RequestFolder& folder) {
   throw RequestError("Input kind '" + kind + "' is not 'table', 'ebsd' or 'classic'");
 }
 
+// A whole number of JSON as 64 bits, or nothing: one above them would wrap round.
+std::optional<std::int64_t> whole_of(const json& e) {
+  if (!e.is_number_integer() || (e.is_number_unsigned() && e.get<std::uint64_t>() > INT64_MAX)) return std::nullopt;
+  return e.get<std::int64_t>();
+}
+
 // A setting's value as the page sends it, by the setting's kind in the table of settings.
 std::optional<tavrin::SettingValue> setting_value_of(const tavrin::SettingDescriptor& d, const json& v) {
-  const auto whole_numbers = [&v](std::size_t n) {
+  // Element i a whole number within an int: a larger one would wrap round into range.
+  const auto whole_at = [&v](std::size_t i) {
+    const std::optional<std::int64_t> e = whole_of(v[i]);
+    return e && *e >= INT32_MIN && *e <= INT32_MAX;
+  };
+  const auto whole_numbers = [&v, &whole_at](std::size_t n) {
     if (!v.is_array() || v.size() != n) return false;
-    for (const json& e : v) {
-      if (!e.is_number_integer()) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!whole_at(i)) return false;
     }
     return true;
   };
   switch (d.kind) {
     case tavrin::SettingKind::Whole:
-      if (v.is_number_integer()) return v.get<std::int64_t>();
+      if (const std::optional<std::int64_t> n = whole_of(v)) return *n;
       break;
     case tavrin::SettingKind::Stress:
       if (v.is_number()) return v.get<double>();
@@ -174,8 +186,7 @@ std::optional<tavrin::SettingValue> setting_value_of(const tavrin::SettingDescri
       if (v.is_boolean()) return v.get<bool>();
       break;
     case tavrin::SettingKind::Axes:
-      if (v.is_array() && v.size() == 5 && v[0].is_number_integer() && v[1].is_number_integer() &&
-          v[2].is_number_integer() && v[3].is_number_integer() && v[4].is_number()) {
+      if (v.is_array() && v.size() == 5 && whole_at(0) && whole_at(1) && whole_at(2) && whole_at(3) && v[4].is_number()) {
         return tavrin::SearchAxes{v[0].get<int>(), v[1].get<int>(), v[2].get<int>(), v[3].get<int>(), v[4].get<float>()};
       }
       break;

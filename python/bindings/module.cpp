@@ -137,7 +137,13 @@ tavrin::Settings settings_from(const py::dict& d) {
     const std::string name = key.cast<std::string>();
     const tavrin::SettingDescriptor* setting = tavrin::find_setting(name);
     if (!setting) throw py::type_error("Unknown setting '" + name + "'");
-    const tavrin::SettingValue v = setting_value_of(*setting, value);
+    tavrin::SettingValue v;
+    try {
+      v = setting_value_of(*setting, value);
+    } catch (const py::cast_error&) {
+      // A number too large for its field (a scan's bound beyond 32 bits, say).
+      throw py::value_error(tavrin::setting_problem(*setting, std::string(py::str(value))));
+    }
     if (!tavrin::put_setting(s, *setting, v)) throw py::value_error(tavrin::setting_problem(*setting, v));
   }
   try {

@@ -132,10 +132,12 @@ def _settings_from_keywords(settings: Dict[str, Any]) -> Dict[str, Any]:
     """The keywords of ``invert`` as the library's settings, each of its kind; the library
     checks their ranges."""
     chosen: Dict[str, Any] = {}
-    for name, value in settings.items():
-        name = _FORMER_NAMES.get(name, name)
+    for given, value in settings.items():
+        name = _FORMER_NAMES.get(given, given)
         if name not in _BY_NAME or _BY_NAME[name]["kind"] == "switch":
-            raise TypeError(f"invert() got an unexpected keyword argument '{name}'")
+            raise TypeError(f"invert() got an unexpected keyword argument '{given}'")
+        if given != name and name in settings:
+            raise TypeError(f"Arguments '{given}' and '{name}' name the same setting: give '{name}' alone")
         if value is None:
             continue
         words = [w for (of, w) in _SWITCHES if of == name]

@@ -101,6 +101,8 @@ BAD = [
     (dict(tensors="two"), ValueError, "tensors"),
     (dict(ipct_scan=(80, 100)), TypeError, "ipct_scan"),
     (dict(ipct_scan=(90, 80, 5)), ValueError, "ipct_scan"),
+    (dict(ipct_scan=(70, 2**32 + 90, 5)), ValueError, "ipct_scan"),
+    (dict(crss=10.0, crss_mpa=10.0), TypeError, "crss"),
     (dict(method="bayes"), ValueError, "method"),
     (dict(ipct="most"), ValueError, "ipct"),
     (dict(bootstrap_seed=-1), ValueError, "bootstrap_seed"),

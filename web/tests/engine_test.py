@@ -46,7 +46,10 @@ def main():
     requests = [cases.request_of(c) for c in cases.CASES]
     spoiled = {"kind": "table", "settings": {}, "files": [{"name": "spoiled.csv", "text": SPOILED_TABLE}]}
     unknown = {"kind": "table", "settings": {"tensors": "3"}, "files": requests[3]["files"]}
-    answers = engine_answers(engine, requests + [spoiled, unknown, {"settings_table": True}])
+    # Numbers past their field's bits are refused, not wrapped round into range.
+    too_large = [{"kind": "table", "settings": settings, "files": requests[3]["files"]}
+                 for settings in ({"seed": 2**64 - 1}, {"ipct_scan": [70, 2**32 + 90, 5]}, {"ntrial": 2**32 + 5})]
+    answers = engine_answers(engine, requests + [spoiled, unknown, {"settings_table": True}] + too_large)
     failures = 0
     for case, answer in zip(cases.CASES, answers):
         if case["name"] in cases.REFUSED_MODES:
@@ -98,6 +101,13 @@ def main():
         failures += 1
     else:
         print("ok   the table of settings: %d settings, each option in the command's help" % len(table))
+    for request, got in zip(too_large, answers[len(cases.CASES) + 3:]):
+        name = next(iter(request["settings"]))
+        if got.get("ok") or ("Setting '%s' needs" % name) not in got.get("error", ""):
+            print("FAIL %s past its bits: %r" % (name, got.get("error", "accepted")))
+            failures += 1
+        else:
+            print("ok   %s past its bits: %s" % (name, got["error"]))
     sys.exit(1 if failures else 0)
 
 
