@@ -55,7 +55,9 @@ TEST(SettingTable, EachValueIsTakenAlikeByTheLibraryAndTheCommandLine) {
 
     std::string message;
     EXPECT_EQ(library_accepts(*d, v, message), accepted) << message;
-    if (!accepted) EXPECT_EQ(message.rfind("Setting '" + name + "' needs ", 0), 0u) << message;
+    if (!accepted) {
+      EXPECT_EQ(message.rfind("Setting '" + name + "' needs ", 0), 0u) << message;
+    }
 
     if (d->option.empty()) continue;
     const std::string text = d->kind == SettingKind::Switch ? std::string(d->choices) : setting_text(v);
@@ -70,7 +72,9 @@ TEST(SettingTable, EachValueIsTakenAlikeByTheLibraryAndTheCommandLine) {
   }
   // Every setting with a range or choices has cases.
   for (const SettingDescriptor& d : setting_descriptors()) {
-    if (d.kind != SettingKind::Axes) EXPECT_TRUE(covered.count(d.name)) << d.name;
+    if (d.kind != SettingKind::Axes) {
+      EXPECT_TRUE(covered.count(d.name)) << d.name;
+    }
   }
 }
 
