@@ -8,11 +8,13 @@
 #include <emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -104,14 +106,6 @@ class RequestFolder {
   std::vector<std::string> names_;
 };
 
-int int_setting(const json& s, const char* key, int fallback) {
-  if (!s.contains(key) || s[key].is_null()) return fallback;
-  if (!s[key].is_number_integer()) throw RequestError(std::string("The setting '") + key + "' is not a whole number");
-  const long long v = s[key].get<long long>();
-  if (v < -2147483648LL || v > 2147483647LL) throw RequestError(std::string("The setting '") + key + "' is too large");
-  return static_cast<int>(v);
-}
-
 double map_angle(const json& request, const char* key, int index, double fallback) {
   if (!request.contains(key) || request[key].is_null()) return fallback;
   const json& pair = request[key];
@@ -155,45 +149,64 @@ tavrin::Sample read_sample(const json& request, RequestFolder& folder) {
   throw RequestError("Input kind '" + kind + "' is not 'table', 'ebsd' or 'classic'");
 }
 
-// The sample's own settings (from PARAMETERS) with the page's replacing them one by one.
+// A whole number of JSON as 64 bits, or nothing: one above them would wrap round.
+std::optional<std::int64_t> whole_of(const json& e) {
+  if (!e.is_number_integer() || (e.is_number_unsigned() && e.get<std::uint64_t>() > INT64_MAX)) return std::nullopt;
+  return e.get<std::int64_t>();
+}
+
+// A setting's value as the page sends it, by the setting's kind in the table of settings.
+std::optional<tavrin::SettingValue> setting_value_of(const tavrin::SettingDescriptor& d, const json& v) {
+  // Element i a whole number within an int: a larger one would wrap round into range.
+  const auto whole_at = [&v](std::size_t i) {
+    const std::optional<std::int64_t> e = whole_of(v[i]);
+    return e && *e >= INT32_MIN && *e <= INT32_MAX;
+  };
+  const auto whole_numbers = [&v, &whole_at](std::size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!whole_at(i)) return false;
+    }
+    return true;
+  };
+  switch (d.kind) {
+    case tavrin::SettingKind::Whole:
+      if (const std::optional<std::int64_t> n = whole_of(v)) return *n;
+      break;
+    case tavrin::SettingKind::Stress:
+      if (v.is_number()) return v.get<double>();
+      break;
+    case tavrin::SettingKind::Scan:
+      if (whole_numbers(3)) return tavrin::IpctScanRange{v[0].get<int>(), v[1].get<int>(), v[2].get<int>()};
+      break;
+    case tavrin::SettingKind::Choice:
+      if (v.is_string()) return v.get<std::string>();
+      break;
+    case tavrin::SettingKind::Switch:
+      if (v.is_boolean()) return v.get<bool>();
+      break;
+    case tavrin::SettingKind::Axes:
+      if (v.is_array() && v.size() == 5 && whole_at(0) && whole_at(1) && whole_at(2) && whole_at(3) && v[4].is_number()) {
+        return tavrin::SearchAxes{v[0].get<int>(), v[1].get<int>(), v[2].get<int>(), v[3].get<int>(), v[4].get<float>()};
+      }
+      break;
+  }
+  return std::nullopt;
+}
+
+// The sample's own settings (from PARAMETERS) with the page's replacing them one by one,
+// each by its name in the table of settings; a null keeps the setting as it is. The
+// ranges are checked by analyze.
 tavrin::Settings settings_of(const tavrin::Sample& sample, const json& s) {
   tavrin::Settings settings = sample.settings().value_or(tavrin::Settings{});
-  settings.ntrial = int_setting(s, "ntrial", settings.ntrial);
-  settings.ipct = int_setting(s, "ipct", settings.ipct);
-  settings.seed = int_setting(s, "seed", settings.seed);
-  settings.maxit = int_setting(s, "maxit", settings.maxit);
-  settings.bootstrap = int_setting(s, "bootstrap", settings.bootstrap);
-  settings.restarts = int_setting(s, "restarts", settings.restarts);
-  if (s.contains("ipct_scan") && !s["ipct_scan"].is_null()) {
-    const json& r = s["ipct_scan"];
-    if (!r.is_array() || r.size() != 3) throw RequestError("The ipct scan is not three numbers LO:HI:STEP");
-    for (const json& v : r) {
-      if (!v.is_number_integer()) throw RequestError("The ipct scan is not three whole numbers LO:HI:STEP");
+  for (const auto& [name, v] : s.items()) {
+    const tavrin::SettingDescriptor* d = tavrin::find_setting(name);
+    if (!d) throw RequestError("The setting '" + name + "' is not one the engine knows");
+    if (v.is_null()) continue;
+    const std::optional<tavrin::SettingValue> value = setting_value_of(*d, v);
+    if (!value || !tavrin::put_setting(settings, *d, *value)) {
+      throw RequestError(tavrin::setting_problem(*d, value ? tavrin::setting_text(*value) : v.dump()));
     }
-    settings.ipct_scan = tavrin::IpctScanRange{r[0].get<int>(), r[1].get<int>(), r[2].get<int>()};
-  }
-  settings.ipct_auto = s.value("ipct_auto", false);
-  const std::string tensors = s.value("tensors", "1");
-  if (tensors == "1") {
-    settings.tensors = tavrin::TensorCount::One;
-  } else if (tensors == "2") {
-    settings.tensors = tavrin::TensorCount::Two;
-  } else if (tensors == "auto") {
-    settings.tensors = tavrin::TensorCount::Automatic;
-  } else {
-    throw RequestError("Tensors '" + tensors + "' is not 1, 2 or auto");
-  }
-  const std::string method = s.value("method", "classic");
-  if (method == "classic") {
-    settings.method = tavrin::Method::Classic;
-  } else if (method == "likelihood") {
-    settings.method = tavrin::Method::Likelihood;
-  } else {
-    throw RequestError("Method '" + method + "' is not classic or likelihood");
-  }
-  if (s.contains("crss") && !s["crss"].is_null()) {
-    if (!s["crss"].is_number()) throw RequestError("The CRSS is not a number");
-    settings.crss_mpa = s["crss"].get<double>();
   }
   // A page has one thread.
   settings.jobs = 1;
@@ -250,6 +263,8 @@ std::string planes_csv(const tavrin::Result& r) {
 }
 
 json run(const json& request) {
+  // The table of settings, from which the page builds its form.
+  if (request.value("settings_table", false)) return json{{"ok", true}, {"settings", json::parse(tavrin::setting_table_json())}};
   RequestFolder folder;
   const tavrin::Sample sample = read_sample(request, folder);
   json answer{{"ok", true}, {"warnings", sample.warnings()}, {"title", sample.title()}};

@@ -1,5 +1,6 @@
 // The settings of an analysis, with the defaults of a run without a PARAMETERS file.
-// validate() checks them all at once; analyze calls it.
+// Each is described in the table of settings (tavrin/setting_table.h), its ranges
+// included; validate() checks them all at once against it, and analyze calls it.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,7 @@ struct Settings {
 
   int bootstrap = 0;                          // replicates over grains, 0..100000; 0: none
   std::optional<std::int64_t> bootstrap_seed;  // 0..4294967295; default: seed
-  std::optional<IpctScanRange> ipct_scan;      // within 1..100
+  std::optional<IpctScanRange> ipct_scan;      // low and high within 1..100, low <= high, step >= 1
   bool ipct_auto = false;  // the scan's recommended row is the result (ipct_scan, else kDefaultIpctScan)
   int restarts = 1;                            // searches from derived seeds, 1..10000
   TensorCount tensors = TensorCount::One;      // with a bootstrap, each tensor gets its cones
@@ -50,10 +51,11 @@ struct Settings {
   std::optional<double> crss_mpa;              // critical resolved shear stress, MPa, above 0
   int jobs = 0;                                // threads, 0..1024; 0: every core. The result does not depend on it
 
-  // Throws Error naming the first setting out of range and its value.
+  // Throws Error naming the first setting out of range (in the table's order) and its value.
   void validate() const;
-  // Whether they ask for more than the run's own inversion: a bootstrap, an ipct scan,
-  // restarts, two tensors or the likelihood.
+  // Whether they ask for more than the run's own inversion: a setting the table marks as
+  // asking for an analysis (a bootstrap, an ipct scan, restarts, two tensors or the
+  // likelihood) away from its default.
   bool asks_for_analyses() const;
 };
 

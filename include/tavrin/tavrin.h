@@ -6,4 +6,5 @@
 #include "tavrin/error.h"
 #include "tavrin/result.h"
 #include "tavrin/sample.h"
+#include "tavrin/setting_table.h"
 #include "tavrin/settings.h"

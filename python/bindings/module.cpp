@@ -102,34 +102,55 @@ py::object settings_of(const tavrin::Sample& sample) {
   return d;
 }
 
-// The settings from the package's checked keyword arguments.
+// A keyword's value as its setting takes it: the package has checked its type.
+tavrin::SettingValue setting_value_of(const tavrin::SettingDescriptor& d, const py::handle& v) {
+  switch (d.kind) {
+    case tavrin::SettingKind::Whole: {
+      // A whole number beyond 64 bits is refused as out of range, not as of the wrong type.
+      const py::int_ n = py::reinterpret_borrow<py::int_>(v);
+      if (n < py::int_(INT64_MIN) || n > py::int_(INT64_MAX)) {
+        throw py::value_error(tavrin::setting_problem(d, std::string(py::str(v))));
+      }
+      return v.cast<std::int64_t>();
+    }
+    case tavrin::SettingKind::Stress: return v.cast<double>();
+    case tavrin::SettingKind::Scan: {
+      const auto r = v.cast<py::sequence>();
+      return tavrin::IpctScanRange{r[0].cast<int>(), r[1].cast<int>(), r[2].cast<int>()};
+    }
+    case tavrin::SettingKind::Choice: return v.cast<std::string>();
+    case tavrin::SettingKind::Switch: return v.cast<bool>();
+    case tavrin::SettingKind::Axes: {
+      const auto a = v.cast<py::sequence>();
+      return tavrin::SearchAxes{a[0].cast<int>(), a[1].cast<int>(), a[2].cast<int>(), a[3].cast<int>(),
+                                a[4].cast<float>()};
+    }
+  }
+  throw py::value_error("Unknown kind of setting '" + std::string(d.name) + "'");
+}
+
+// The settings from the package's checked keyword arguments (the table's names), each
+// put as the table says and the whole validated; a value out of range is a ValueError.
 tavrin::Settings settings_from(const py::dict& d) {
   tavrin::Settings s;
-  s.mode = d["mode"].cast<int>();
-  s.ntrial = d["ntrial"].cast<int>();
-  s.ipct = d["ipct"].cast<int>();
-  s.seed = d["seed"].cast<std::int32_t>();
-  s.maxit = d["maxit"].cast<int>();
-  if (!d["axes"].is_none()) {
-    const auto a = d["axes"].cast<py::tuple>();
-    s.axes = tavrin::SearchAxes{a[0].cast<int>(), a[1].cast<int>(), a[2].cast<int>(), a[3].cast<int>(),
-                                a[4].cast<float>()};
+  for (const auto& [key, value] : d) {
+    const std::string name = key.cast<std::string>();
+    const tavrin::SettingDescriptor* setting = tavrin::find_setting(name);
+    if (!setting) throw py::type_error("Unknown setting '" + name + "'");
+    tavrin::SettingValue v;
+    try {
+      v = setting_value_of(*setting, value);
+    } catch (const py::cast_error&) {
+      // A number too large for its field (a scan's bound beyond 32 bits, say).
+      throw py::value_error(tavrin::setting_problem(*setting, std::string(py::str(value))));
+    }
+    if (!tavrin::put_setting(s, *setting, v)) throw py::value_error(tavrin::setting_problem(*setting, v));
   }
-  s.bootstrap = d["bootstrap"].cast<int>();
-  if (!d["bootstrap_seed"].is_none()) s.bootstrap_seed = d["bootstrap_seed"].cast<std::int64_t>();
-  if (!d["ipct_scan"].is_none()) {
-    const auto r = d["ipct_scan"].cast<py::tuple>();
-    s.ipct_scan = tavrin::IpctScanRange{r[0].cast<int>(), r[1].cast<int>(), r[2].cast<int>()};
+  try {
+    s.validate();
+  } catch (const tavrin::Error& e) {
+    throw py::value_error(e.message());
   }
-  s.ipct_auto = d["ipct_auto"].cast<bool>();
-  s.method = d["method"].cast<std::string>() == "likelihood" ? tavrin::Method::Likelihood : tavrin::Method::Classic;
-  s.restarts = d["restarts"].cast<int>();
-  const std::string tensors = d["tensors"].cast<std::string>();
-  s.tensors = tensors == "2"      ? tavrin::TensorCount::Two
-              : tensors == "auto" ? tavrin::TensorCount::Automatic
-                                  : tavrin::TensorCount::One;
-  if (!d["crss"].is_none()) s.crss_mpa = d["crss"].cast<double>();
-  s.jobs = d["jobs"].cast<int>();
   return s;
 }
 
@@ -200,4 +221,7 @@ PYBIND11_MODULE(_core, m) {
         return tavrin_python::run_analysis(sample, settings_from(settings), progress);
       },
       py::arg("sample"), py::arg("settings"), py::arg("progress"));
+  m.def("setting_table", &tavrin::setting_table_json);
+  m.def(
+      "check_settings", [](const py::dict& settings) { settings_from(settings); }, py::arg("settings"));
 }

@@ -1,10 +1,12 @@
 """One inversion and its result."""
 from __future__ import annotations
 
+import inspect
 import json
 import math
 import numbers
 import os
+import textwrap
 from typing import Any, Callable, Dict, NamedTuple, Optional, Tuple, Union
 
 from . import _core
@@ -101,41 +103,113 @@ class Result:
                 f"sigma3 {self.sigma3.trend:.1f}/{self.sigma3.plunge:.1f} R {self.R:.3f} misfit {self.misfit:.4f}>")
 
 
-def invert(sample: Sample, *, ntrial: int = 10000, ipct: Union[int, str] = 90, seed: int = 1, maxit: int = 300,
-           mode: int = 1,
-           bootstrap: int = 0, bootstrap_seed: Optional[int] = None,
-           ipct_scan: Optional[Tuple[int, int, int]] = None, restarts: int = 1, tensors: Union[int, str] = 1,
-           crss: Optional[float] = None, jobs: Optional[int] = None,
-           progress: Optional[Callable[[float], Any]] = None,
-           axes: Optional[Tuple[int, int, int, int, float]] = None, method: str = "classic") -> Result:
-    """Finds the reduced stress tensor that best explains the sample's twins.
+# The run settings, as the library's table describes them: name, kind, range, default,
+# help line and what a value must be.
+SETTINGS = json.loads(_core.setting_table())
+_BY_NAME = {d["name"]: d for d in SETTINGS}
+# The switches a word of another setting turns on: ipct="auto" is ipct_auto.
+_SWITCHES = {(d["form_of"], d["choices"][0]): d["name"] for d in SETTINGS if d["kind"] == "switch"}
+# Keywords of earlier versions, and the settings they name now.
+_FORMER_NAMES = {"crss": "crss_mpa"}
+
+
+def _default(d: Dict[str, Any]) -> Any:
+    """A setting's default as a Python value: None when unset."""
+    text = d["default"]
+    if d["kind"] == "switch" or text == "":
+        return None
+    if d["kind"] == "choice":
+        return int(text) if text.isdigit() else text
+    return int(text) if d["kind"] == "whole" else float(text)
+
+
+def invert(sample: Sample, *, progress: Optional[Callable[[float], Any]] = None, **settings: Any) -> Result:
+    if not isinstance(sample, Sample):
+        raise TypeError(f"Argument 'sample' must be a tavrin.Sample, not {type(sample).__name__}")
+    if progress is not None and not callable(progress):
+        raise TypeError(f"Argument 'progress' must be callable, not {type(progress).__name__}")
+    return Result(_core.analyze(sample._native, _settings_from_keywords(settings), progress))
+
+
+def _settings_from_keywords(settings: Dict[str, Any]) -> Dict[str, Any]:
+    """The keywords of ``invert`` as the library's settings, each of its kind; the library
+    checks their ranges."""
+    chosen: Dict[str, Any] = {}
+    for given, value in settings.items():
+        name = _FORMER_NAMES.get(given, given)
+        if name not in _BY_NAME or _BY_NAME[name]["kind"] == "switch":
+            raise TypeError(f"invert() got an unexpected keyword argument '{given}'")
+        if given != name and name in settings:
+            raise TypeError(f"Arguments '{given}' and '{name}' name the same setting: give '{name}' alone")
+        if value is None:
+            continue
+        words = [w for (of, w) in _SWITCHES if of == name]
+        if isinstance(value, str) and value in words:
+            chosen[_SWITCHES[(name, value)]] = True
+        elif isinstance(value, str) and words:
+            shown = " or ".join(repr(w) for w in words)
+            raise ValueError(f"Argument '{name}' must be {_BY_NAME[name]['needs']} or {shown}, found {value!r}")
+        else:
+            chosen[name] = _checked(_BY_NAME[name], value)
+    mode = chosen.get("mode", 1)
+    if mode != 1 and 2 <= mode <= 6 and "axes" not in chosen:
+        raise ValueError(f"Argument 'axes' is needed by search mode {mode}")
+    return chosen
+
+
+def _checked(d: Dict[str, Any], value: Any) -> Any:
+    """value as its setting's kind takes it; its range is the library's to check."""
+    name, kind = d["name"], d["kind"]
+    if kind == "whole":
+        return _whole(name, value)
+    if kind == "stress":
+        return _number(name, value)
+    if kind == "scan":
+        return _triple(name, value)
+    if kind == "axes":
+        return _axes(value)
+    words = [w for w in d["choices"]] + [w for (of, w) in _SWITCHES if of == name]
+    text = str(value) if isinstance(value, int) and not isinstance(value, bool) else value
+    if not isinstance(text, str) or text not in d["choices"]:
+        shown = " or ".join(repr(w) for w in words)
+        raise ValueError(f"Argument '{name}' must be {shown}, found {value!r}")
+    return text
+
+
+def _signature() -> inspect.Signature:
+    parameters = [inspect.Parameter("sample", inspect.Parameter.POSITIONAL_OR_KEYWORD)]
+    for d in SETTINGS:
+        if d["kind"] != "switch":
+            parameters.append(inspect.Parameter(d["name"], inspect.Parameter.KEYWORD_ONLY, default=_default(d)))
+    parameters.append(inspect.Parameter("progress", inspect.Parameter.KEYWORD_ONLY, default=None))
+    return inspect.Signature(parameters, return_annotation=Result)
+
+
+def _docstring() -> str:
+    lines = []
+    for d in SETTINGS:
+        if d["kind"] == "switch":
+            continue
+        words = " ".join(d["help"].split("\n"))
+        switches = [(w, _BY_NAME[s]["help"]) for (of, w), s in _SWITCHES.items() if of == d["name"]]
+        for word, help_text in switches:
+            words += f'; "{word}": ' + " ".join(help_text.split("\n"))
+        lines.append(textwrap.fill(f"{d['name']}: {words}. Takes {d['needs']}; default {_default(d)!r}.", width=88,
+                                   initial_indent=" " * 8, subsequent_indent=" " * 12))
+    return _INVERT_DOC.format(settings="\n".join(lines))
+
+
+_INVERT_DOC = """Finds the reduced stress tensor that best explains the sample's twins.
 
     The defaults are those of the command line without a PARAMETERS file; a sample read
     with ``read_data`` carries its PARAMETERS settings in ``sample.settings``, to pass on
-    as ``invert(sample, **sample.settings)``.
+    as ``invert(sample, **sample.settings)``. A setting given None keeps its default.
+    The settings are those of ``tavrin.SETTINGS`` (the command line's options, by the
+    library's names; ``crss`` is still taken for ``crss_mpa``).
 
     Args:
-        ntrial: candidate tensors of the random search, at least 1.
-        ipct: per cent of the twinned planes required at or above the threshold, 0..100;
-            "auto": the ipct scan's recommended row is the result (the scan of ``ipct_scan``,
-            else 60 to 100 by 5).
-        seed: seed of the random search.
-        maxit: optimizer steps, 0..1000000.
-        mode: search mode: 1 all at random; 2 sigma 1 given; 3 sigma 3 given; 4 both axes
-            given, R at random; 5 the tensor given; 6 R given. Modes 2 to 6 need ``axes``.
-        axes: (sigma1_trend, sigma1_plunge, sigma3_trend, sigma3_plunge, R) for modes 2
-            to 6, whole degrees.
-        bootstrap: replicates over grains for the cones of the axes and the intervals of R
-            and tau_c; 0: none.
-        bootstrap_seed: seed of the resampling; None: ``seed``.
-        ipct_scan: (lo, hi, step): one inversion per ipct and a recommended ipct.
-        restarts: independent searches from seeds derived from ``seed``; the best is kept.
-        tensors: 1, 2, or "auto" (two only when the data need them).
-        crss: critical resolved shear stress in MPa, for the differential stress.
-        jobs: threads; None or 0: every core. The result does not depend on it.
+{settings}
         progress: a callable receiving the fraction done, 0 to 1, called on this thread.
-        method: "classic", or "likelihood": the tensor, the threshold, its spread and the
-            share of misclassified planes fitted together, with no ipct to choose.
 
     The computation runs without the GIL; Ctrl-C stops it within half a second
     (KeyboardInterrupt), and an exception raised by ``progress`` stops it and is raised.
@@ -146,33 +220,9 @@ def invert(sample: Sample, *, ntrial: int = 10000, ipct: Union[int, str] = 90, s
         TypeError, ValueError: an argument of the wrong type or out of range, named.
         InputError: a sample that cannot be inverted.
     """
-    if not isinstance(sample, Sample):
-        raise TypeError(f"Argument 'sample' must be a tavrin.Sample, not {type(sample).__name__}")
-    if tensors not in (1, 2, "auto") or isinstance(tensors, bool):
-        raise ValueError(f"Argument 'tensors' must be 1, 2 or 'auto', found {tensors!r}")
-    if method not in ("classic", "likelihood"):
-        raise ValueError(f"Argument 'method' must be 'classic' or 'likelihood', found {method!r}")
-    ipct_auto = isinstance(ipct, str) and ipct == "auto"
-    if isinstance(ipct, str) and not ipct_auto:
-        raise ValueError(f"Argument 'ipct' must be a whole per cent or 'auto', found {ipct!r}")
-    if progress is not None and not callable(progress):
-        raise TypeError(f"Argument 'progress' must be callable, not {type(progress).__name__}")
-    settings = {
-        "ntrial": _whole("ntrial", ntrial), "ipct": 90 if ipct_auto else _whole("ipct", ipct),
-        "ipct_auto": ipct_auto, "method": method, "seed": _whole("seed", seed),
-        "maxit": _whole("maxit", maxit), "mode": _whole("mode", mode), "bootstrap": _whole("bootstrap", bootstrap),
-        "bootstrap_seed": None if bootstrap_seed is None else _whole("bootstrap_seed", bootstrap_seed),
-        "ipct_scan": None if ipct_scan is None else _triple("ipct_scan", ipct_scan),
-        "restarts": _whole("restarts", restarts), "tensors": str(tensors),
-        "crss": None if crss is None else _number("crss", crss),
-        "jobs": 0 if jobs is None else _whole("jobs", jobs),
-        "axes": None if axes is None else _axes(axes),
-    }
-    if not -2**31 <= settings["seed"] < 2**31:
-        raise ValueError(f"Argument 'seed' must lie within {-2**31} to {2**31 - 1}, found {seed}")
-    if settings["mode"] != 1 and axes is None and 2 <= settings["mode"] <= 6:
-        raise ValueError(f"Argument 'axes' is needed by search mode {mode}")
-    return Result(_core.analyze(sample._native, settings, progress))
+
+invert.__signature__ = _signature()  # type: ignore[attr-defined]
+invert.__doc__ = _docstring()
 
 
 def _differential_stress(document: Dict[str, Any], native: "_core.Result") -> Optional[Dict[str, Any]]:
@@ -191,12 +241,7 @@ def _differential_stress(document: Dict[str, Any], native: "_core.Result") -> Op
 def _whole(name: str, value: Any) -> int:
     if isinstance(value, bool) or not isinstance(value, numbers.Integral):
         raise TypeError(f"Argument '{name}' must be a whole number, not {type(value).__name__} {value!r}")
-    value = int(value)
-    if not -2**62 < value < 2**62:
-        raise ValueError(f"Argument '{name}' is out of range, found {value}")
-    if name != "seed" and not -2**31 <= value < 2**31 and name != "bootstrap_seed":
-        raise ValueError(f"Argument '{name}' is out of range, found {value}")
-    return value
+    return int(value)
 
 
 def _number(name: str, value: Any) -> float:

@@ -1,5 +1,7 @@
 """The inversion from Python: arguments checked and named, the GIL released (two threads
 at once give the solo results), progress heard, Ctrl-C and a failing callback stop it."""
+import inspect
+import json
 import signal
 import subprocess
 import sys
@@ -9,6 +11,8 @@ import threading
 import pytest
 
 import tavrin
+from tavrin import _core
+from tavrin._result import _settings_from_keywords
 from conftest import EXAMPLES, SOURCE
 
 FOLDER = EXAMPLES / "vertical-sigma1"
@@ -98,6 +102,8 @@ BAD = [
     (dict(tensors="two"), ValueError, "tensors"),
     (dict(ipct_scan=(80, 100)), TypeError, "ipct_scan"),
     (dict(ipct_scan=(90, 80, 5)), ValueError, "ipct_scan"),
+    (dict(ipct_scan=(70, 2**32 + 90, 5)), ValueError, "ipct_scan"),
+    (dict(crss=10.0, crss_mpa=10.0), TypeError, "crss"),
     (dict(method="bayes"), ValueError, "method"),
     (dict(ipct="most"), ValueError, "ipct"),
     (dict(bootstrap_seed=-1), ValueError, "bootstrap_seed"),
@@ -115,6 +121,44 @@ BAD = [
 def test_bad_arguments_are_named(sample, kwargs, error, name):
     with pytest.raises(error, match=name):
         tavrin.invert(sample, **kwargs)
+
+
+def setting_cases():
+    """The cases the command line's tests take too: (keyword, value, accepted)."""
+    switches = {d["name"]: (d["form_of"], d["choices"][0]) for d in tavrin.SETTINGS if d["kind"] == "switch"}
+    cases = []
+    for c in json.loads((SOURCE / "tests" / "app" / "setting_cases.json").read_text()):
+        name, value = c["setting"], c["value"]
+        if name in switches:
+            name, value = switches[name]
+        cases.append((name, tuple(value) if isinstance(value, list) else value, c["accepted"]))
+    return cases
+
+
+@pytest.mark.parametrize("name, value, accepted", setting_cases(), ids=lambda v: repr(v))
+def test_each_setting_range_is_the_command_lines(name, value, accepted):
+    keywords = {name: value}
+    if name == "mode":
+        keywords["axes"] = (0, 90, 45, 0, 0.3)  # modes 2 to 6 need them
+
+    def check():
+        _core.check_settings(_settings_from_keywords(keywords))
+
+    if accepted:
+        check()
+    else:
+        with pytest.raises(ValueError, match=name):
+            check()
+
+
+def test_every_setting_is_a_keyword_with_its_default():
+    parameters = inspect.signature(tavrin.invert).parameters
+    for d in tavrin.SETTINGS:
+        if d["kind"] != "switch":
+            assert d["name"] in parameters
+            assert d["name"] + ":" in tavrin.invert.__doc__
+    assert parameters["ntrial"].default == 10000 and parameters["tensors"].default == 1
+    assert parameters["crss_mpa"].default is None
 
 
 def test_sample_must_be_a_sample():

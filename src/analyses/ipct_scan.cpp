@@ -1,6 +1,5 @@
 #include "analyses/ipct_scan.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "analyses/axial_statistics.h"
@@ -29,23 +28,6 @@ std::vector<int> IpctRange::values() const {
   if (problem()) return v;
   for (int p = low; p <= high; p += step) v.push_back(p);
   return v;
-}
-
-std::optional<IpctRange> parse_ipct_range(const std::string& text) {
-  int parts[3] = {0, 0, 0};
-  const char* p = text.data();
-  const char* end = text.data() + text.size();
-  for (int k = 0; k < 3; ++k) {
-    const auto [next, error] = std::from_chars(p, end, parts[k]);
-    if (error != std::errc() || next == p) return std::nullopt;
-    p = next;
-    if (k < 2) {
-      if (p == end || *p != ':') return std::nullopt;
-      ++p;
-    }
-  }
-  if (p != end) return std::nullopt;
-  return IpctRange{parts[0], parts[1], parts[2]};
 }
 
 namespace {

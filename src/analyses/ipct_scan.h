@@ -48,10 +48,6 @@ struct IpctRange {
   std::vector<int> values() const;
 };
 
-// Reads "LO:HI:STEP" (whole numbers); nothing when the text is not of that form. The
-// range's problem() is still to be asked.
-std::optional<IpctRange> parse_ipct_range(const std::string& text);
-
 struct ScanRow {
   int ipct = 0;
   std::int32_t twinned_needed = 0;

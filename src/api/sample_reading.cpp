@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "api/sample_access.h"
+#include "api/settings_conversion.h"
 #include "classic/classic_files.h"
 #include "classic/classic_run.h"
 #include "classic/data_check.h"
@@ -87,18 +88,6 @@ core::TwinDataSet data_of(const std::vector<Plane>& planes) {
     data.add(plane);
   }
   return data;
-}
-
-Settings settings_of(const classic::RunSettings& set, const core::SearchRecord& record) {
-  Settings s;
-  s.mode = set.mode;
-  s.ntrial = set.ntrial;
-  s.ipct = set.ipct;
-  s.seed = set.iseed;
-  s.maxit = set.maxit;
-  s.axes = SearchAxes{record.sigma1_azimuth, record.sigma1_plunge, record.sigma3_azimuth, record.sigma3_plunge,
-                      record.ratio};
-  return s;
 }
 
 // Whether v is a unit vector to within single-precision rounding.
@@ -215,7 +204,7 @@ Sample Sample::from_classic(const std::string& parameters, const std::string& da
       warnings.push_back(w.text());
     }
     return SampleAccess::make(std::move(planes), titles[0], {{"parameters", parameters}, {"data", data}},
-                              settings_of(set, records.empty() ? core::SearchRecord{} : records.front()),
+                              api::settings_of(set, records.empty() ? core::SearchRecord{} : records.front()),
                               std::move(warnings));
   } catch (const records::RecordError& e) {
     throw error_of(e);

@@ -10,7 +10,7 @@
 namespace tavrin::app {
 
 // The run's settings (PARAMETERS or the defaults, with the command line's replacements
-// already applied), its first search record, and the analyses the command line asks for.
+// already applied) and its first search record, with every setting the command line gives.
 Settings analysis_settings(const classic::RunSettings& set, const core::SearchRecord& record, const CommandLine& cl);
 
 // The selection of PARAMETERS as the record states it.

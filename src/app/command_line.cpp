@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
@@ -15,14 +16,23 @@ namespace {
 
 std::string quoted(std::string_view s) { return records::in_quotes(s); }
 
-constexpr cli::OptionForm kOptions[] = {
-    {"--quiet", "-q"},          {"--verbose", "-v"},       {"--help", "-h"},          {"--version", "-V"},
-    {"--check", ""},            {"--json", "", true},      {"--plot", "", true},      {"--crss", "", true},
-    {"--bootstrap", "", true},  {"--bootstrap-seed", "", true}, {"--ipct-scan", "", true}, {"--ipct", "", true},
-    {"--restarts", "", true},   {"--jobs", "", true},      {"--tensors", "", true},   {"--data-csv", "", true},
-    {"--columns", "", true},    {"--title", "", true},     {"--method", "", true},    {"--ntrial", "", true},
-    {"--seed", "", true},       {"--maxit", "", true},
+// The options besides the run settings'.
+constexpr cli::OptionForm kOwnOptions[] = {
+    {"--quiet", "-q"},        {"--verbose", "-v"},  {"--help", "-h"},     {"--version", "-V"},
+    {"--check", ""},          {"--json", "", true}, {"--plot", "", true}, {"--data-csv", "", true},
+    {"--columns", "", true},  {"--title", "", true},
 };
+
+// Every option: the program's own, then each run setting's (an option two settings
+// share is listed once).
+std::vector<cli::OptionForm> option_forms() {
+  std::vector<cli::OptionForm> forms(std::begin(kOwnOptions), std::end(kOwnOptions));
+  for (const SettingDescriptor& d : setting_descriptors()) {
+    const bool listed = std::any_of(forms.begin(), forms.end(), [&d](const cli::OptionForm& f) { return f.name == d.option; });
+    if (!d.option.empty() && !listed) forms.push_back({d.option, "", true});
+  }
+  return forms;
+}
 
 // A whole decimal integer within lo..hi, or nothing.
 std::optional<std::int64_t> whole(std::string_view text, std::int64_t lo, std::int64_t hi) {
@@ -33,44 +43,97 @@ std::optional<std::int64_t> whole(std::string_view text, std::int64_t lo, std::i
   return v;
 }
 
-std::optional<double> positive_number(std::string_view text) {
+std::optional<double> number(std::string_view text) {
   double v = 0.0;
   const char* end = text.data() + text.size();
   const auto [p, ec] = std::from_chars(text.data(), end, v);
-  if (text.empty() || ec != std::errc() || p != end || !(v > 0.0) || v > 1e9) return std::nullopt;
+  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
   return v;
 }
 
-std::optional<IpctScan> scan_range(std::string_view text, std::string& problem) {
+// LO:HI:STEP as three whole numbers, or nothing with the problem of its form.
+std::optional<IpctScanRange> scan_range(std::string_view text, std::string& problem) {
   const auto c1 = text.find(':');
   const auto c2 = c1 == std::string_view::npos ? c1 : text.find(':', c1 + 1);
   if (c2 == std::string_view::npos) {
-    problem = "Option '--ipct-scan' needs LO:HI:STEP, found " + quoted(text);
+    problem = "LO:HI:STEP";
     return std::nullopt;
   }
   const auto lo = whole(text.substr(0, c1), -1000000, 1000000);
   const auto hi = whole(text.substr(c1 + 1, c2 - c1 - 1), -1000000, 1000000);
   const auto step = whole(text.substr(c2 + 1), -1000000, 1000000);
   if (!lo || !hi || !step) {
-    problem = "Option '--ipct-scan' needs three whole numbers LO:HI:STEP, found " + quoted(text);
-  } else if (*lo < 1 || *hi > 100) {
-    problem = "Option '--ipct-scan' needs ipct values within 1 to 100, found " + quoted(text);
-  } else if (*lo > *hi) {
-    problem = "Option '--ipct-scan' needs LO at most HI, found " + quoted(text);
-  } else if (*step <= 0) {
-    problem = "Option '--ipct-scan' needs a STEP above 0, found " + quoted(text);
-  } else {
-    return IpctScan{static_cast<std::int32_t>(*lo), static_cast<std::int32_t>(*hi), static_cast<std::int32_t>(*step)};
+    problem = "three whole numbers LO:HI:STEP";
+    return std::nullopt;
   }
-  return std::nullopt;
+  return IpctScanRange{static_cast<int>(*lo), static_cast<int>(*hi), static_cast<int>(*step)};
+}
+
+// The settings the option sets: its own, and the switches its words turn on.
+std::vector<const SettingDescriptor*> settings_of_option(std::string_view option) {
+  std::vector<const SettingDescriptor*> found;
+  for (const SettingDescriptor& d : setting_descriptors()) {
+    if (d.option == option) found.push_back(&d);
+  }
+  return found;
+}
+
+// Reads the value text of a setting's option into cl; returns the problem, empty when
+// there is none.
+std::string take_setting(const std::vector<const SettingDescriptor*>& settings, std::string_view option,
+                         std::string_view text, CommandLine& cl) {
+  const SettingDescriptor* own = nullptr;
+  std::string words;  // the switches' words, said before what the value needs
+  for (const SettingDescriptor* d : settings) {
+    if (d->kind != SettingKind::Switch) {
+      own = d;
+    } else if (text == d->choices) {
+      put_setting(cl.settings, *d, true);
+      cl.given.push_back(d->name);
+      return "";
+    } else {
+      words += std::string(d->choices) + " or ";
+    }
+  }
+  std::optional<SettingValue> value;
+  std::string needs;
+  switch (own->kind) {
+    case SettingKind::Whole:
+      if (const auto v = whole(text, INT64_MIN, INT64_MAX)) value = *v;
+      break;
+    case SettingKind::Stress:
+      if (const auto v = number(text)) value = *v;
+      break;
+    case SettingKind::Scan:
+      if (const auto v = scan_range(text, needs)) value = *v;
+      break;
+    default:
+      value = std::string(text);
+  }
+  if (value && accepts(*own, *value) && put_setting(cl.settings, *own, *value)) {
+    cl.given.push_back(own->name);
+    return "";
+  }
+  if (needs.empty()) needs = setting_needs(*own, value ? &*value : nullptr);
+  return "Option '" + std::string(option) + "' needs " + words + needs + ", found " + quoted(text);
 }
 
 }  // namespace
 
-std::optional<IpctScan> CommandLine::scan_range() const {
-  if (ipct_scan) return ipct_scan;
-  if (ipct_auto) return kDefaultIpctScan;
-  return std::nullopt;
+bool CommandLine::gave(std::string_view name) const {
+  return std::find(given.begin(), given.end(), name) != given.end();
+}
+
+std::string setting_help(const SettingDescriptor& d) {
+  constexpr std::size_t kHelpColumn = 24;
+  std::string entry = "  " + std::string(d.option) + " " + std::string(d.placeholder);
+  entry.append(entry.size() + 2 > kHelpColumn ? 2 : kHelpColumn - entry.size(), ' ');
+  std::string_view help = d.help;
+  for (auto line_end = help.find('\n'); line_end != std::string_view::npos; line_end = help.find('\n')) {
+    entry += std::string(help.substr(0, line_end)) + "\n" + std::string(kHelpColumn, ' ');
+    help.remove_prefix(line_end + 1);
+  }
+  return entry + std::string(help) + "\n";
 }
 
 std::optional<std::string> figure_format(const std::string& path) {
@@ -84,171 +147,135 @@ std::optional<std::string> figure_format(const std::string& path) {
 }
 
 classic::SettingOverrides setting_overrides(const CommandLine& cl) {
-  return classic::SettingOverrides{cl.ntrial, cl.ipct, cl.seed, cl.maxit};
+  const auto given = [&cl](std::string_view name, std::int32_t value) {
+    return cl.gave(name) ? std::optional<std::int32_t>(value) : std::nullopt;
+  };
+  const Settings& s = cl.settings;
+  return classic::SettingOverrides{given("ntrial", s.ntrial), given("ipct", s.ipct), given("seed", s.seed),
+                                   given("maxit", s.maxit)};
 }
 
-CommandLine parse_command_line(const std::vector<std::string>& args) {
-  CommandLine cl;
-  bool help = false;
-  bool version = false;
-  bool check = false;
-  const auto misuse = [&cl](std::string problem) {
-    cl.action = CommandLine::Action::Misuse;
-    cl.problem = std::move(problem);
-    return cl;
-  };
+namespace {
 
-  cli::CommandWords words;
-  try {
-    words = cli::split_command_words(args, kOptions);
-  } catch (const cli::UsageError& e) {
-    return misuse(e.what());
-  }
-  const std::vector<std::string>& names = words.operands;
-  for (const cli::GivenOption& given : words.options) {
-    const std::string& name = given.name;
-    const std::string* const value = &given.value;
-    if (name == "-q" || name == "--quiet") {
-      cl.quiet = true;
-    } else if (name == "-v" || name == "--verbose") {
-      cl.verbose = true;
-    } else if (name == "-h" || name == "--help") {
-      help = true;
-    } else if (name == "-V" || name == "--version") {
-      version = true;
-    } else if (name == "--check") {
-      check = true;
-    } else if (name == "--json") {
-      if (value->empty()) return misuse("Option '--json' needs a file name");
-      cl.json_path = *value;
-    } else if (name == "--plot") {
-      if (!figure_format(*value)) {
-        return misuse("Option '--plot' needs a file ending in .pdf, .svg or .png, found " + quoted(*value));
-      }
-      cl.plot_path = *value;
-    } else if (name == "--crss") {
-      cl.crss_mpa = positive_number(*value);
-      if (!cl.crss_mpa) return misuse("Option '--crss' needs a stress in MPa above 0, found " + quoted(*value));
-    } else if (name == "--bootstrap") {
-      const auto n = whole(*value, 1, 100000);
-      if (!n) return misuse("Option '--bootstrap' needs a whole number of replicates from 1 to 100000, found " + quoted(*value));
-      cl.bootstrap = static_cast<std::int32_t>(*n);
-    } else if (name == "--bootstrap-seed") {
-      cl.bootstrap_seed = whole(*value, 0, 4294967295LL);
-      if (!cl.bootstrap_seed) return misuse("Option '--bootstrap-seed' needs a whole number from 0 to 4294967295, found " + quoted(*value));
-    } else if (name == "--ipct-scan") {
-      std::string problem;
-      cl.ipct_scan = scan_range(*value, problem);
-      if (!cl.ipct_scan) return misuse(problem);
-    } else if (name == "--ipct") {
-      if (*value == "auto") {
-        cl.ipct_auto = true;
-      } else {
-        const auto n = whole(*value, 0, 100);
-        if (!n) return misuse("Option '--ipct' needs auto or a whole per cent from 0 to 100, found " + quoted(*value));
-        cl.ipct = static_cast<std::int32_t>(*n);
-      }
-    } else if (name == "--restarts") {
-      const auto n = whole(*value, 1, 10000);
-      if (!n) return misuse("Option '--restarts' needs a whole number from 1 to 10000, found " + quoted(*value));
-      cl.restarts = static_cast<std::int32_t>(*n);
-    } else if (name == "--jobs") {
-      const auto n = whole(*value, 1, 1024);
-      if (!n) return misuse("Option '--jobs' needs a whole number of threads from 1 to 1024, found " + quoted(*value));
-      cl.jobs = static_cast<std::int32_t>(*n);
-    } else if (name == "--tensors") {
-      if (*value == "auto") {
-        cl.tensors = 0;
-      } else if (*value == "1" || *value == "2") {
-        cl.tensors = (*value)[0] - '0';
-      } else {
-        return misuse("Option '--tensors' needs 1, 2 or auto, found " + quoted(*value));
-      }
-    } else if (name == "--method") {
-      if (*value != "classic" && *value != "likelihood") {
-        return misuse("Option '--method' needs classic or likelihood, found " + quoted(*value));
-      }
-      cl.likelihood = *value == "likelihood";
-    } else if (name == "--data-csv") {
-      if (value->empty()) return misuse("Option '--data-csv' needs a file name");
-      cl.data_table = *value;
-    } else if (name == "--columns") {
-      try {
-        cl.columns = tables::parse_column_map(*value, tables::kTableReadColumns);
-      } catch (const std::invalid_argument& e) {
-        return misuse(e.what());
-      }
-    } else if (name == "--title") {
-      if (value->find_first_not_of(" \t") == std::string::npos) return misuse("Option '--title' needs a text");
-      cl.title = *value;
-    } else if (name == "--ntrial") {
-      const auto n = whole(*value, 1, 1000000000);
-      if (!n) return misuse("Option '--ntrial' needs a whole number of trials from 1 to 1000000000, found " + quoted(*value));
-      cl.ntrial = static_cast<std::int32_t>(*n);
-    } else if (name == "--seed") {
-      const auto n = whole(*value, -2147483647LL - 1, 2147483647LL);
-      if (!n) return misuse("Option '--seed' needs a whole number from -2147483648 to 2147483647, found " + quoted(*value));
-      cl.seed = static_cast<std::int32_t>(*n);
-    } else if (name == "--maxit") {
-      const auto n = whole(*value, 0, 1000000);
-      if (!n) return misuse("Option '--maxit' needs a whole number of optimizer steps from 0 to 1000000, found " + quoted(*value));
-      cl.maxit = static_cast<std::int32_t>(*n);
-    } else {
-      return misuse("Unknown option " + quoted(given.typed));
+// The options that choose what the program does rather than how.
+struct Requests {
+  bool help = false, version = false, check = false;
+};
+
+// Takes one option into cl (or asked); returns its problem, empty when there is none.
+std::string take_option(const cli::GivenOption& given, CommandLine& cl, Requests& asked) {
+  const std::string& name = given.name;
+  const std::string& value = given.value;
+  if (name == "--quiet") {
+    cl.quiet = true;
+  } else if (name == "--verbose") {
+    cl.verbose = true;
+  } else if (name == "--help") {
+    asked.help = true;
+  } else if (name == "--version") {
+    asked.version = true;
+  } else if (name == "--check") {
+    asked.check = true;
+  } else if (name == "--json") {
+    if (value.empty()) return "Option '--json' needs a file name";
+    cl.json_path = value;
+  } else if (name == "--plot") {
+    if (!figure_format(value)) return "Option '--plot' needs a file ending in .pdf, .svg or .png, found " + quoted(value);
+    cl.plot_path = value;
+  } else if (name == "--data-csv") {
+    if (value.empty()) return "Option '--data-csv' needs a file name";
+    cl.data_table = value;
+  } else if (name == "--columns") {
+    try {
+      cl.columns = tables::parse_column_map(value, tables::kTableReadColumns);
+    } catch (const std::invalid_argument& e) {
+      return e.what();
     }
+  } else if (name == "--title") {
+    if (value.find_first_not_of(" \t") == std::string::npos) return "Option '--title' needs a text";
+    cl.title = value;
+  } else if (const auto settings = settings_of_option(name); !settings.empty()) {
+    return take_setting(settings, name, value, cl);
+  } else {
+    return "Unknown option " + quoted(given.typed);
   }
+  return "";
+}
 
+std::string plural_names(std::size_t n) { return std::to_string(n) + " name" + (n == 1 ? "" : "s"); }
+
+// What the program does with the options taken and the names given: cl's action and
+// files; returns the problem, empty when there is none.
+std::string choose_action(CommandLine& cl, const std::vector<std::string>& names, const Requests& asked) {
+  using Action = CommandLine::Action;
   if (cl.data_table.empty() && (!cl.columns.empty() || cl.title)) {
-    return misuse(std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
-                  " is for a table of planes: it needs '--data-csv TABLE'");
+    return std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
+           " is for a table of planes: it needs '--data-csv TABLE'";
   }
-  const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || cl.crss_mpa || cl.wants_analysis() ||
-                      cl.bootstrap_seed || cl.jobs > 0 || cl.verbose || cl.ntrial || cl.ipct || cl.seed ||
-                      cl.maxit;
-  if (help) {
-    cl.action = CommandLine::Action::Help;
-  } else if (version) {
-    cl.action = CommandLine::Action::Version;
-  } else if (check && !cl.data_table.empty()) {
+  const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || !cl.given.empty() || cl.verbose;
+  if (asked.help) {
+    cl.action = Action::Help;
+  } else if (asked.version) {
+    cl.action = Action::Version;
+  } else if (asked.check && !cl.data_table.empty()) {
     // A table in place of DATA: PARAMETERS, when given, is checked with it.
-    if (extras) return misuse("Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title");
+    if (extras) return "Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title";
     if (names.size() > 1) {
-      return misuse("Option '--check --data-csv TABLE' takes PARAMETERS or nothing, found " +
-                    std::to_string(names.size()) + " names");
+      return "Option '--check --data-csv TABLE' takes PARAMETERS or nothing, found " + std::to_string(names.size()) +
+             " names";
     }
-    cl.action = CommandLine::Action::Check;
+    cl.action = Action::Check;
     if (!names.empty()) cl.files[0] = names[0];
-  } else if (check) {
-    if (extras) return misuse("Option '--check' inverts nothing: it takes no option but -q");
-    if (names.size() != 2) {
-      return misuse("Option '--check' needs the two files PARAMETERS DATA, found " + std::to_string(names.size()) +
-                    " name" + (names.size() == 1 ? "" : "s"));
-    }
-    cl.action = CommandLine::Action::Check;
+  } else if (asked.check) {
+    if (extras) return "Option '--check' inverts nothing: it takes no option but -q";
+    if (names.size() != 2) return "Option '--check' needs the two files PARAMETERS DATA, found " + plural_names(names.size());
+    cl.action = Action::Check;
     cl.files[0] = names[0];
     cl.files[1] = names[1];
   } else if (!cl.data_table.empty()) {
     // A table replaces DATA and writes no report; PARAMETERS is optional (without it the
     // run takes the default settings).
     if (names.size() > 1) {
-      return misuse("Option '--data-csv' takes at most PARAMETERS (no DATA; no report is written), found " +
-                    std::to_string(names.size()) + " names");
+      return "Option '--data-csv' takes at most PARAMETERS (no DATA; no report is written), found " +
+             std::to_string(names.size()) + " names";
     }
-    cl.action = CommandLine::Action::Batch;
+    cl.action = Action::Batch;
     if (names.size() == 1) cl.files[0] = names[0];
   } else if (names.size() == 3) {
-    cl.action = CommandLine::Action::Batch;
+    cl.action = Action::Batch;
     for (int f = 0; f < 3; ++f) cl.files[f] = names[f];
   } else if (!names.empty()) {
-    return misuse("Expected the three files PARAMETERS DATA OUTPUT, found " + std::to_string(names.size()) + " name" +
-                  (names.size() == 1 ? "" : "s"));
+    return "Expected the three files PARAMETERS DATA OUTPUT, found " + plural_names(names.size());
   } else if (cl.quiet) {
-    return misuse("Option '-q' needs the three files PARAMETERS DATA OUTPUT");
+    return "Option '-q' needs the three files PARAMETERS DATA OUTPUT";
   } else if (extras) {
-    return misuse("The options given need the three files PARAMETERS DATA OUTPUT");
+    return "The options given need the three files PARAMETERS DATA OUTPUT";
   } else {
-    cl.action = CommandLine::Action::Dialogue;
+    cl.action = Action::Dialogue;
   }
+  return "";
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+  CommandLine cl;
+  const auto misuse = [&cl](std::string problem) {
+    cl.action = CommandLine::Action::Misuse;
+    cl.problem = std::move(problem);
+    return cl;
+  };
+  cli::CommandWords words;
+  try {
+    words = cli::split_command_words(args, option_forms());
+  } catch (const cli::UsageError& e) {
+    return misuse(e.what());
+  }
+  Requests asked;
+  for (const cli::GivenOption& given : words.options) {
+    if (std::string problem = take_option(given, cl, asked); !problem.empty()) return misuse(problem);
+  }
+  if (std::string problem = choose_action(cl, words.operands, asked); !problem.empty()) return misuse(problem);
   return cl;
 }
 

@@ -7,20 +7,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tables/header_columns.h"
 #include "classic/run_settings.h"
+#include "tavrin/setting_table.h"
+#include "tavrin/settings.h"
 
 namespace tavrin::app {
-
-// An inclusive range of ipct values scanned in steps.
-struct IpctScan {
-  std::int32_t low = 0, high = 0, step = 0;
-};
-
-// The range --ipct auto scans when --ipct-scan does not give one.
-inline constexpr IpctScan kDefaultIpctScan{60, 100, 5};
 
 struct CommandLine {
   enum class Action { Dialogue, Batch, Check, Help, Version, Misuse };
@@ -34,31 +29,20 @@ struct CommandLine {
   // Outputs beside the report.
   std::string json_path;
   std::string plot_path;
-  std::optional<double> crss_mpa;  // critical resolved shear stress, MPa
 
-  // Analyses.
-  std::int32_t bootstrap = 0;  // replicates; 0: none
-  std::optional<std::int64_t> bootstrap_seed;
-  std::optional<IpctScan> ipct_scan;
-  bool ipct_auto = false;  // --ipct auto: the recommended row of the scan is the result
-  std::int32_t restarts = 1;
-  std::int32_t jobs = 0;     // threads; 0: every core
-  std::int32_t tensors = 1;  // 1, 2, or 0 for "auto"
-  bool likelihood = false;   // --method likelihood: the likelihood inversion gives the result (the report stays classic)
-  std::string data_table;    // a table of planes read instead of DATA
+  // The input when not DATA.
+  std::string data_table;            // a table of planes read instead of DATA
   tables::ColumnMap columns;         // the table's headers for columns (--columns)
   std::optional<std::string> title;  // the sample's name, over the table's own (--title)
 
-  // Run settings that replace those of PARAMETERS (or the defaults of a table run
-  // without PARAMETERS).
-  std::optional<std::int32_t> ntrial, ipct, seed, maxit;
+  // The run settings given, by their names in the table of settings, and their values
+  // (the others keep their defaults). ntrial, ipct, seed and maxit replace those of
+  // PARAMETERS (or the defaults of a table run without PARAMETERS).
+  Settings settings;
+  std::vector<std::string_view> given;
 
-  // Whether the run computes more than the classic report.
-  bool wants_analysis() const {
-    return bootstrap > 0 || ipct_scan.has_value() || ipct_auto || restarts > 1 || tensors != 1 || likelihood;
-  }
-  // The scan's range: as --ipct-scan gave it, or with --ipct auto alone kDefaultIpctScan.
-  std::optional<IpctScan> scan_range() const;
+  // Whether the setting named name was given.
+  bool gave(std::string_view name) const;
 };
 
 // The run settings the command line replaces.
@@ -66,6 +50,10 @@ classic::SettingOverrides setting_overrides(const CommandLine& cl);
 
 // args: the arguments after the program name.
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The -h entry of a run setting with an option: its spelling and value, then its help
+// from the 25th column, one line of help to a line.
+std::string setting_help(const SettingDescriptor& setting);
 
 // The figure formats, chosen by the file's extension: "pdf", "svg", "png"; nothing
 // when the extension is none of them.

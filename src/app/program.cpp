@@ -38,7 +38,8 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: tavrin [options] [PARAMETERS DATA OUTPUT] | tavrin --check PARAMETERS DATA (tavrin --help for more)";
 
-constexpr std::string_view kHelp =
+// The help's text before the run settings' entries.
+constexpr std::string_view kHelpHead =
     "Usage: tavrin                                         choose the three files on the console\n"
     "       tavrin [options] PARAMETERS DATA OUTPUT        run on the three files without questions\n"
     "       tavrin [options] --data-csv TABLE [PARAMETERS] run on a table of planes (no report)\n"
@@ -62,31 +63,17 @@ constexpr std::string_view kHelp =
     "  -v, --verbose         with the three files: the banner, the files opened and the\n"
     "                        run information before the summary\n"
     "  --json FILE           write every number of the result as JSON (docs/results.md)\n"
-    "  --plot FILE           write the figure page: .pdf, .svg or .png\n"
-    "  --crss MPA            critical resolved shear stress of twinning: gives sigma 1 - sigma 3\n"
-    "  --bootstrap N         N replicates over grains: cones of the axes, intervals of R\n"
-    "  --bootstrap-seed S    seed of the replicates (default: the run's seed)\n"
-    "  --ipct-scan LO:HI:STEP  invert at each ipct and recommend one\n"
-    "  --ipct auto           the scan's recommended row is the result (the range of\n"
-    "                        --ipct-scan, else 60:100:5); the report keeps PARAMETERS' ipct\n"
-    "  --restarts K          K searches from derived seeds; the best is kept\n"
-    "  --jobs N              threads for replicates, scans, restarts and the search\n"
-    "                        (default: every core); results do not depend on it\n"
-    "  --tensors 1|2|auto    separate a second deformation event; with --bootstrap each\n"
-    "                        tensor gets its cones; with --method likelihood, by a\n"
-    "                        mixture of two likelihood fits (docs/two-events.md)\n"
+    "  --plot FILE           write the figure page: .pdf, .svg or .png\n";
+
+// The table run's options, which -h lists before --method.
+constexpr std::string_view kTableOptions =
     "  --columns MAP         the table's header for any column, NAME=HEADER pairs\n"
     "                        separated by commas: --columns \"grain=Sample,c_trend=Caz\"\n"
     "  --title TEXT          the sample's name for a table run (default: the table's\n"
-    "                        '# title:' comment, else its file name)\n"
-    "  --method classic|likelihood  likelihood: fit the tensor, the threshold, its spread\n"
-    "                        and the share of misclassified planes together, with no\n"
-    "                        ipct to choose (docs/likelihood.md); the report stays classic\n"
-    "  --ntrial N            search trials (replaces PARAMETERS; default 10000)\n"
-    "  --ipct P              per cent of twinned planes above the threshold (default 90);\n"
-    "                        --ipct auto is the scan's choice (above)\n"
-    "  --seed S              first state of the random stream (default 1)\n"
-    "  --maxit N             optimizer steps (default 300)\n"
+    "                        '# title:' comment, else its file name)\n";
+
+// The help's text after the run settings' entries.
+constexpr std::string_view kHelpTail =
     "                        The four replace what PARAMETERS says and the report\n"
     "                        echoes the values used; a table run without PARAMETERS\n"
     "                        takes search mode 1, keeps every plane and uses these\n"
@@ -117,6 +104,17 @@ constexpr std::string_view kHelp =
     "  2  the command line is misused\n"
     "  3  --check found warnings only\n"
     "  130, 143  the run was stopped by SIGINT or SIGTERM\n";
+
+// The whole -h text: the run settings' entries come from the table of settings.
+std::string help_text() {
+  std::string text(kHelpHead);
+  for (const SettingDescriptor& d : setting_descriptors()) {
+    if (d.option.empty()) continue;
+    if (d.name == "method") text += kTableOptions;
+    text += setting_help(d);
+  }
+  return text + std::string(kHelpTail);
+}
 
 // Discards everything: the standard output of a quiet run.
 class NullBuffer : public std::streambuf {
@@ -214,7 +212,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     if (!cl.quiet && io.err.rdbuf() == std::cerr.rdbuf() && isatty(STDERR_FILENO) == 1) {
       progress.emplace(io.err);
     }
-    const int jobs = analyses::resolve_jobs(cl.jobs);
+    const int jobs = analyses::resolve_jobs(cl.settings.jobs);
     const classic::ClassicRun result = classic::run_classic(units, progress ? &*progress : nullptr, jobs, setting_overrides(cl));
     progress.reset();
     std::optional<Result> record;
@@ -291,7 +289,7 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
   const CommandLine cl = parse_command_line(args);
   switch (cl.action) {
     case CommandLine::Action::Help:
-      io.out << kHelp;
+      io.out << help_text();
       return cli::standard_output_written(io.out, io.err) == 0 ? kExitComplete : kExitFailed;
     case CommandLine::Action::Version:
       io.out << "Tavrin 1.4 (2022-07-24)\n";

@@ -44,6 +44,18 @@ class FirstSolution final : public core::SearchObserver {
   bool traced_;
 };
 
+// The run's settings as the core takes them (jobs 1).
+core::InversionSettings inversion_settings(const RunSettings& settings, const core::SearchRecord& record) {
+  core::InversionSettings s;
+  s.mode = settings.mode;
+  s.trials = settings.ntrial;
+  s.ipct = settings.ipct;
+  s.seed = settings.iseed;
+  s.max_steps = settings.maxit;
+  s.record = record;
+  return s;
+}
+
 }  // namespace
 
 std::array<std::string, 10> read_titles(records::Units& u, ReadingObserver* observer) {
@@ -93,21 +105,6 @@ ClassicRun run_classic(records::Units& u, core::ProgressObserver* progress, int 
   run.shear = result.shear;
   write_diagrams(u, x.tensor, x.threshold, run.data);
   return run;
-}
-
-core::InversionSettings inversion_settings(const RunSettings& settings, const core::SearchRecord& record) {
-  core::InversionSettings s;
-  s.mode = settings.mode;
-  s.trials = settings.ntrial;
-  s.ipct = settings.ipct;
-  s.seed = settings.iseed;
-  s.max_steps = settings.maxit;
-  s.record = record;
-  return s;
-}
-
-core::InversionSettings inversion_settings(const ClassicRun& run) {
-  return inversion_settings(run.settings, run.search_record);
 }
 
 }  // namespace tavrin::classic

@@ -43,8 +43,4 @@ std::array<std::string, 10> read_titles(records::Units& units, ReadingObserver* 
 ClassicRun run_classic(records::Units& units, core::ProgressObserver* progress = nullptr, int jobs = 1,
                        const SettingOverrides& overrides = {});
 
-// The run's settings as the core takes them (jobs 1).
-core::InversionSettings inversion_settings(const RunSettings& settings, const core::SearchRecord& record);
-core::InversionSettings inversion_settings(const ClassicRun& run);
-
 }  // namespace tavrin::classic

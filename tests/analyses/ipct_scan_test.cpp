@@ -1,4 +1,4 @@
-// The ipct scan: its range read and checked, the contradicted planes counted, the
+// The ipct scan: its range checked, the contradicted planes counted, the
 // recommendation, and the scan itself on contaminated data.
 #include <gtest/gtest.h>
 
@@ -14,35 +14,27 @@ namespace {
 
 using namespace tavrin;
 
-TEST(IpctRange, ReadAndChecked) {
+TEST(IpctRange, CheckedAndStepped) {
   struct Case {
-    std::string text;
-    bool reads;
+    analyses::IpctRange range;
     std::string problem;  // empty: none
     std::vector<int> values;
   } cases[] = {
-      {"70:100:10", true, "", {70, 80, 90, 100}},
-      {"70:100:7", true, "", {70, 77, 84, 91, 98}},
-      {"90:90:5", true, "", {90}},
-      {"1:100:99", true, "", {1, 100}},
-      {"100:90:5", true, "Lower bound of the ipct scan is above the upper one, found '100:90:5'", {}},
-      {"70:100:0", true, "Step of the ipct scan must be at least 1, found '70:100:0'", {}},
-      {"70:100:-5", true, "Step of the ipct scan must be at least 1, found '70:100:-5'", {}},
-      {"0:100:5", true, "Bounds of the ipct scan must be 1 to 100, found '0:100:5'", {}},
-      {"70:101:5", true, "Bounds of the ipct scan must be 1 to 100, found '70:101:5'", {}},
-      {"70:100", false, "", {}},
-      {"70:100:5:", false, "", {}},
-      {"70::5", false, "", {}},
-      {"a:100:5", false, "", {}},
-      {"", false, "", {}},
+      {{70, 100, 10}, "", {70, 80, 90, 100}},
+      {{70, 100, 7}, "", {70, 77, 84, 91, 98}},
+      {{90, 90, 5}, "", {90}},
+      {{1, 100, 99}, "", {1, 100}},
+      {{100, 90, 5}, "Lower bound of the ipct scan is above the upper one, found '100:90:5'", {}},
+      {{70, 100, 0}, "Step of the ipct scan must be at least 1, found '70:100:0'", {}},
+      {{70, 100, -5}, "Step of the ipct scan must be at least 1, found '70:100:-5'", {}},
+      {{0, 100, 5}, "Bounds of the ipct scan must be 1 to 100, found '0:100:5'", {}},
+      {{70, 101, 5}, "Bounds of the ipct scan must be 1 to 100, found '70:101:5'", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("'" + c.text + "'");
-    const std::optional<analyses::IpctRange> r = analyses::parse_ipct_range(c.text);
-    ASSERT_EQ(r.has_value(), c.reads);
-    if (!r) continue;
-    EXPECT_EQ(r->problem().value_or(""), c.problem);
-    EXPECT_EQ(r->values(), c.values);
+    const analyses::IpctRange& r = c.range;
+    SCOPED_TRACE(std::to_string(r.low) + ":" + std::to_string(r.high) + ":" + std::to_string(r.step));
+    EXPECT_EQ(r.problem().value_or(""), c.problem);
+    EXPECT_EQ(r.values(), c.values);
   }
 }
 

@@ -60,16 +60,16 @@ TEST(Settings, EachOutOfRangeSettingIsNamedWithItsValue) {
     const char* message;
   };
   const Case cases[] = {
-      {[](Settings& s) { s.mode = 7; }, "Setting 'mode' must lie within 1 to 6, found '7'"},
-      {[](Settings& s) { s.ntrial = 0; }, "Setting 'ntrial' must lie within 1 to 1000000000, found '0'"},
-      {[](Settings& s) { s.ipct = 101; }, "Setting 'ipct' must lie within 0 to 100, found '101'"},
-      {[](Settings& s) { s.maxit = -1; }, "Setting 'maxit' must lie within 0 to 1000000, found '-1'"},
-      {[](Settings& s) { s.bootstrap_seed = -1; }, "Setting 'bootstrap_seed' must lie within 0 to 4294967295, found '-1'"},
+      {[](Settings& s) { s.mode = 7; }, "Setting 'mode' needs a search mode from 1 to 6, found '7'"},
+      {[](Settings& s) { s.ntrial = 0; }, "Setting 'ntrial' needs a whole number of trials from 1 to 1000000000, found '0'"},
+      {[](Settings& s) { s.ipct = 101; }, "Setting 'ipct' needs a whole per cent from 0 to 100, found '101'"},
+      {[](Settings& s) { s.maxit = -1; }, "Setting 'maxit' needs a whole number of optimizer steps from 0 to 1000000, found '-1'"},
+      {[](Settings& s) { s.bootstrap_seed = -1; }, "Setting 'bootstrap_seed' needs a whole number from 0 to 4294967295, found '-1'"},
       {[](Settings& s) { s.ipct_scan = IpctScanRange{90, 80, 5}; },
-       "Setting 'ipct_scan.high' must lie within 90 to 100, found '80'"},
-      {[](Settings& s) { s.restarts = 0; }, "Setting 'restarts' must lie within 1 to 10000, found '0'"},
-      {[](Settings& s) { s.jobs = -2; }, "Setting 'jobs' must lie within 0 to 1024, found '-2'"},
-      {[](Settings& s) { s.crss_mpa = 0.0; }, "Setting 'crss_mpa' must be a stress in MPa above 0, found '0.000000'"},
+       "Setting 'ipct_scan' needs LO at most HI, found '90:80:5'"},
+      {[](Settings& s) { s.restarts = 0; }, "Setting 'restarts' needs a whole number from 1 to 10000, found '0'"},
+      {[](Settings& s) { s.jobs = -2; }, "Setting 'jobs' needs a whole number of threads from 0 to 1024, found '-2'"},
+      {[](Settings& s) { s.crss_mpa = 0.0; }, "Setting 'crss_mpa' needs a stress in MPa above 0, found '0'"},
   };
   EXPECT_NO_THROW(Settings{}.validate());
   Settings two_by_likelihood;  // the likelihood's mixture of two events

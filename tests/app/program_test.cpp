@@ -86,8 +86,20 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"p", "d", "o", "--json"}, "Option '--json' needs a value"},
       {{"--crss", "0", "p", "d", "o"}, "Option '--crss' needs a stress in MPa above 0, found '0'"},
       {{"--crss", "ten", "p", "d", "o"}, "Option '--crss' needs a stress in MPa above 0, found 'ten'"},
-      {{"--bootstrap", "0", "p", "d", "o"},
-       "Option '--bootstrap' needs a whole number of replicates from 1 to 100000, found '0'"},
+      {{"--bootstrap", "-1", "p", "d", "o"},
+       "Option '--bootstrap' needs a whole number of replicates from 0 to 100000, found '-1'"},
+      {{"--bootstrap", "100001", "p", "d", "o"},
+       "Option '--bootstrap' needs a whole number of replicates from 0 to 100000, found '100001'"},
+      {{"--bootstrap", "0", "--jobs", "0", "p", "d", "o"}, ""},
+      {{"--ipct-scan", "1:100:500", "p", "d", "o"}, ""},
+      {{"--ipct-scan", "80:x:5", "p", "d", "o"}, "Option '--ipct-scan' needs three whole numbers LO:HI:STEP, found '80:x:5'"},
+      {{"--crss", "1e10", "p", "d", "o"}, "Option '--crss' needs a stress in MPa above 0, found '1e10'"},
+      {{"--bootstrap-seed", "4294967296", "p", "d", "o"},
+       "Option '--bootstrap-seed' needs a whole number from 0 to 4294967295, found '4294967296'"},
+      {{"--restarts", "10001", "p", "d", "o"}, "Option '--restarts' needs a whole number from 1 to 10000, found '10001'"},
+      // Any run setting given is more than --check or the dialogue takes, at its default too.
+      {{"--check", "--restarts", "1", "p", "d"}, "Option '--check' inverts nothing: it takes no option but -q"},
+      {{"--tensors", "1"}, "The options given need the three files PARAMETERS DATA OUTPUT"},
       {{"--ipct-scan", "90:80:5", "p", "d", "o"}, "Option '--ipct-scan' needs LO at most HI, found '90:80:5'"},
       {{"--ipct-scan", "80:90:0", "p", "d", "o"}, "Option '--ipct-scan' needs a STEP above 0, found '80:90:0'"},
       {{"--ipct-scan", "0:90:5", "p", "d", "o"}, "Option '--ipct-scan' needs ipct values within 1 to 100, found '0:90:5'"},
@@ -103,7 +115,7 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--method", "likelihood", "--bootstrap", "10", "p", "d", "o"}, ""},
       {{"--method", "likelihood", "--tensors", "2", "p", "d", "o"}, ""},
       {{"--check", "--method", "likelihood", "p", "d"}, "Option '--check' inverts nothing: it takes no option but -q"},
-      {{"--jobs", "-1", "p", "d", "o"}, "Option '--jobs' needs a whole number of threads from 1 to 1024, found '-1'"},
+      {{"--jobs", "-1", "p", "d", "o"}, "Option '--jobs' needs a whole number of threads from 0 to 1024, found '-1'"},
       {{"--quiet=yes", "p", "d", "o"}, "Option '--quiet' takes no value, found 'yes'"},
       {{"--check", "p", "d", "o"}, "Option '--check' needs the two files PARAMETERS DATA, found 3 names"},
       {{"--check", "--json", "r.json", "p", "d"}, "Option '--check' inverts nothing: it takes no option but -q"},
@@ -131,25 +143,29 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
     EXPECT_EQ(cl.action == Action::Misuse, !k.problem.empty()) << shown;
   }
   const CommandLine cl = parse_command_line({"--ipct-scan", "70:100:5", "--crss=7.5", "--tensors", "2", "p", "d", "o"});
-  EXPECT_EQ(cl.ipct_scan->low, 70);
-  EXPECT_EQ(cl.ipct_scan->high, 100);
-  EXPECT_EQ(cl.ipct_scan->step, 5);
-  EXPECT_EQ(*cl.crss_mpa, 7.5);
-  EXPECT_EQ(cl.tensors, 2);
+  EXPECT_EQ(cl.settings.ipct_scan->low, 70);
+  EXPECT_EQ(cl.settings.ipct_scan->high, 100);
+  EXPECT_EQ(cl.settings.ipct_scan->step, 5);
+  EXPECT_EQ(*cl.settings.crss_mpa, 7.5);
+  EXPECT_EQ(cl.settings.tensors, TensorCount::Two);
 
   const CommandLine table = parse_command_line({"--columns=grain=Sample grain, c_trend = Caz", "--data-csv", "t.csv", "p"});
   EXPECT_EQ(table.columns, (tables::ColumnMap{{"grain", "Sample grain"}, {"c_trend", "Caz"}}));
-  // --ipct auto scans 60:100:5 unless --ipct-scan gives the range.
-  EXPECT_EQ(parse_command_line({"--ipct", "auto", "p", "d", "o"}).scan_range()->low, 60);
-  EXPECT_EQ(parse_command_line({"--ipct=auto", "--ipct-scan", "70:100:10", "p", "d", "o"}).scan_range()->step, 10);
-  EXPECT_FALSE(parse_command_line({"p", "d", "o"}).scan_range().has_value());
+  // --ipct auto is the switch, not a value of ipct; it leaves the scan's range to --ipct-scan.
+  const CommandLine automatic = parse_command_line({"--ipct", "auto", "p", "d", "o"});
+  EXPECT_TRUE(automatic.settings.ipct_auto);
+  EXPECT_FALSE(automatic.settings.ipct_scan);
+  EXPECT_FALSE(automatic.gave("ipct"));
+  EXPECT_EQ(parse_command_line({"--ipct=auto", "--ipct-scan", "70:100:10", "p", "d", "o"}).settings.ipct_scan->step, 10);
+  EXPECT_FALSE(parse_command_line({"p", "d", "o"}).settings.ipct_auto);
 
   const CommandLine settings = parse_command_line({"--ntrial", "5", "--ipct", "0", "--seed=-3", "--data-csv", "t.csv"});
   EXPECT_EQ(settings.files[0], "");
-  EXPECT_EQ(*settings.ntrial, 5);
-  EXPECT_EQ(*settings.ipct, 0);
-  EXPECT_EQ(*settings.seed, -3);
-  EXPECT_FALSE(settings.maxit);
+  const classic::SettingOverrides overrides = setting_overrides(settings);
+  EXPECT_EQ(*overrides.ntrial, 5);
+  EXPECT_EQ(*overrides.ipct, 0);
+  EXPECT_EQ(*overrides.iseed, -3);
+  EXPECT_FALSE(overrides.maxit);
 }
 
 // One run of the program on string streams, in a folder of its own holding the small
@@ -358,6 +374,16 @@ TEST_F(ProgramTest, HelpVersionAndMisuse) {
   EXPECT_EQ(err_.str(),
             "Unknown option '--frobnicate'; usage: tavrin [options] [PARAMETERS DATA OUTPUT] | tavrin --check "
             "PARAMETERS DATA (tavrin --help for more)\n");
+}
+
+TEST_F(ProgramTest, HelpListsEveryRunSettingsOption) {
+  EXPECT_EQ(run({"-h"}, ""), kExitComplete);
+  const std::string help = out_.str();
+  for (const SettingDescriptor& d : setting_descriptors()) {
+    if (d.option.empty()) continue;
+    const std::string entry = "\n  " + std::string(d.option) + " " + std::string(d.placeholder) + " ";
+    EXPECT_NE(help.find(entry), std::string::npos) << d.name;
+  }
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 const $ = (id) => document.getElementById(id);
 
-// A run's settings when no PARAMETERS file gives them.
-const DEFAULT_SETTINGS = { ntrial: 10000, ipct: 90, seed: 1, maxit: 300 };
 
 const state = {
   files: [],         // [{name, text}] as the engine reads them, PARAMETERS before DATA
@@ -15,6 +13,8 @@ const state = {
   workerReady: null, // a promise of the worker's engine being loaded
   pending: null,     // {id, resolve} of the request under way
   nextId: 1,
+  settings: [],      // the engine's table of settings (the command line's), shown on the form
+  fromParameters: [], // the settings the last PARAMETERS file filled in
   analyses: null,    // the settings of the run under way when it asks for analyses
   downloads: [],     // object URLs of the last result
 };
@@ -123,7 +123,7 @@ async function useFiles(files, kind, example) {
   if (example && example.map_x) $("map-x").value = example.map_x.join("/");
   if (example && example.map_y) $("map-y").value = example.map_y.join("/");
   // An example without PARAMETERS runs with the settings of a run without them, and its own.
-  if (example && kind !== "classic") fillSettings({ ...DEFAULT_SETTINGS, ...(example.settings || {}) });
+  if (example && kind !== "classic") fillSettings({ ...defaultSettings(), ...(example.settings || {}) });
   showFileNames(example);
   await readFiles();
 }
@@ -168,7 +168,10 @@ async function readFiles() {
     setStage("The files could not be read.");
     return;
   }
-  if (answer.sample_settings) fillSettings(answer.sample_settings);
+  if (answer.sample_settings) {
+    fillSettings(answer.sample_settings);
+    state.fromParameters = Object.keys(answer.sample_settings);
+  }
   setWarnings(answer.warnings);
   state.readOk = true;
   setStage(answer.planes + " planes read" + (answer.title ? " (" + answer.title + ")" : "") + ". Ready to run.");
@@ -196,16 +199,122 @@ async function takeFileList(list) {
 
 // ---- the settings -------------------------------------------------------------------
 
-function fillSettings(s) {
-  for (const key of ["ntrial", "ipct", "seed", "maxit"]) {
-    if (s[key] !== undefined) $(key).value = s[key];
+// The form is built from the engine's table of settings: each setting's kind, range,
+// default and choices, its help, and whether it asks for an analysis. The page adds only
+// its wording and order; a setting it does not word shows with its name and the table's
+// help, after the others.
+const PAGE_WORDING = {
+  ntrial: ["Trials", "Candidate tensors tried by the random search (ntrial); 10000 or more finds the best region."],
+  ipct: ["ipct", "Per cent of the twinned planes that must lie at or above the threshold."],
+  seed: ["Seed", "First state of the random search: the same seed gives the same answer."],
+  maxit: ["Optimizer steps", "Step limit of the optimizer that refines the best trial (maxit)."],
+  bootstrap: ["Bootstrap", "Replicates over grains for the cones of the axes and the intervals of R (0: none; 100 is usual)."],
+  bootstrap_seed: ["Bootstrap seed", "Seed of the replicates (empty: the run's seed)."],
+  ipct_scan: ["ipct scan", "Invert at each ipct LO:HI:STEP and recommend one."],
+  ipct_auto: ["Use its choice", "Ticked, the scan's recommended ipct is the result (the scan above, else 60:100:5)."],
+  restarts: ["Restarts", "Searches from different seeds, the best kept: how many agree says how reproducible it is."],
+  method: ["Method", "Classic: the misfit at the ipct cut. Likelihood: no ipct to guess; also fits the share of misclassified planes."],
+  tensors: ["Tensors", "One stress, two (a rock deformed twice), or as many as the data need (auto)."],
+  crss_mpa: ["CRSS (MPa)", "Critical resolved shear stress, for the differential stress sigma 1 − sigma 3 (empty: none)."],
+};
+// The page runs on one thread; search mode and axes come with PARAMETERS alone.
+const PAGE_HIDDEN = ["jobs"];
+
+// A setting's element: its name with hyphens (the CRSS keeps its short id).
+function fieldId(name) {
+  return name === "crss_mpa" ? "crss" : name.replace(/_/g, "-");
+}
+
+function wordingOf(d) {
+  return PAGE_WORDING[d.name] || [d.name, d.help.replace(/\n/g, " ")];
+}
+
+// The settings the form shows, in the page's order.
+function shownSettings() {
+  const order = Object.keys(PAGE_WORDING);
+  const place = (d) => (order.includes(d.name) ? order.indexOf(d.name) : order.length);
+  return state.settings.filter((d) => d.option && !PAGE_HIDDEN.includes(d.name)).sort((a, b) => place(a) - place(b));
+}
+
+function buildSettingsForm(table) {
+  state.settings = table;
+  const form = $("settings-form");
+  form.replaceChildren();
+  for (const d of shownSettings()) {
+    const [labelText, explainText] = wordingOf(d);
+    const label = document.createElement("label");
+    label.htmlFor = fieldId(d.name);
+    label.textContent = labelText;
+    let field;
+    if (d.kind === "choice") {
+      field = document.createElement("select");
+      for (const c of d.choices) {
+        const option = document.createElement("option");
+        option.value = option.textContent = c;
+        field.appendChild(option);
+      }
+      field.value = d.default;
+    } else {
+      field = document.createElement("input");
+      if (d.kind === "switch") {
+        field.type = "checkbox";
+      } else if (d.kind === "whole" || d.kind === "stress") {
+        field.type = "number";
+        field.min = d.low;
+        if (d.kind === "whole") field.max = d.high;
+        else field.step = "any";
+        if (d.default) field.value = d.default;
+        else field.placeholder = "none";
+      } else {
+        field.type = "text";
+        field.placeholder = d.kind === "scan" ? "70:100:5" : d.placeholder;
+      }
+    }
+    field.id = fieldId(d.name);
+    const explain = document.createElement("span");
+    explain.className = "explain";
+    explain.textContent = explainText;
+    form.append(label, field, explain);
   }
 }
 
-function wholeNumber(id, label) {
-  const text = $(id).value.trim();
-  if (!/^-?\d+$/.test(text)) throw new Error(label + " '" + text + "' is not a whole number");
-  return Number(text);
+// A run's settings when no PARAMETERS file gives them: the table's defaults of those the
+// last PARAMETERS filled in.
+function defaultSettings() {
+  const s = {};
+  for (const d of state.settings) {
+    if (state.fromParameters.includes(d.name)) s[d.name] = d.default;
+  }
+  return s;
+}
+
+function fillSettings(s) {
+  for (const [name, value] of Object.entries(s)) {
+    const field = $(fieldId(name));
+    if (field && field.type !== "checkbox") field.value = value;
+  }
+}
+
+// One setting's value from its field, or undefined when an optional field is empty.
+function fieldValue(d) {
+  const field = $(fieldId(d.name));
+  const label = wordingOf(d)[0];
+  if (d.kind === "switch") return field.checked;
+  if (d.kind === "choice") return field.value;
+  const text = field.value.trim();
+  if (!text && !d.default) return undefined;
+  if (d.kind === "whole") {
+    if (!/^-?\d+$/.test(text)) throw new Error(label + " '" + text + "' is not a whole number");
+    return Number(text);
+  }
+  if (d.kind === "stress") {
+    const v = Number(text);
+    if (!text || !Number.isFinite(v)) throw new Error(label + " '" + text + "' is not a number");
+    return v;
+  }
+  const m = /^(\d+):(\d+):(\d+)$/.exec(text);
+  if (!m) throw new Error(label + " '" + text + "' is not LO:HI:STEP, such as 70:100:5");
+  return [Number(m[1]), Number(m[2]), Number(m[3])];
 }
 
 function trendPlunge(id, label) {
@@ -227,29 +336,12 @@ function baseRequest() {
   return request;
 }
 
+// The form's settings by their names; the engine checks their ranges.
 function readSettings() {
-  const s = {
-    ntrial: wholeNumber("ntrial", "Trials"),
-    ipct: wholeNumber("ipct", "ipct"),
-    seed: wholeNumber("seed", "Seed"),
-    maxit: wholeNumber("maxit", "Optimizer steps"),
-    bootstrap: wholeNumber("bootstrap", "Bootstrap"),
-    restarts: wholeNumber("restarts", "Restarts"),
-    tensors: $("tensors").value,
-    method: $("method").value,
-    ipct_auto: $("ipct-auto").checked,
-  };
-  const scan = $("ipct-scan").value.trim();
-  if (scan) {
-    const m = /^(\d+):(\d+):(\d+)$/.exec(scan);
-    if (!m) throw new Error("The ipct scan '" + scan + "' is not LO:HI:STEP, such as 70:100:5");
-    s.ipct_scan = [Number(m[1]), Number(m[2]), Number(m[3])];
-  }
-  const crss = $("crss").value.trim();
-  if (crss) {
-    const v = Number(crss);
-    if (!Number.isFinite(v)) throw new Error("The CRSS '" + crss + "' is not a number");
-    s.crss = v;
+  const s = {};
+  for (const d of shownSettings()) {
+    const v = fieldValue(d);
+    if (v !== undefined) s[d.name] = v;
   }
   return s;
 }
@@ -302,10 +394,16 @@ function unitsText(stage, done, total) {
   return name + ": " + done + " of " + total + " " + units + " done";
 }
 
-// The analyses a run's settings ask for, or null when it asks for none.
+// The analyses a run's settings ask for (a setting the table marks so, away from its
+// default), or null when it asks for none.
 function analysesOf(s) {
-  return s.bootstrap > 0 || s.restarts > 1 || s.ipct_scan || s.ipct_auto || s.tensors !== "1" ||
-    s.method === "likelihood" ? s : null;
+  const asks = state.settings.some((d) => {
+    if (!d.asks_for_analysis || s[d.name] === undefined) return false;
+    if (d.kind === "switch") return s[d.name] === true;
+    if (d.kind === "scan") return true;
+    return String(s[d.name]) !== d.default;
+  });
+  return asks ? s : null;
 }
 
 async function run() {
@@ -409,9 +507,17 @@ function showResult(answer) {
 
 // ---- wiring -------------------------------------------------------------------------
 
-function setUp() {
+async function setUp() {
   startWorker();
-  state.workerReady.catch((e) => setError("The engine could not start in this browser: " + e.message));
+  try {
+    await state.workerReady;
+    const answer = await ask({ settings_table: true });
+    if (!answer.ok) throw new Error(answer.error);
+    buildSettingsForm(answer.settings);
+  } catch (e) {
+    setError("The engine could not start in this browser: " + e.message);
+    return;
+  }
   $("input-file").addEventListener("change", (e) => takeFileList(e.target.files));
   // A file dropped anywhere on the page is taken, not opened by the browser in its place.
   document.addEventListener("dragover", (e) => e.preventDefault());

@@ -29,7 +29,7 @@ import cases  # noqa: E402
 # The button of each shipped example and the settings the test runs it with.
 EXAMPLE_RUNS = [
     ("vertical-sigma1", {"bootstrap": 10, "ipct_scan": [80, 100, 5], "ipct_auto": True}),
-    ("horizontal-compression", {"restarts": 2, "crss": 10}),
+    ("horizontal-compression", {"restarts": 2, "crss_mpa": 10}),
     ("two-events", {"tensors": "auto"}),
     ("table-vertical-sigma1", {"seed": 25}),
     ("table-vertical-sigma1", {"seed": 25, "method": "likelihood"}),
@@ -79,6 +79,8 @@ def apply_settings(driver, settings):
             fields["ipct-scan"] = ":".join(str(v) for v in value)
         elif key == "ipct_auto":
             fields["ipct-auto"] = value
+        elif key == "crss_mpa":
+            fields["crss"] = value
         else:
             fields[key] = value
     for id, value in fields.items():

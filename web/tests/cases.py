@@ -27,7 +27,7 @@ CASES = [
     classic_case("vertical-sigma1", os.path.join(EXAMPLES, "vertical-sigma1"),
                  {"bootstrap": 20, "ipct_scan": [80, 100, 5], "ipct_auto": True}),
     classic_case("horizontal-compression", os.path.join(EXAMPLES, "horizontal-compression"),
-                 {"restarts": 3, "crss": 10}),
+                 {"restarts": 3, "crss_mpa": 10}),
     classic_case("two-events", os.path.join(EXAMPLES, "two-events"), {"tensors": "auto", "bootstrap": 5}),
     {"name": "table-vertical-sigma1", "kind": "table", "settings": {"seed": 25, "bootstrap": 10},
      "files": [os.path.join(EXAMPLES, "table-vertical-sigma1", "twins.csv")]},
@@ -54,9 +54,10 @@ def request_of(case):
 def cli_options(settings):
     """The tavrin command's options for the settings of a request."""
     options = []
-    for key in ("ntrial", "ipct", "seed", "maxit", "bootstrap", "restarts", "crss"):
+    for key, option in (("ntrial", "--ntrial"), ("ipct", "--ipct"), ("seed", "--seed"), ("maxit", "--maxit"),
+                        ("bootstrap", "--bootstrap"), ("restarts", "--restarts"), ("crss_mpa", "--crss")):
         if key in settings:
-            options += ["--" + key, str(settings[key])]
+            options += [option, str(settings[key])]
     if "ipct_scan" in settings:
         options += ["--ipct-scan", ":".join(str(v) for v in settings["ipct_scan"])]
     if settings.get("ipct_auto"):

@@ -46,11 +46,14 @@ def main():
     requests = [cases.request_of(c) for c in cases.CASES]
     spoiled = {"kind": "table", "settings": {}, "files": [{"name": "spoiled.csv", "text": SPOILED_TABLE}]}
     unknown = {"kind": "table", "settings": {"tensors": "3"}, "files": requests[3]["files"]}
-    answers = engine_answers(engine, requests + [spoiled, unknown])
+    # Numbers past their field's bits are refused, not wrapped round into range.
+    too_large = [{"kind": "table", "settings": settings, "files": requests[3]["files"]}
+                 for settings in ({"seed": 2**64 - 1}, {"ipct_scan": [70, 2**32 + 90, 5]}, {"ntrial": 2**32 + 5})]
+    answers = engine_answers(engine, requests + [spoiled, unknown, {"settings_table": True}] + too_large)
     failures = 0
     for case, answer in zip(cases.CASES, answers):
         if case["name"] in cases.REFUSED_MODES:
-            wanted = "Setting 'mode' must lie within 1 to 6, found '%d'" % cases.REFUSED_MODES[case["name"]]
+            wanted = "Setting 'mode' needs a search mode from 1 to 6, found '%d'" % cases.REFUSED_MODES[case["name"]]
             if answer.get("ok") or answer.get("error") != wanted:
                 print("FAIL %s: the engine says %r, not %r" % (case["name"], answer.get("error"), wanted))
                 failures += 1
@@ -89,6 +92,22 @@ def main():
         failures += 1
     else:
         print("ok   a setting the engine does not know: %s" % got["error"])
+    # The table the page builds its form from: the command line's, each option in its help.
+    table = answers[len(cases.CASES) + 2].get("settings", [])
+    help_text = subprocess.run([tavrin, "-h"], capture_output=True, text=True).stdout
+    missing = [d["name"] for d in table if d["option"] and "  %s %s " % (d["option"], d["placeholder"]) not in help_text]
+    if not table or missing or not {"ntrial", "ipct", "crss_mpa", "ipct_auto"} <= {d["name"] for d in table}:
+        print("FAIL the table of settings: %d settings, not in the command's help: %r" % (len(table), missing))
+        failures += 1
+    else:
+        print("ok   the table of settings: %d settings, each option in the command's help" % len(table))
+    for request, got in zip(too_large, answers[len(cases.CASES) + 3:]):
+        name = next(iter(request["settings"]))
+        if got.get("ok") or ("Setting '%s' needs" % name) not in got.get("error", ""):
+            print("FAIL %s past its bits: %r" % (name, got.get("error", "accepted")))
+            failures += 1
+        else:
+            print("ok   %s past its bits: %s" % (name, got["error"]))
     sys.exit(1 if failures else 0)
 
 
