@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "cli/command_words.h"
+#include "tables/ebsd_options.h"
+#include "tables/ebsd_reader.h"
 #include "tables/table_columns.h"
 
 namespace tavrin::app {
@@ -22,6 +24,7 @@ constexpr cli::OptionForm kOptions[] = {
     {"--restarts", "", true},   {"--jobs", "", true},      {"--tensors", "", true},   {"--data-csv", "", true},
     {"--columns", "", true},    {"--title", "", true},     {"--method", "", true},    {"--ntrial", "", true},
     {"--seed", "", true},       {"--maxit", "", true},
+    {"--ebsd", "", true},       {"--crystal-frame", "", true}, {"--map-x", "", true}, {"--map-y", "", true},
 };
 
 // A whole decimal integer within lo..hi, or nothing.
@@ -98,6 +101,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     return cl;
   };
 
+  std::optional<std::string> columns_text;
+  std::optional<std::string> map_x_text, map_y_text;
   cli::CommandWords words;
   try {
     words = cli::split_command_words(args, kOptions);
@@ -173,11 +178,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       if (value->empty()) return misuse("Option '--data-csv' needs a file name");
       cl.data_table = *value;
     } else if (name == "--columns") {
-      try {
-        cl.columns = tables::parse_column_map(*value, tables::kTableReadColumns);
-      } catch (const std::invalid_argument& e) {
-        return misuse(e.what());
-      }
+      columns_text = *value;  // read below, by the columns of the input it names
     } else if (name == "--title") {
       if (value->find_first_not_of(" \t") == std::string::npos) return misuse("Option '--title' needs a text");
       cl.title = *value;
@@ -193,12 +194,55 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       const auto n = whole(*value, 0, 1000000);
       if (!n) return misuse("Option '--maxit' needs a whole number of optimizer steps from 0 to 1000000, found " + quoted(*value));
       cl.maxit = static_cast<std::int32_t>(*n);
+    } else if (name == "--ebsd" || name == "--crystal-frame" || name == "--map-x" || name == "--map-y") {
+      try {
+        if (name == "--ebsd") {
+          if (value->empty()) return misuse("Option '--ebsd' needs a file name");
+          cl.ebsd_grains = *value;
+        } else if (name == "--crystal-frame") {
+          cl.crystal_frame = tables::crystal_frame_option(*value);
+        } else if (name == "--map-x") {
+          cl.map_x = tables::map_axis_option(name, *value);
+          map_x_text = *value;
+        } else {
+          cl.map_y = tables::map_axis_option(name, *value);
+          map_y_text = *value;
+        }
+      } catch (const cli::UsageError& e) {
+        return misuse(e.what());
+      }
     } else {
       return misuse("Unknown option " + quoted(given.typed));
     }
   }
 
-  if (cl.data_table.empty() && (!cl.columns.empty() || cl.title)) {
+  // EBSD grains, read in place of DATA as a table is, with the converter's options.
+  if (!cl.ebsd_grains.empty() && !cl.data_table.empty()) {
+    return misuse("Options '--ebsd' and '--data-csv' name two inputs of planes: give one");
+  }
+  if (cl.ebsd_grains.empty()) {
+    for (const auto& [option, given] : {std::pair{"'--crystal-frame'", cl.crystal_frame.has_value()},
+                                        std::pair{"'--map-x'", map_x_text.has_value()},
+                                        std::pair{"'--map-y'", map_y_text.has_value()}}) {
+      if (given) return misuse(std::string("Option ") + option + " is for EBSD grains: it needs '--ebsd GRAINS'");
+    }
+  } else {
+    if (!cl.crystal_frame) return misuse(std::string(tables::kMissingCrystalFrame));
+    if (const auto problem =
+            tables::map_axes_problem(cl.map_x, cl.map_y, map_x_text.value_or("90/0"), map_y_text.value_or("0/0"))) {
+      return misuse(*problem);
+    }
+  }
+  if (columns_text) {
+    try {
+      cl.columns = cl.ebsd_grains.empty() ? tables::parse_column_map(*columns_text, tables::kTableReadColumns)
+                                          : tables::parse_column_map(*columns_text, tables::kEbsdColumns);
+    } catch (const std::invalid_argument& e) {
+      return misuse(e.what());
+    }
+  }
+
+  if (cl.planes_file().empty() && (!cl.columns.empty() || cl.title)) {
     return misuse(std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
                   " is for a table of planes: it needs '--data-csv TABLE'");
   }
@@ -209,12 +253,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     cl.action = CommandLine::Action::Help;
   } else if (version) {
     cl.action = CommandLine::Action::Version;
-  } else if (check && !cl.data_table.empty()) {
-    // A table in place of DATA: PARAMETERS, when given, is checked with it.
-    if (extras) return misuse("Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title");
+  } else if (check && !cl.planes_file().empty()) {
+    // A table or grains in place of DATA: PARAMETERS, when given, is checked with them.
+    const bool ebsd = !cl.ebsd_grains.empty();
+    if (extras) {
+      return misuse(ebsd ? "Option '--check' inverts nothing: it takes no option but -q, --ebsd, --crystal-frame, "
+                           "--map-x, --map-y, --columns and --title"
+                         : "Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title");
+    }
     if (names.size() > 1) {
-      return misuse("Option '--check --data-csv TABLE' takes PARAMETERS or nothing, found " +
-                    std::to_string(names.size()) + " names");
+      return misuse(std::string("Option '--check ") + (ebsd ? "--ebsd GRAINS" : "--data-csv TABLE") +
+                    "' takes PARAMETERS or nothing, found " + std::to_string(names.size()) + " names");
     }
     cl.action = CommandLine::Action::Check;
     if (!names.empty()) cl.files[0] = names[0];
@@ -227,11 +276,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     cl.action = CommandLine::Action::Check;
     cl.files[0] = names[0];
     cl.files[1] = names[1];
-  } else if (!cl.data_table.empty()) {
-    // A table replaces DATA and writes no report; PARAMETERS is optional (without it the
-    // run takes the default settings).
+  } else if (!cl.planes_file().empty()) {
+    // A table or grains replace DATA and write no report; PARAMETERS is optional
+    // (without it the run takes the default settings).
     if (names.size() > 1) {
-      return misuse("Option '--data-csv' takes at most PARAMETERS (no DATA; no report is written), found " +
+      return misuse(std::string("Option ") + (cl.ebsd_grains.empty() ? "'--data-csv'" : "'--ebsd'") +
+                    " takes at most PARAMETERS (no DATA; no report is written), found " +
                     std::to_string(names.size()) + " names");
     }
     cl.action = CommandLine::Action::Batch;
