@@ -1,5 +1,6 @@
-// A run on a table of twin planes: the settings of the command line (and PARAMETERS),
-// the planes and the analysis through the library, the outputs beside the report.
+// A run on a table of twin planes or on EBSD grains: the settings of the command line
+// (and PARAMETERS), the planes and the analysis through the library, the outputs beside
+// the report.
 #include "app/table_run.h"
 
 #include <sstream>
@@ -80,8 +81,8 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       return 1;
     }
     if (!cl.quiet) {
-      out << "tavrin 1.4 on " << (cl.files[0].empty() ? "" : "PARAMETERS '" + cl.files[0] + "', ") << (cl.ebsd_grains.empty() ? "TABLE '" : "GRAINS '")
-          << path << "', sample '" << record.title << "'\n"
+      out << "tavrin 1.4 on " << (cl.files[0].empty() ? "" : "PARAMETERS '" + cl.files[0] + "', ")
+          << (cl.ebsd_grains.empty() ? "TABLE '" : "GRAINS '") << path << "', sample '" << record.title << "'\n"
           << outputs::summary_text(record, result_places(cl, ""));
     }
     out.flush();
