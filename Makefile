@@ -11,7 +11,7 @@
 #   make python build the Python package in place (BUILD/python/tavrin) for the tests;
 #               pip install --no-build-isolation . installs it
 #   make web    build the browser page BUILD/web/tavrin.html (Emscripten, in BUILD/web-engine)
-#   make fuzz   fuzz the reading of PARAMETERS and DATA for FUZZ_SECONDS (clang, in build-fuzz/)
+#   make fuzz   fuzz the reading of PARAMETERS and DATA, tables and EBSD grains, each for FUZZ_SECONDS (clang, in build-fuzz/)
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local

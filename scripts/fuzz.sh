@@ -1,8 +1,11 @@
 #!/bin/sh
-# make fuzz: fuzzes the reading path of PARAMETERS and DATA (tests/fuzz/read_inputs_fuzz.cpp)
-# for SECONDS (60 by default), built with clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/. It starts from tests/fuzz/corpus, leaves that
-# folder as it is, and keeps an input that fails in build-fuzz/ (crash-..., timeout-...).
+# make fuzz: fuzzes the reading paths, each for SECONDS (60 by default), built with clang,
+# libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/: PARAMETERS and
+# DATA (tests/fuzz/read_inputs_fuzz.cpp, from tests/fuzz/corpus), tables with their
+# column maps (table_fuzz.cpp, from corpus-tables) and EBSD grains with their crystal
+# frame and map axes (ebsd_fuzz.cpp, from corpus-ebsd). It leaves the corpus folders as
+# they are and keeps an input that fails in build-fuzz/ (crash-..., timeout-...).
+# FUZZ_TARGETS names the targets to run (all three by default).
 # Usage: sh scripts/fuzz.sh [SECONDS]
 set -eu
 
@@ -29,7 +32,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=cla
   -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_BUILD_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" > "$log" 2>&1 ||
   { cat "$log" >&2; exit 1; }
-cmake --build "$build" --target read_inputs_fuzz -j "$jobs" >> "$log" 2>&1 || { cat "$log" >&2; exit 1; }
+targets=${FUZZ_TARGETS:-read_inputs_fuzz table_fuzz ebsd_fuzz}
+# shellcheck disable=SC2086
+cmake --build "$build" --target $targets -j "$jobs" >> "$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
 # Each input is checked with a scratch folder of its own: in memory when the machine
 # offers one, which is ten times faster than a disk's.
@@ -37,13 +42,22 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   TMPDIR=/dev/shm
   export TMPDIR
 fi
-# New inputs go to a scratch copy of the corpus.
+# New inputs go to a scratch copy of each corpus.
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cp "$root"/tests/fuzz/corpus/* "$work"/
 cd "$build"
-# -timeout: one input taking 10 s is a hang; -rss_limit_mb: one growing past 2 GB a leak;
-# -max_len: inputs of 4 KB (a few grains) run twice as fast as the 12 KB examples and
-# reach as far.
-UBSAN_OPTIONS=print_stacktrace=1 ./tests/fuzz/read_inputs_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=4096 -print_final_stats=1 "$work"
+for target in $targets; do
+  case $target in
+    table_fuzz) corpus=corpus-tables ;;
+    ebsd_fuzz) corpus=corpus-ebsd ;;
+    *) corpus=corpus ;;
+  esac
+  mkdir -p "$work/$target"
+  cp "$root"/tests/fuzz/$corpus/* "$work/$target"/
+  echo "Fuzzing $target for $seconds s" >&2
+  # -timeout: one input taking 10 s is a hang; -rss_limit_mb: one growing past 2 GB a
+  # leak; -max_len: inputs of 4 KB (a few grains) run twice as fast as the 12 KB
+  # examples and reach as far.
+  UBSAN_OPTIONS=print_stacktrace=1 ./tests/fuzz/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=4096 -print_final_stats=1 "$work/$target"
+done

@@ -56,9 +56,16 @@ class Sample {
   // command line's --columns does, e.g. {{"grain", "Sample grain"}, {"c_trend", "Caz"}}.
   static Sample from_table(const std::string& path,
                            const std::vector<std::pair<std::string, std::string>>& columns = {});
+  // A table held in memory, read as from_table reads a file: text is the whole table and
+  // name names it in errors, warnings and the title; the sample has no input file.
+  static Sample from_table_text(const std::string& name, const std::string& text,
+                                const std::vector<std::pair<std::string, std::string>>& columns = {});
   // An EBSD grain file (docs/data-format.md): each grain's three e planes, the map's axes
-  // as map says (X east and Y north by default).
-  static Sample from_ebsd(const std::string& path, CrystalFrame crystal, const MapAxes& map = {});
+  // as map says (X east and Y north by default). Warnings: the reading's and the checks
+  // a run makes on the planes. columns: (column, header) pairs naming the file's header
+  // of any column, e.g. {{"phi", "Euler 2"}}.
+  static Sample from_ebsd(const std::string& path, CrystalFrame crystal, const MapAxes& map = {},
+                          const std::vector<std::pair<std::string, std::string>>& columns = {});
   // The classic pair: PARAMETERS (settings, selection, search record) and DATA (titles,
   // rotation groups, measurements). The planes are those the selection keeps,
   // settings() holds what PARAMETERS says, and warnings() what the data checker of

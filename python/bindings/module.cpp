@@ -178,16 +178,22 @@ PYBIND11_MODULE(_core, m) {
       .def_static("read_table", &tavrin::Sample::from_table, py::arg("path"),
                   py::arg("columns") = std::vector<std::pair<std::string, std::string>>{},
                   py::call_guard<py::gil_scoped_release>())
+      .def_static("read_table_text", &tavrin::Sample::from_table_text, py::arg("name"), py::arg("text"),
+                  py::arg("columns") = std::vector<std::pair<std::string, std::string>>{},
+                  py::call_guard<py::gil_scoped_release>())
       .def_static("read_data", &tavrin::Sample::from_classic, py::arg("parameters"), py::arg("data"),
                   py::call_guard<py::gil_scoped_release>())
       .def_static(
           "read_ebsd",
-          [](const std::string& path, const std::string& frame) {
+          [](const std::string& path, const std::string& frame, std::pair<double, double> map_x,
+             std::pair<double, double> map_y) {
             const tavrin::CrystalFrame crystal = crystal_frame(frame);
+            const tavrin::MapAxes map{map_x.first, map_x.second, map_y.first, map_y.second};
             py::gil_scoped_release no_gil;
-            return tavrin::Sample::from_ebsd(path, crystal);
+            return tavrin::Sample::from_ebsd(path, crystal, map);
           },
-          py::arg("path"), py::arg("crystal_frame"))
+          py::arg("path"), py::arg("crystal_frame"), py::arg("map_x") = std::pair<double, double>{90.0, 0.0},
+          py::arg("map_y") = std::pair<double, double>{0.0, 0.0})
       .def_static("from_planes", &from_planes, py::arg("pole"), py::arg("glide"), py::arg("identifier"),
                   py::arg("grain"), py::arg("group"), py::arg("twinned"), py::arg("title"))
       .def("__len__", [](const tavrin::Sample& s) { return s.planes().size(); })

@@ -5,7 +5,6 @@ import csv
 import io
 import math
 import os
-import tempfile
 from typing import Any, Dict, List, Mapping, Optional, Sequence, Tuple
 
 import numpy as np
@@ -83,28 +82,18 @@ class Sample:
 
     @classmethod
     def _from_rows(cls, names: List[str], rows: List[List[str]], title: str) -> "Sample":
-        # The rows go through the table reader itself, as a file in a private folder, so
-        # that the checks and every rounding are those of a table; the file is removed
-        # before returning and the sample keeps no trace of it.
+        # The rows go through the table reader itself, as a table held in memory, so that
+        # the checks and every rounding are those of a table.
         text = io.StringIO()
         writer = csv.writer(text, lineterminator="\n")
         writer.writerow(names)
         writer.writerows(rows)
         lines = text.getvalue().split("\n")
-        with tempfile.TemporaryDirectory(prefix="tavrin-") as folder:
-            path = os.path.join(folder, "planes.csv")
-            with open(path, "w", encoding="utf-8", newline="") as f:
-                f.write(text.getvalue())
-            try:
-                native = _core.Sample.read_table(path)
-            except InputError as e:
-                raise _row_error(e, lines) from None
+        try:
+            native = _core.Sample.read_table_text("planes.csv", text.getvalue())
+        except InputError as e:
+            raise _row_error(e, lines) from None
         planes = native.planes()
-        return cls(_core.Sample.from_planes(planes["pole"], planes["glide"], planes["identifier"], planes["grain"],
-                                            planes["group"], planes["twinned"], title))
-
-    @classmethod
-    def _from_planes(cls, planes: Dict[str, np.ndarray], title: str) -> "Sample":
         return cls(_core.Sample.from_planes(planes["pole"], planes["glide"], planes["identifier"], planes["grain"],
                                             planes["group"], planes["twinned"], title))
 
@@ -183,17 +172,13 @@ def read_ebsd(path: "os.PathLike[str] | str", crystal_frame: str, map_x: Tuple[f
     completes the right-handed frame. The defaults are a horizontal map with X east and Y
     north.
     """
-    native = _core.Sample.read_ebsd(os.fspath(path), crystal_frame)
     x, y = _axis("map_x", map_x), _axis("map_y", map_y)
-    if x == (90.0, 0.0) and y == (0.0, 0.0):
-        return Sample(native)
-    frame = _map_frame("map_x", x, "map_y", y)
-    planes = native.planes()
-    for key in ("pole", "glide"):
-        turned = planes[key].astype(np.float64) @ frame
-        turned /= np.linalg.norm(turned, axis=1, keepdims=True)
-        planes[key] = turned.astype(np.float32)
-    return Sample._from_planes(planes, native.title)
+    try:
+        return Sample(_core.Sample.read_ebsd(os.fspath(path), crystal_frame, x, y))
+    except InputError as e:
+        if e.path is None and e.message.startswith("Map Y "):
+            raise InputError(f"Argument 'map_y' {y} is not perpendicular to 'map_x' {x}: {e.message}") from None
+        raise
 
 
 # -- helpers ---------------------------------------------------------------------------
@@ -244,24 +229,6 @@ def _axis(name: str, value: Any) -> Tuple[float, float]:
         raise ValueError(f"Argument '{name}' must have a trend from 0 to 360 and a plunge from -90 to 90, "
                          f"found {value!r}")
     return trend, plunge
-
-
-def _line_vector(trend: float, plunge: float) -> np.ndarray:
-    t, p = math.radians(trend), math.radians(plunge)
-    return np.array([math.sin(t) * math.cos(p), math.cos(t) * math.cos(p), -math.sin(p)])
-
-
-def _map_frame(x_name: str, x: Tuple[float, float], y_name: str, y: Tuple[float, float]) -> np.ndarray:
-    """Rows X, Y, Z of the map frame in geographic coordinates (x east, y north, z up)."""
-    fx = _line_vector(*x)
-    y0 = _line_vector(*y)
-    angle = math.degrees(math.acos(min(1.0, abs(float(fx @ y0)))))
-    if abs(angle - 90.0) > 0.5:  # as the converter: within half a degree of a right angle
-        raise ValueError(f"Argument '{y_name}' {y} is not perpendicular to '{x_name}' {x}: "
-                         f"they are {angle:.1f} degrees apart")
-    fy = y0 - fx * float(fx @ y0)
-    fy /= np.linalg.norm(fy)
-    return np.vstack([fx, fy, np.cross(fx, fy)])
 
 
 def _trend_plunge(vectors: np.ndarray) -> Tuple[np.ndarray, np.ndarray]:

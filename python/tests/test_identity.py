@@ -123,3 +123,20 @@ def test_figure_page_as_the_command_line(tavrin_exe, tmp_path, extension):
     assert ours[:4] == theirs[:4] and len(ours) > 1000
     if extension == "svg":  # the vector page is the same text
         assert ours == theirs
+
+
+@pytest.mark.parametrize("frame, map_x, map_y", [
+    ("x-a", (30, 0), (120, 60)),    # the example's inclined section, as its TRUTH places it
+    ("x-astar", (90, 0), (0, 0)),   # the default map, the other crystal frame
+])
+def test_ebsd_grains_as_the_command_line(tavrin_exe, tmp_path, frame, map_x, map_y):
+    grains = str(EXAMPLES / "ebsd-inclined-section" / "grains.csv")
+    placed = ["--crystal-frame", frame, "--map-x", "%g/%g" % map_x, "--map-y", "%g/%g" % map_y]
+    sample = tavrin.read_ebsd(grains, crystal_frame=frame, map_x=map_x, map_y=map_y)
+    result = tavrin.invert(sample, ntrial=3000, seed=5, bootstrap=4)
+    expected = command_line_json(tavrin_exe, ["--ebsd", grains, *placed, "--ntrial", "3000", "--seed", "5",
+                                              "--bootstrap", "4"], tmp_path)
+    assert without_paths(result.to_dict()) == without_paths(expected)
+    check = subprocess.run([tavrin_exe, "--check", "--ebsd", grains, *placed], capture_output=True, text=True)
+    assert check.returncode in (0, 3), check.stderr
+    assert sample.warnings == [line for line in check.stderr.splitlines() if ": warning: " in line]

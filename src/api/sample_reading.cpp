@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <sstream>
 
+#include "api/plane_rows.h"
 #include "api/sample_access.h"
 #include "api/settings_conversion.h"
 #include "classic/classic_files.h"
@@ -20,14 +20,11 @@
 #include "classic/run_settings.h"
 #include "records/record_io.h"
 #include "tables/diagnostics.h"
-#include "tables/directions.h"
+#include "tables/ebsd_options.h"
 #include "tables/ebsd_reader.h"
-#include "tables/ebsd_rows.h"
-#include "tables/table_checks.h"
 #include "tables/table_columns.h"
 #include "tables/table_reader.h"
 #include "tables/text_files.h"
-#include "tables/twin_planes.h"
 #include "tavrin/error.h"
 
 namespace tavrin {
@@ -44,66 +41,10 @@ Error error_of(const records::RecordError& e) {
   return Error(e.file(), e.line(), 0, e.detail().empty() ? e.message() : e.message() + ", " + e.detail());
 }
 
-// The planes of table rows as the core takes them; grains numbered as first met.
-std::vector<Plane> planes_of(const std::vector<tables::TwinRow>& rows, std::int32_t nsel,
-                             const std::vector<std::int32_t>& list) {
-  const std::vector<tables::TwinPlane> planes = tables::twin_planes(rows);
-  std::map<int, const tables::TwinRow*> row_of_line;
-  for (const tables::TwinRow& r : rows) row_of_line[r.line] = &r;
-  std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> grain_number;
-  classic::RunSettings selection;
-  selection.nsel = nsel;
-  selection.list = list;
-
-  std::vector<Plane> kept;
-  for (const tables::TwinPlane& p : planes) {
-    const tables::TwinRow& row = *row_of_line.at(p.line);
-    if (!classic::selection_keeps(selection, p.identifier, !p.twinned)) continue;
-    const auto key = std::make_pair(row.group, row.grain);
-    const auto [it, added] = grain_number.emplace(key, static_cast<std::int32_t>(grain_number.size()) + 1);
-    Plane plane;
-    plane.identifier = p.identifier;
-    plane.grain = it->second;
-    plane.group = row.group;
-    plane.twinned = p.twinned;
-    for (int k = 0; k < 3; ++k) {
-      plane.pole[k] = static_cast<float>(p.pole[k]);
-      plane.glide[k] = static_cast<float>(p.glide[k]);
-    }
-    kept.push_back(plane);
-  }
-  return kept;
-}
-
-core::TwinDataSet data_of(const std::vector<Plane>& planes) {
-  core::TwinDataSet data;
-  for (const Plane& p : planes) {
-    core::TwinPlane plane;
-    plane.identifier = p.identifier;
-    plane.grain = p.grain;
-    plane.group = p.group;
-    plane.twinned = p.twinned;
-    plane.pole = p.pole;
-    plane.glide = p.glide;
-    data.add(plane);
-  }
-  return data;
-}
-
 // Whether v is a unit vector to within single-precision rounding.
 bool unit(const std::array<float, 3>& v) {
   const double n = std::sqrt(double{v[0]} * v[0] + double{v[1]} * v[1] + double{v[2]} * v[2]);
   return std::fabs(n - 1.0) < 1e-4;
-}
-
-// The map's frame; the default map is the exact geographic frame, as it always was.
-tables::MapFrame map_frame_of(const MapAxes& map) {
-  const MapAxes plain;
-  if (map.x_trend == plain.x_trend && map.x_plunge == plain.x_plunge && map.y_trend == plain.y_trend &&
-      map.y_plunge == plain.y_plunge) {
-    return tables::MapFrame{};
-  }
-  return tables::map_frame({map.x_trend, map.x_plunge}, {map.y_trend, map.y_plunge});
 }
 
 }  // namespace
@@ -119,27 +60,26 @@ Sample SampleAccess::make(std::vector<Plane> planes, std::string title, std::vec
   return s;
 }
 
-Sample Sample::from_table(const std::string& path, const std::vector<std::pair<std::string, std::string>>& columns) {
+namespace {
+
+// The columns a caller names, each a column of a table.
+void check_table_columns(const std::vector<std::pair<std::string, std::string>>& columns) {
   for (const auto& [name, header] : columns) {
     if (std::find(tables::kTableReadColumns.begin(), tables::kTableReadColumns.end(), name) ==
         tables::kTableReadColumns.end()) {
       throw Error("", 0, 0, "Column name '" + name + "' is not a column of a table (docs/data-format.md)");
     }
   }
+}
+
+// A sample of every plane of rows read, with the reading's warnings and the checks'.
+template <typename Read>
+Sample sample_of_rows(const std::string& path, std::vector<InputFile> inputs, Read read_rows) {
   try {
-    const tables::TableRead table = tables::read_table(path, {std::nullopt, columns});
-    // The reading's warnings, then the checks a table run makes on its planes, as
-    // `tavrin --check --data-csv` gives them.
-    std::vector<std::string> warnings;
-    for (const tables::Diagnostic& w : table.warnings) warnings.push_back(w.text());
-    for (const tables::Diagnostic& w :
-         tables::located(path, table.rows, table.places, tables::plane_warnings(table.rows), true)) {
-      warnings.push_back(w.text());
-    }
-    if (table.rows.empty()) warnings.push_back(tables::no_plane_warning(path, table.header_line).text());
-    const std::string title = tables::sample_title(std::nullopt, table.title, path);
-    return SampleAccess::make(planes_of(table.rows, 0, {}), title, {{"data", path}}, std::nullopt,
-                              std::move(warnings));
+    const api::PlaneRows read = read_rows();
+    const std::vector<bool> kept = api::kept_rows(read, nullptr);
+    return SampleAccess::make(api::kept_planes(read, kept), api::sample_title(read), std::move(inputs), std::nullopt,
+                              api::plane_warnings(read, kept));
   } catch (const tables::InputError& e) {
     throw error_of(e.errors().front(), e.errors().size() - 1);
   } catch (const tables::FileError& e) {
@@ -149,34 +89,40 @@ Sample Sample::from_table(const std::string& path, const std::vector<std::pair<s
   }
 }
 
-Sample Sample::from_ebsd(const std::string& path, CrystalFrame crystal, const MapAxes& map) {
+}  // namespace
+
+Sample Sample::from_table(const std::string& path, const std::vector<std::pair<std::string, std::string>>& columns) {
+  check_table_columns(columns);
+  return sample_of_rows(path, {{"data", path}}, [&] { return api::read_table_rows(path, columns); });
+}
+
+Sample Sample::from_table_text(const std::string& name, const std::string& text,
+                               const std::vector<std::pair<std::string, std::string>>& columns) {
+  check_table_columns(columns);
+  return sample_of_rows(name, {}, [&] { return api::parse_table_rows(name, text, columns); });
+}
+
+Sample Sample::from_ebsd(const std::string& path, CrystalFrame crystal, const MapAxes& map,
+                         const std::vector<std::pair<std::string, std::string>>& columns) {
   for (const double v : {map.x_trend, map.x_plunge, map.y_trend, map.y_plunge}) {
     if (!std::isfinite(v)) throw Error("", 0, 0, "A map axis needs finite trend and plunge");
   }
-  const double angle = tables::line_angle_deg(tables::line_vector(map.x_trend, map.x_plunge),
-                                              tables::line_vector(map.y_trend, map.y_plunge));
-  if (std::fabs(angle - 90.0) > tables::kMapSquarenessDeg) {
-    char text[512];
-    std::snprintf(text, sizeof text, "Map Y '%g/%g' is not perpendicular to map X '%g/%g': they make %.1f degrees",
-                  map.y_trend, map.y_plunge, map.x_trend, map.x_plunge, angle);
-    throw Error("", 0, 0, text);
+  const auto degrees = [](double trend, double plunge) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%g/%g", trend, plunge);
+    return std::string(text);
+  };
+  if (const auto problem = tables::map_axes_problem({map.x_trend, map.x_plunge}, {map.y_trend, map.y_plunge},
+                                                    degrees(map.x_trend, map.x_plunge),
+                                                    degrees(map.y_trend, map.y_plunge))) {
+    throw Error("", 0, 0, *problem);
   }
-  try {
-    const tables::EbsdRead ebsd = tables::read_ebsd(path);
-    std::vector<std::string> warnings;
-    for (const tables::Diagnostic& w : ebsd.warnings) warnings.push_back(w.text());
-    const tables::CrystalFrame frame =
-        crystal == CrystalFrame::XAlongA ? tables::CrystalFrame::XAlongA : tables::CrystalFrame::XAlongAStar;
-    const std::vector<tables::TwinRow> rows = tables::ebsd_rows(ebsd.grains, frame, map_frame_of(map));
-    return SampleAccess::make(planes_of(rows, 0, {}), "EBSD " + path, {{"data", path}}, std::nullopt,
-                              std::move(warnings));
-  } catch (const tables::InputError& e) {
-    throw error_of(e.errors().front(), e.errors().size() - 1);
-  } catch (const tables::FileError& e) {
-    throw Error(path, 0, 0, e.what());
-  } catch (const std::invalid_argument& e) {
-    throw Error(path, 0, 0, e.what());
+  for (const auto& [name, header] : columns) {
+    if (std::find(tables::kEbsdColumns.begin(), tables::kEbsdColumns.end(), name) == tables::kEbsdColumns.end()) {
+      throw Error("", 0, 0, "Column name '" + name + "' is not a column of EBSD grains (docs/data-format.md)");
+    }
   }
+  return sample_of_rows(path, {{"data", path}}, [&] { return api::read_ebsd_rows(path, crystal, map, columns); });
 }
 
 Sample Sample::from_classic(const std::string& parameters, const std::string& data) {
@@ -232,18 +178,22 @@ core::TwinDataSet twin_data(const Sample& sample) {
   if (sample.planes().size() > static_cast<std::size_t>(core::TwinDataSet::kCapacity)) {
     throw Error("", 0, 0, "A sample holds at most " + std::to_string(core::TwinDataSet::kCapacity) + " planes");
   }
-  return data_of(sample.planes());
+  return plane_data(sample.planes());
 }
 
-core::TwinDataSet table_data(const std::string& path, std::int32_t nsel, const std::vector<std::int32_t>& list,
-                             std::vector<std::string>& warnings) {
-  const tables::TableRead table = tables::read_table(path);
-  for (const tables::Diagnostic& w : table.warnings) warnings.push_back(w.text());
-  return table_data(table, nsel, list);
-}
-
-core::TwinDataSet table_data(const tables::TableRead& table, std::int32_t nsel, const std::vector<std::int32_t>& list) {
-  return data_of(planes_of(table.rows, nsel, list));
+core::TwinDataSet plane_data(const std::vector<Plane>& planes) {
+  core::TwinDataSet data;
+  for (const Plane& p : planes) {
+    core::TwinPlane plane;
+    plane.identifier = p.identifier;
+    plane.grain = p.grain;
+    plane.group = p.group;
+    plane.twinned = p.twinned;
+    plane.pole = p.pole;
+    plane.glide = p.glide;
+    data.add(plane);
+  }
+  return data;
 }
 
 }  // namespace api

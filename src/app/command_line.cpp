@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "cli/command_words.h"
+#include "tables/ebsd_options.h"
+#include "tables/ebsd_reader.h"
 #include "tables/table_columns.h"
 
 namespace tavrin::app {
@@ -20,7 +22,8 @@ std::string quoted(std::string_view s) { return records::in_quotes(s); }
 constexpr cli::OptionForm kOwnOptions[] = {
     {"--quiet", "-q"},        {"--verbose", "-v"},  {"--help", "-h"},     {"--version", "-V"},
     {"--check", ""},          {"--json", "", true}, {"--plot", "", true}, {"--data-csv", "", true},
-    {"--columns", "", true},  {"--title", "", true},
+    {"--columns", "", true},  {"--title", "", true},      {"--ebsd", "", true},     {"--crystal-frame", "", true},
+    {"--map-x", "", true},    {"--map-y", "", true},
 };
 
 // Every option: the program's own, then each run setting's (an option two settings
@@ -157,10 +160,70 @@ classic::SettingOverrides setting_overrides(const CommandLine& cl) {
 
 namespace {
 
-// The options that choose what the program does rather than how.
+// The options that choose what the program does rather than how, and the texts of those
+// read once every option is taken.
 struct Requests {
   bool help = false, version = false, check = false;
+  std::optional<std::string> columns_text;  // read by the columns of the input it names
+  std::optional<std::string> map_x_text, map_y_text;
 };
+
+// Takes one of the options of EBSD grains into cl (or asked); returns its problem, empty
+// when there is none.
+std::string take_ebsd_option(const std::string& name, const std::string& value, CommandLine& cl, Requests& asked) {
+  try {
+    if (name == "--ebsd") {
+      if (value.empty()) return "Option '--ebsd' needs a file name";
+      cl.ebsd_grains = value;
+    } else if (name == "--crystal-frame") {
+      cl.crystal_frame = tables::crystal_frame_option(value);
+    } else if (name == "--map-x") {
+      cl.map_x = tables::map_axis_option(name, value);
+      asked.map_x_text = value;
+    } else {
+      cl.map_y = tables::map_axis_option(name, value);
+      asked.map_y_text = value;
+    }
+  } catch (const cli::UsageError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// The input of planes in place of DATA: EBSD grains with their placing options, or a
+// table, and the column map read by the input's columns; returns the problem, empty when
+// there is none.
+std::string check_planes_input(CommandLine& cl, const Requests& asked) {
+  if (!cl.ebsd_grains.empty() && !cl.data_table.empty()) {
+    return "Options '--ebsd' and '--data-csv' name two inputs of planes: give one";
+  }
+  if (cl.ebsd_grains.empty()) {
+    for (const auto& [option, given] : {std::pair{"'--crystal-frame'", cl.crystal_frame.has_value()},
+                                        std::pair{"'--map-x'", asked.map_x_text.has_value()},
+                                        std::pair{"'--map-y'", asked.map_y_text.has_value()}}) {
+      if (given) return std::string("Option ") + option + " is for EBSD grains: it needs '--ebsd GRAINS'";
+    }
+  } else {
+    if (!cl.crystal_frame) return std::string(tables::kMissingCrystalFrame);
+    if (const auto problem = tables::map_axes_problem(cl.map_x, cl.map_y, asked.map_x_text.value_or("90/0"),
+                                                      asked.map_y_text.value_or("0/0"))) {
+      return *problem;
+    }
+  }
+  if (asked.columns_text) {
+    try {
+      cl.columns = cl.ebsd_grains.empty() ? tables::parse_column_map(*asked.columns_text, tables::kTableReadColumns)
+                                          : tables::parse_column_map(*asked.columns_text, tables::kEbsdColumns);
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
+  }
+  if (cl.planes_file().empty() && (!cl.columns.empty() || cl.title)) {
+    return std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
+           " is for a table of planes: it needs '--data-csv TABLE'";
+  }
+  return "";
+}
 
 // Takes one option into cl (or asked); returns its problem, empty when there is none.
 std::string take_option(const cli::GivenOption& given, CommandLine& cl, Requests& asked) {
@@ -186,11 +249,9 @@ std::string take_option(const cli::GivenOption& given, CommandLine& cl, Requests
     if (value.empty()) return "Option '--data-csv' needs a file name";
     cl.data_table = value;
   } else if (name == "--columns") {
-    try {
-      cl.columns = tables::parse_column_map(value, tables::kTableReadColumns);
-    } catch (const std::invalid_argument& e) {
-      return e.what();
-    }
+    asked.columns_text = value;
+  } else if (name == "--ebsd" || name == "--crystal-frame" || name == "--map-x" || name == "--map-y") {
+    return take_ebsd_option(name, value, cl, asked);
   } else if (name == "--title") {
     if (value.find_first_not_of(" \t") == std::string::npos) return "Option '--title' needs a text";
     cl.title = value;
@@ -208,21 +269,23 @@ std::string plural_names(std::size_t n) { return std::to_string(n) + " name" + (
 // files; returns the problem, empty when there is none.
 std::string choose_action(CommandLine& cl, const std::vector<std::string>& names, const Requests& asked) {
   using Action = CommandLine::Action;
-  if (cl.data_table.empty() && (!cl.columns.empty() || cl.title)) {
-    return std::string("Option ") + (cl.title ? "'--title'" : "'--columns'") +
-           " is for a table of planes: it needs '--data-csv TABLE'";
-  }
+  if (std::string problem = check_planes_input(cl, asked); !problem.empty()) return problem;
   const bool extras = !cl.json_path.empty() || !cl.plot_path.empty() || !cl.given.empty() || cl.verbose;
   if (asked.help) {
     cl.action = Action::Help;
   } else if (asked.version) {
     cl.action = Action::Version;
-  } else if (asked.check && !cl.data_table.empty()) {
-    // A table in place of DATA: PARAMETERS, when given, is checked with it.
-    if (extras) return "Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title";
+  } else if (asked.check && !cl.planes_file().empty()) {
+    // A table or grains in place of DATA: PARAMETERS, when given, is checked with them.
+    const bool ebsd = !cl.ebsd_grains.empty();
+    if (extras) {
+      return ebsd ? "Option '--check' inverts nothing: it takes no option but -q, --ebsd, --crystal-frame, "
+                    "--map-x, --map-y, --columns and --title"
+                  : "Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title";
+    }
     if (names.size() > 1) {
-      return "Option '--check --data-csv TABLE' takes PARAMETERS or nothing, found " + std::to_string(names.size()) +
-             " names";
+      return std::string("Option '--check ") + (ebsd ? "--ebsd GRAINS" : "--data-csv TABLE") +
+             "' takes PARAMETERS or nothing, found " + std::to_string(names.size()) + " names";
     }
     cl.action = Action::Check;
     if (!names.empty()) cl.files[0] = names[0];
@@ -232,12 +295,13 @@ std::string choose_action(CommandLine& cl, const std::vector<std::string>& names
     cl.action = Action::Check;
     cl.files[0] = names[0];
     cl.files[1] = names[1];
-  } else if (!cl.data_table.empty()) {
-    // A table replaces DATA and writes no report; PARAMETERS is optional (without it the
-    // run takes the default settings).
+  } else if (!cl.planes_file().empty()) {
+    // A table or grains replace DATA and write no report; PARAMETERS is optional
+    // (without it the run takes the default settings).
     if (names.size() > 1) {
-      return "Option '--data-csv' takes at most PARAMETERS (no DATA; no report is written), found " +
-             std::to_string(names.size()) + " names";
+      return std::string("Option ") + (cl.ebsd_grains.empty() ? "'--data-csv'" : "'--ebsd'") +
+             " takes at most PARAMETERS (no DATA; no report is written), found " + std::to_string(names.size()) +
+             " names";
     }
     cl.action = Action::Batch;
     if (names.size() == 1) cl.files[0] = names[0];

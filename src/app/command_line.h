@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/calcite_crystal.h"
+#include "tables/directions.h"
 #include "tables/header_columns.h"
 #include "classic/run_settings.h"
 #include "tavrin/setting_table.h"
@@ -23,7 +25,7 @@ struct CommandLine {
   bool quiet = false;
   bool verbose = false;  // batch: the console's banner and run information too
   std::array<std::string, 3> files;  // PARAMETERS, DATA, OUTPUT (Check: the first two; with a
-                                     // table, PARAMETERS alone, possibly empty)
+                                     // table or grains, PARAMETERS alone, possibly empty)
   std::string problem;               // what is wrong with a misused command line
 
   // Outputs beside the report.
@@ -34,6 +36,14 @@ struct CommandLine {
   std::string data_table;            // a table of planes read instead of DATA
   tables::ColumnMap columns;         // the table's headers for columns (--columns)
   std::optional<std::string> title;  // the sample's name, over the table's own (--title)
+  // EBSD grains read instead of DATA (--ebsd), placed on the rock by the crystal frame of
+  // their Euler angles and the map's X and Y axes (trend/plunge, degrees).
+  std::string ebsd_grains;
+  std::optional<tables::CrystalFrame> crystal_frame;
+  tables::TrendPlunge map_x{90.0, 0.0}, map_y{0.0, 0.0};
+
+  // The file of planes read instead of DATA (a table or EBSD grains); empty when none.
+  const std::string& planes_file() const { return ebsd_grains.empty() ? data_table : ebsd_grains; }
 
   // The run settings given, by their names in the table of settings, and their values
   // (the others keep their defaults). ntrial, ipct, seed and maxit replace those of

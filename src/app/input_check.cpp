@@ -6,9 +6,7 @@
 #include "app/input_copies.h"
 #include "app/program.h"
 #include "classic/data_check.h"
-#include "tables/table_checks.h"
 #include "tables/text_files.h"
-#include "tables/twin_planes.h"
 
 namespace tavrin::app {
 
@@ -74,41 +72,38 @@ void warn_before_run(const classic::CheckedFile& parameters, const classic::Chec
   err.flush();
 }
 
-TableCheck check_table(const tables::TableRead& table, const std::string& table_name,
-                       const classic::CheckedFile* parameters, const classic::RunSettings* selection) {
+TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* parameters,
+                       const classic::RunSettings* selection, std::vector<bool>* kept) {
   TableCheck check;
-  const std::vector<tables::TwinRow>& rows = table.rows;
-  // The identifier of each row, as the DATA file written from the table would build it.
-  std::vector<std::int32_t> identifier(rows.size());
-  const std::vector<std::size_t> order = tables::data_order(rows);
-  const std::vector<tables::TwinPlane> planes = tables::twin_planes(rows);
-  for (std::size_t n = 0; n < planes.size(); ++n) identifier[order[n]] = planes[n].identifier;
-
-  std::optional<classic::RunSettings> read;
+  const std::vector<tables::TwinRow>& rows = read.rows;
+  std::optional<classic::RunSettings> settings;
   if (parameters != nullptr) {
-    const classic::ParametersCheck p = classic::check_parameters_only(*parameters, identifier);
+    const classic::ParametersCheck p = classic::check_parameters_only(*parameters, api::row_identifiers(read));
     for (const classic::CheckWarning& w : p.warnings) check.warnings.push_back(w.text());
     check.error = p.error;
-    read = p.settings;
-    if (selection == nullptr && read) selection = &*read;
+    settings = p.settings;
+    if (selection == nullptr && settings) selection = &*settings;
   }
-  for (const tables::Diagnostic& d : table.warnings) check.warnings.push_back(d.text());
-
-  std::vector<bool> kept_flags(rows.size(), true);
+  const std::vector<bool> kept_flags = api::kept_rows(read, selection);
   std::set<std::pair<std::int32_t, std::int32_t>> grains;
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (selection != nullptr) kept_flags[k] = classic::selection_keeps(*selection, identifier[k], !rows[k].twinned);
     grains.insert({rows[k].group, rows[k].grain});
     check.kept += kept_flags[k] ? 1 : 0;
     check.kept_twinned += kept_flags[k] && rows[k].twinned ? 1 : 0;
   }
-  const std::vector<tables::Diagnostic> found =
-      tables::located(table_name, rows, table.places, tables::plane_warnings(rows, kept_flags), true);
-  for (const tables::Diagnostic& d : found) check.warnings.push_back(d.text());
-  if (rows.empty()) check.warnings.push_back(tables::no_plane_warning(table_name, table.header_line).text());
+  for (std::string& w : api::plane_warnings(read, kept_flags)) check.warnings.push_back(std::move(w));
   check.grains = static_cast<int>(grains.size());
   check.planes = static_cast<int>(rows.size());
+  if (kept != nullptr) *kept = kept_flags;
   return check;
+}
+
+api::PlaneRows read_plane_rows(const CommandLine& cl) {
+  if (cl.ebsd_grains.empty()) return api::read_table_rows(cl.data_table, cl.columns);
+  const CrystalFrame crystal =
+      cl.crystal_frame == tables::CrystalFrame::XAlongAStar ? CrystalFrame::XAlongAStar : CrystalFrame::XAlongA;
+  const MapAxes map{cl.map_x.trend_deg, cl.map_x.plunge_deg, cl.map_y.trend_deg, cl.map_y.plunge_deg};
+  return api::read_ebsd_rows(cl.ebsd_grains, crystal, map, cl.columns);
 }
 
 int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err) {
@@ -124,18 +119,18 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
     if (const auto why = why_unreadable(parameters)) {
       return fail("Could not open PARAMETERS file '" + parameters + "': " + *why);
     }
-    if (same_file(parameters, cl.data_table)) {
-      return fail("Could not open the table '" + cl.data_table + "': it is the same file as PARAMETERS '" +
-                  parameters + "'");
+    if (same_file(parameters, cl.planes_file())) {
+      return fail(std::string("Could not open ") + (cl.ebsd_grains.empty() ? "the table '" : "the EBSD grains '") +
+                  cl.planes_file() + "': it is the same file as PARAMETERS '" + parameters + "'");
     }
     std::string problem;
     const std::optional<std::string> path = copies.path_to_read(parameters, "PARAMETERS", problem);
     if (!path) return fail(problem);
     checked.path = *path;
   }
-  tables::TableRead table;
+  api::PlaneRows read;
   try {
-    table = tables::read_table(cl.data_table, {std::nullopt, cl.columns});
+    read = read_plane_rows(cl);
   } catch (const tables::InputError& e) {
     for (const tables::Diagnostic& d : e.errors()) err << d.text() << '\n';
     err.flush();
@@ -143,7 +138,7 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
   } catch (const tables::FileError& e) {
     return fail(e.what());
   }
-  const TableCheck check = check_table(table, cl.data_table, parameters.empty() ? nullptr : &checked, nullptr);
+  const TableCheck check = check_table(read, parameters.empty() ? nullptr : &checked, nullptr);
   for (const std::string& w : check.warnings) err << w << '\n';
   if (!check.error.empty()) return fail(check.error);
   err.flush();
@@ -151,7 +146,7 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
     const std::string warnings = check.warnings.empty()
                                      ? std::string("no warning")
                                      : plural(static_cast<int>(check.warnings.size()), "warning", "warnings");
-    out << "Checked " << (parameters.empty() ? "" : "'" + parameters + "' and ") << "'" << cl.data_table
+    out << "Checked " << (parameters.empty() ? "" : "'" + parameters + "' and ") << "'" << cl.planes_file()
         << "': " << plural(check.grains, "grain", "grains") << ", "
         << plural(check.planes, "twin plane", "twin planes") << ", " << check.kept << " kept (" << check.kept_twinned
         << " twinned); " << warnings << '\n';

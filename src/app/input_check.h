@@ -9,7 +9,7 @@
 #include "app/command_line.h"
 #include "classic/data_check.h"
 #include "classic/run_settings.h"
-#include "tables/table_reader.h"
+#include "api/plane_rows.h"
 
 namespace tavrin::app {
 
@@ -34,11 +34,17 @@ struct TableCheck {
 };
 
 // parameters: checked when given (and then its selection chooses the kept planes), else
-// selection, when given, chooses them; else every plane is kept.
-TableCheck check_table(const tables::TableRead& table, const std::string& table_name,
-                       const classic::CheckedFile* parameters, const classic::RunSettings* selection);
+// selection, when given, chooses them; else every plane is kept. kept: set, when given,
+// to whether each row is kept.
+TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* parameters,
+                       const classic::RunSettings* selection, std::vector<bool>* kept = nullptr);
 
-// tavrin --check --data-csv TABLE [PARAMETERS]: as run_check, for a table.
+// The rows of the command line's table (--data-csv) or EBSD grains (--ebsd), read once.
+// Throws tables::InputError or tables::FileError.
+api::PlaneRows read_plane_rows(const CommandLine& cl);
+
+// tavrin --check --data-csv TABLE or --ebsd GRAINS [PARAMETERS]: as run_check, for a
+// table or grains.
 int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err);
 
 }  // namespace tavrin::app

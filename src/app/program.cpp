@@ -43,8 +43,10 @@ constexpr std::string_view kHelpHead =
     "Usage: tavrin                                         choose the three files on the console\n"
     "       tavrin [options] PARAMETERS DATA OUTPUT        run on the three files without questions\n"
     "       tavrin [options] --data-csv TABLE [PARAMETERS] run on a table of planes (no report)\n"
+    "       tavrin [options] --ebsd GRAINS [PARAMETERS]    run on EBSD grains (no report)\n"
     "       tavrin --check PARAMETERS DATA                 check the two files without inverting\n"
     "       tavrin --check --data-csv TABLE [PARAMETERS]   check a table (and PARAMETERS)\n"
+    "       tavrin --check --ebsd GRAINS [PARAMETERS]      check EBSD grains (and PARAMETERS)\n"
     "       tavrin -h | -V\n"
     "\n"
     "Finds the reduced stress tensor (sigma 1, 2, 3 and the ratio R) that best explains\n"
@@ -56,6 +58,8 @@ constexpr std::string_view kHelpHead =
     "  OUTPUT      the report (created, or replaced when the run completes)\n"
     "  TABLE       a CSV table of planes (docs/data-format.md); the classic report needs\n"
     "              DATA, so a run on a table writes only the summary, JSON and figure\n"
+    "  GRAINS      EBSD grains: grain, phi1, Phi, phi2 (Bunge Euler angles, degrees),\n"
+    "              e1, e2, e3 (twin state of each e plane); read as a table is\n"
     "\n"
     "Options:\n"
     "  -q, --quiet           write nothing on the standard output; errors and warnings\n"
@@ -70,7 +74,16 @@ constexpr std::string_view kTableOptions =
     "  --columns MAP         the table's header for any column, NAME=HEADER pairs\n"
     "                        separated by commas: --columns \"grain=Sample,c_trend=Caz\"\n"
     "  --title TEXT          the sample's name for a table run (default: the table's\n"
-    "                        '# title:' comment, else its file name)\n";
+    "                        '# title:' comment, else its file name)\n"
+    "  --ebsd GRAINS         run on EBSD grains, three e planes per grain; --columns\n"
+    "                        and --title as for a table\n"
+    "  --crystal-frame FRAME with --ebsd, required: the crystal frame of the Euler\n"
+    "                        angles, x-a (X along a, Y along b*) or x-astar (X along\n"
+    "                        a*, Y along b); they differ by 30 degrees about c\n"
+    "  --map-x T/P           with --ebsd: trend and plunge of the map's X axis\n"
+    "                        (default 90/0, east)\n"
+    "  --map-y T/P           with --ebsd: trend and plunge of the map's Y axis (default\n"
+    "                        0/0, north); a negative plunge points up. Z = X x Y\n";
 
 // The help's text after the run settings' entries.
 constexpr std::string_view kHelpTail =
@@ -295,14 +308,14 @@ int run_program(const std::vector<std::string>& args, const ProgramIo& io) {
       io.out << "Tavrin 1.4 (2022-07-24)\n";
       return cli::standard_output_written(io.out, io.err) == 0 ? kExitComplete : kExitFailed;
     case CommandLine::Action::Check:
-      if (!cl.data_table.empty()) return run_table_check(cl, io.out, io.err);
+      if (!cl.planes_file().empty()) return run_table_check(cl, io.out, io.err);
       return run_check(cl.files[0], cl.files[1], cl.quiet, io.out, io.err);
     case CommandLine::Action::Misuse:
       io.err << cl.problem << "; " << kUsage << '\n';
       io.err.flush();
       return kExitMisused;
     default:
-      if (!cl.data_table.empty()) return run_on_table(cl, io.out, io.err);
+      if (!cl.planes_file().empty()) return run_on_table(cl, io.out, io.err);
       return run(cl, io);
   }
 }

@@ -1,5 +1,6 @@
-// A run on a table of twin planes: the settings of the command line (and PARAMETERS),
-// the planes and the analysis through the library, the outputs beside the report.
+// A run on a table of twin planes or on EBSD grains: the settings of the command line
+// (and PARAMETERS), the planes and the analysis through the library, the outputs beside
+// the report.
 #include "app/table_run.h"
 
 #include <sstream>
@@ -43,27 +44,34 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       units.close_all();
     }
 
-    // The table read once; its warnings and the checks every run makes, before the run.
-    const tables::TableRead table = tables::read_table(cl.data_table, {std::nullopt, cl.columns});
+    // The table or grains read once; their warnings and the checks every run makes,
+    // before the run.
+    const api::PlaneRows read = read_plane_rows(cl);
+    const std::string& path = cl.planes_file();
     const classic::CheckedFile parameters{cl.files[0], cl.files[0]};
-    const TableCheck check = check_table(table, cl.data_table,
-                                         !cl.files[0].empty() && is_plain_file(cl.files[0]) ? &parameters : nullptr, &set);
+    std::vector<bool> kept;
+    const TableCheck check =
+        check_table(read, !cl.files[0].empty() && is_plain_file(cl.files[0]) ? &parameters : nullptr, &set, &kept);
     for (const std::string& w : check.warnings) err << w << '\n';
     err.flush();
-    const core::TwinDataSet data = api::table_data(table, set.nsel, set.list);
+    const core::TwinDataSet data = api::plane_data(api::kept_planes(read, kept));
     // Without a plane there is nothing to invert: a tensor would be made up.
     if (data.size() == 0) {
-      err << cl.data_table << ':' << table.header_line
-          << ":1: Expected twin planes to invert, found none kept (the table has " << table.rows.size()
-          << (table.rows.size() == 1 ? " row)" : " rows)") << '\n';
+      err << path << ':' << read.header_line << ":1: Expected twin planes to invert, found none kept (";
+      if (read.kind == api::PlaneRows::Kind::Ebsd) {
+        const std::size_t grains = read.rows.size() / 3;
+        err << "the file has " << grains << (grains == 1 ? " grain)" : " grains)") << '\n';
+      } else {
+        err << "the table has " << read.rows.size() << (read.rows.size() == 1 ? " row)" : " rows)") << '\n';
+      }
       return 1;
     }
     api::Provenance provenance;
-    provenance.title = tables::sample_title(cl.title, table.title, cl.data_table);
+    provenance.title = cl.title ? *cl.title : api::sample_title(read);
     if (!cl.files[0].empty()) {
       provenance.inputs.push_back({"parameters", cl.files[0], api::plain_file_digest(cl.files[0])});
     }
-    provenance.inputs.push_back({"data", cl.data_table, api::plain_file_digest(cl.data_table)});
+    provenance.inputs.push_back({"data", path, api::plain_file_digest(path)});
     provenance.selection = record_selection(set);
     const Result record =
         api::analyze_data(data, analysis_settings(set, search_record, cl), provenance);
@@ -73,8 +81,8 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       return 1;
     }
     if (!cl.quiet) {
-      out << "tavrin 1.4 on " << (cl.files[0].empty() ? "" : "PARAMETERS '" + cl.files[0] + "', ") << "TABLE '"
-          << cl.data_table << "', sample '" << record.title << "'\n"
+      out << "tavrin 1.4 on " << (cl.files[0].empty() ? "" : "PARAMETERS '" + cl.files[0] + "', ")
+          << (cl.ebsd_grains.empty() ? "TABLE '" : "GRAINS '") << path << "', sample '" << record.title << "'\n"
           << outputs::summary_text(record, result_places(cl, ""));
     }
     out.flush();

@@ -21,6 +21,7 @@
 
 #include "classic/classic_files.h"
 #include "classic/classic_run.h"
+#include "classic/data_layout.h"
 #include "classic/data_reading.h"
 #include "classic/run_settings.h"
 #include "core/plane_checks.h"
@@ -169,18 +170,10 @@ void check_gap(const Line& l, int first, int last, Warnings& w) {
   w.add(l.number, a, in_quotes(l.field(a, b)) + " in " + columns_text(a, b) + " lies between two fields and is not read");
 }
 
-// The columns of a rotation record and of a measurement record.
-struct Span {
-  int first, last;
-};
-constexpr Span kRotationNumbers[] = {{1, 1}, {6, 9}, {11, 14}, {16, 19}};
-constexpr Span kRotationGaps[] = {{2, 5}, {10, 10}, {15, 15}};
-constexpr int kRotationWidth = 19;
-constexpr Span kMeasurementNumbers[] = {{3, 5}, {9, 10}, {18, 20}, {23, 25}};
-constexpr Span kMeasurementGaps[] = {{1, 2}, {6, 8}, {11, 14}, {16, 17}, {21, 22}, {26, 28}};
-constexpr int kMeasurementWidth = 30;
-constexpr int kSideColumn = 15;
-constexpr int kTwinColumn = 30;
+// The columns of a rotation record (up to its last number) and of a measurement record.
+using Span = ColumnSpan;
+constexpr int kRotationColumns = kRotationNumbers[3].last;
+constexpr int kTwinColumn = kKindColumn;
 
 // Planes off the e-plane angle (core/plane_checks.h) listed by identifier in the warning.
 constexpr std::size_t kFarListed = 20;
@@ -212,7 +205,7 @@ class DataScan final : public ReadingObserver {
     const Line& l = *found;
     last_scanned_ = r.line;
     using Kind = RecordSeen::Kind;
-    note_separators(l, r.kind == Kind::Rotation ? kRotationWidth : kMeasurementWidth);
+    note_separators(l, r.kind == Kind::Rotation ? kRotationColumns : kMeasurementWidth);
     switch (r.kind) {
       case Kind::Rotation:
         for (const Span& s : kRotationNumbers) check_number(l, s.first, s.last, w_);

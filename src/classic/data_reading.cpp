@@ -18,6 +18,7 @@
 #include <string>
 
 #include "classic/classic_files.h"
+#include "classic/data_layout.h"
 #include "core/geometry.h"
 #include "core/misfit.h"
 #include "core/single_precision_functions.h"
@@ -30,8 +31,6 @@ namespace {
 using records::RecordError;
 using records::Text;
 
-constexpr std::string_view kRotationRecord = "(I1,4X,3(I4,1X))";
-constexpr std::string_view kMeasurementRecord = "(2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1)";
 
 constexpr float kPi5 = 3.14159f;  // the five-digit pi of the measurement conversions
 
@@ -46,7 +45,7 @@ struct Measurement {
 
 // The record as it stood in the DATA file (fields back in their columns), for messages.
 std::string record_text(const Measurement& m) {
-  Text t(30);
+  Text t(kMeasurementWidth);
   records::write(t, kMeasurementRecord, m.iaz, m.inc, m.iside, m.iaux, m.iden, m.ikind);
   return std::string(t.trimmed_right());
 }
@@ -107,9 +106,9 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
       records::read(u, kDataUnit, kMeasurementRecord, m.iaz, m.inc, m.iside, m.iaux, m.iden, m.ikind);
       RecordSeen seen{.kind = RecordSeen::Kind::CAxis, .line = u.line(kDataUnit), .iaz = m.iaz, .inc = m.inc,
                       .iaux = m.iaux, .iden = m.iden, .side = m.iside[0], .twin = m.ikind[0]};
-      if (m.iaz > 360) {
+      if (m.iaz > kLastAzimuth) {
         // Above 401 the end record; from 361 a separator: a new rotation group follows.
-        end_of_data = m.iaz > 401;
+        end_of_data = m.iaz > kLastSeparator;
         seen.kind = end_of_data ? RecordSeen::Kind::End : RecordSeen::Kind::Separator;
         if (observer) observer->on_record(seen);
         break;
@@ -136,7 +135,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
           // outer tilt; the first reading turns the result about the vertical.
           const std::int32_t mm = m.iaux - 360 * (m.iaux / 270) + 90;
           const float B = radians(mm);
-          const std::int32_t sgn = side == 'D' ? 1 : -1;
+          const std::int32_t sgn = side == kOtherSideLetter ? 1 : -1;
           const float P = radians(sgn * m.inc);
           const float u1 = core::single::sin(P) * core::single::sin(B);
           const float u2 = core::single::cos(B);
@@ -189,7 +188,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
 
       seen.kind = RecordSeen::Kind::TwinPlane;
       seen.identifier = id;
-      const bool untwinned = kind == 'N';
+      const bool untwinned = kind == kUntwinnedLetter;
       if (!selection_keeps(set, id, untwinned)) {
         if (observer) observer->on_record(seen);
         continue;
@@ -207,7 +206,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
       // Pole: azimuth from east, elevation above the horizontal; "D" reads the
       // inclination from the other side, which turns the pole to the opposite azimuth.
       const float A = radians(m.iaz);
-      const std::int32_t e = side == 'D' ? 180 - m.inc : m.inc;
+      const std::int32_t e = side == kOtherSideLetter ? 180 - m.inc : m.inc;
       const float E = radians(e);
       float& p1 = plane.pole[0];
       float& p2 = plane.pole[1];

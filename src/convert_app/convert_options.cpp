@@ -1,13 +1,12 @@
 #include "convert_app/convert_options.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <set>
 #include <string_view>
 #include <vector>
 
 #include "tables/diagnostics.h"
+#include "tables/ebsd_options.h"
 #include "tables/ebsd_reader.h"
 #include "tables/ebsd_rows.h"
 #include "tables/field_values.h"
@@ -30,23 +29,6 @@ constexpr cli::OptionForm kOptions[] = {
     {"--planes", "", true},
 };
 
-TrendPlunge map_axis(std::string_view option, std::string_view text) {
-  const auto slash = text.find('/');
-  std::optional<double> t, p;
-  if (slash != std::string_view::npos) {
-    t = decimal_value(text.substr(0, slash), Separator::Comma);
-    p = decimal_value(text.substr(slash + 1), Separator::Comma);
-  }
-  if (!t || !p) {
-    throw UsageError("Option " + in_quotes(option) + " needs TREND/PLUNGE in degrees, not " + in_quotes(text));
-  }
-  if (*t < 0.0 || *t > 360.0 || *p < -90.0 || *p > 90.0) {
-    throw UsageError("Option " + in_quotes(option) + " needs a trend from 0 to 360 and a plunge from -90 to 90, not " +
-                     in_quotes(text));
-  }
-  return {*t, *p};
-}
-
 }  // namespace
 
 ConvertOptions parse_convert_options(int argc, const char* const* argv) {
@@ -67,8 +49,7 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
       o.separator = separator_named(v);
       if (!o.separator) throw UsageError("Option '--separator' needs comma, semicolon or tab, not " + in_quotes(v));
     } else if (word == "--crystal-frame") {
-      o.crystal_frame = crystal_frame_named(v);
-      if (!o.crystal_frame) throw UsageError("Option '--crystal-frame' needs x-a or x-astar, not " + in_quotes(v));
+      o.crystal_frame = crystal_frame_option(v);
     } else if (word == "--columns") {
       columns_text = v;
     } else if (word == "--title") {
@@ -83,10 +64,10 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
         throw UsageError("Option '--planes' needs pole or attitude, not " + in_quotes(v));
       }
     } else if (word == "--map-x") {
-      o.map_x = map_axis(word, v);
+      o.map_x = map_axis_option(word, v);
       o.map_x_text = v;
     } else {
-      o.map_y = map_axis(word, v);
+      o.map_y = map_axis_option(word, v);
       o.map_y_text = v;
     }
   }
@@ -134,17 +115,8 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
       if (given.count(e)) throw UsageError("Option " + in_quotes(e) + " is for the ebsd conversion only");
     }
   } else {
-    if (!o.crystal_frame) {
-      throw UsageError("Missing option '--crystal-frame' (x-a or x-astar): EBSD programs differ on it for calcite");
-    }
-    const double angle = line_angle_deg(line_vector(o.map_x.trend_deg, o.map_x.plunge_deg),
-                                        line_vector(o.map_y.trend_deg, o.map_y.plunge_deg));
-    if (std::fabs(angle - 90.0) > kMapSquarenessDeg) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%.1f", angle);
-      throw UsageError("Map Y " + in_quotes(o.map_y_text) + " is not perpendicular to map X " + in_quotes(o.map_x_text) +
-                       ": they make " + buf + " degrees");
-    }
+    if (!o.crystal_frame) throw UsageError(std::string(kMissingCrystalFrame));
+    if (const auto problem = map_axes_problem(o.map_x, o.map_y, o.map_x_text, o.map_y_text)) throw UsageError(*problem);
   }
   return o;
 }

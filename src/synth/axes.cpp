@@ -14,22 +14,7 @@ namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
 }
 
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-Vec3 normalized(const Vec3& a) { return scaled(a, 1.0 / std::sqrt(dot(a, a))); }
-
-Vec3 scaled(const Vec3& a, double k) { return {a[0] * k, a[1] * k, a[2] * k}; }
-
-Vec3 plus(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-
-Vec3 axis_from_azimuth_plunge(double az_deg, double pl_deg) {
-  const double az = az_deg * kDeg, pl = pl_deg * kDeg;
-  return {core::elementary::sin(az) * core::elementary::cos(pl), core::elementary::cos(az) * core::elementary::cos(pl), -core::elementary::sin(pl)};
-}
+Vec3 axis_from_azimuth_plunge(double az_deg, double pl_deg) { return core::line_from_azimuth_plunge(az_deg, pl_deg); }
 
 AzimuthPlunge azimuth_plunge(const Vec3& line) {
   const Vec3 down = line[2] > 0.0 ? scaled(line, -1.0) : line;

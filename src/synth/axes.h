@@ -7,19 +7,18 @@
 // parameter vector handed to the program is single precision, as the program keeps it.
 #pragma once
 
-#include <array>
-
+#include "core/double_vectors.h"
 #include "core/stress_tensor.h"
 
 namespace tavrin::synth {
 
-using Vec3 = std::array<double, 3>;
-
-double dot(const Vec3& a, const Vec3& b);
-Vec3 cross(const Vec3& a, const Vec3& b);
-Vec3 normalized(const Vec3& a);
-Vec3 scaled(const Vec3& a, double k);
-Vec3 plus(const Vec3& a, const Vec3& b);
+// The algebra of vectors in double precision (core/double_vectors.h).
+using Vec3 = core::Vec3d;
+using core::cross;
+using core::dot;
+using core::normalized;
+using core::plus;
+using core::scaled;
 
 // Unit vector of the line of azimuth az and plunge pl, pointing down for pl > 0.
 Vec3 axis_from_azimuth_plunge(double az_deg, double pl_deg);

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <numbers>
 
 #include "core/elementary_functions.h"
 #include "core/geometry.h"
+#include "records/record_io.h"
 
 namespace tavrin::synth {
 
@@ -21,16 +22,13 @@ int whole_degrees(double deg) { return static_cast<int>(std::lround(deg)); }
 
 float program_radians(int deg) { return static_cast<float>(deg) * 3.14159f / 180.0f; }
 
-std::string trimmed(std::string s) {
-  const auto last = s.find_last_not_of(' ');
-  s.erase(last == std::string::npos ? 0 : last + 1);
-  return s;
-}
-
+// Every number the tool writes fits its field (identifiers and turns below 1000,
+// azimuths to 999), so no field is written as stars.
 std::string measurement(int iaz, int inc, char side, int iaux, int iden, char kind) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "  %3d   %2d    %c  %3d  %3d    %c", iaz, inc, side, iaux, iden, kind);
-  return trimmed(buf);
+  records::Text t(classic::kMeasurementWidth);
+  records::write(t, classic::kMeasurementRecord, std::int32_t{iaz}, std::int32_t{inc}, std::string(1, side),
+                 std::int32_t{iaux}, std::int32_t{iden}, std::string(1, kind));
+  return std::string(t.trimmed_right());
 }
 
 }  // namespace
@@ -57,9 +55,10 @@ Vec3 into_group_frame(const Vec3& v, const GroupRotation& g) {
 }
 
 std::string rotation_record(const GroupRotation& g) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%1d    %4d %4d %4d", g.irot, g.ir1, g.ir2, g.ir3);
-  return trimmed(buf);
+  records::Text t(classic::kRotationWidth);
+  records::write(t, classic::kRotationRecord, std::int32_t{g.irot}, std::int32_t{g.ir1}, std::int32_t{g.ir2},
+                 std::int32_t{g.ir3});
+  return std::string(t.trimmed_right());
 }
 
 std::string c_axis_record(const Reading& r, int iden) { return measurement(r.iaz, r.inc, ' ', 0, iden, ' '); }
@@ -68,8 +67,8 @@ std::string twin_plane_record(const Reading& r, int iden, bool twinned) {
   return measurement(r.iaz, r.inc, ' ', 0, iden, twinned ? kTwinnedLetter : kUntwinnedLetter);
 }
 
-std::string separator_record() { return measurement(400, 0, ' ', 0, 0, ' '); }
+std::string separator_record() { return measurement(classic::kSeparatorAzimuth, 0, ' ', 0, 0, ' '); }
 
-std::string end_record() { return measurement(999, 0, ' ', 0, 0, ' '); }
+std::string end_record() { return measurement(classic::kEndAzimuth, 0, ' ', 0, 0, ' '); }
 
 }  // namespace tavrin::synth

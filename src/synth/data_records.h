@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "classic/data_layout.h"
 #include "synth/axes.h"
 
 namespace tavrin::synth {
@@ -45,7 +46,7 @@ std::string end_record();
 
 // The letters of the twin state in column 30: "N" untwinned; the tool writes "M" for
 // a twinned plane (any letter but "N" and blank means twinned).
-inline constexpr char kTwinnedLetter = 'M';
-inline constexpr char kUntwinnedLetter = 'N';
+using classic::kTwinnedLetter;
+using classic::kUntwinnedLetter;
 
 }  // namespace tavrin::synth

@@ -48,8 +48,8 @@ std::string render(const std::vector<std::string>& titles, const DataBody& body,
     std::string line = body.lines[k];
     const int p = body.plane_of_line[k];
     if (p >= 0) {
-      if (line.size() < 30) line.resize(30, ' ');
-      line[29] = twinned[p] ? kTwinnedLetter : kUntwinnedLetter;
+      if (line.size() < static_cast<std::size_t>(classic::kMeasurementWidth)) line.resize(classic::kMeasurementWidth, ' ');
+      line[classic::kKindColumn - 1] = twinned[p] ? kTwinnedLetter : kUntwinnedLetter;
     }
     const auto last = line.find_last_not_of(' ');
     line.erase(last == std::string::npos ? 0 : last + 1);
@@ -438,7 +438,7 @@ DataBody copy_records(const std::string& path, std::size_t planes, int& grains) 
       }
       return std::string(line.trimmed_right());
     };
-    for (int k = 0; k < 10; ++k) next();
+    for (int k = 0; k < classic::kDataTitleLines; ++k) next();
     body.add(next());  // first rotation record
     int plane = 0;
     grains = 0;
@@ -446,12 +446,12 @@ DataBody copy_records(const std::string& path, std::size_t planes, int& grains) 
       const std::string text = next();
       std::int32_t iaz = 0, inc = 0, iaux = 0, iden = 0;
       records::Text iside(1), ikind(1);
-      records::read(records::Text(200, text), "(2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1)", iaz, inc, iside, iaux, iden, ikind);
-      if (iaz > 401) {
+      records::read(records::Text(200, text), classic::kMeasurementRecord, iaz, inc, iside, iaux, iden, ikind);
+      if (iaz > classic::kLastSeparator) {
         body.add(text);
         break;
       }
-      if (iaz > 360) {
+      if (iaz > classic::kLastAzimuth) {
         body.add(text);
         body.add(next());  // the rotation record of the next group
         continue;

@@ -13,9 +13,9 @@ namespace tavrin::tables {
 
 namespace {
 
-constexpr int kAzimuthColumn = 3;
-constexpr int kIdentifierColumn = 23;
-constexpr int kKindColumn = 30;
+using classic::kAzimuthColumn;
+using classic::kIdentifierColumn;
+using classic::kKindColumn;
 
 struct Stop {
   Diagnostic d;

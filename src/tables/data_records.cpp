@@ -8,21 +8,19 @@
 namespace tavrin::tables {
 
 namespace {
-constexpr std::size_t kMeasurementWidth = 30;
-constexpr std::size_t kRotationWidth = 20;
 // Universal-stage readings past this count backwards (see c_axis_of).
 constexpr std::int32_t kStageFold = 270;
 }  // namespace
 
 std::string measurement_line(const MeasurementRecord& m) {
-  records::Text t(kMeasurementWidth);
+  records::Text t(classic::kMeasurementWidth);
   const std::string side(1, m.side), kind(1, m.kind);
   records::write(t, kMeasurementRecord, m.iaz, m.inc, side, m.iaux, m.iden, kind);
   return std::string(t.trimmed_right());
 }
 
 std::string rotation_line(std::int32_t irot, std::int32_t ir1, std::int32_t ir2, std::int32_t ir3) {
-  records::Text t(kRotationWidth);
+  records::Text t(classic::kRotationWidth);
   records::write(t, kRotationRecord, irot, ir1, ir2, ir3);
   return std::string(t.trimmed_right());
 }

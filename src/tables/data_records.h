@@ -10,24 +10,22 @@
 #include <string>
 #include <string_view>
 
+#include "classic/data_layout.h"
 #include "tables/directions.h"
 
 namespace tavrin::tables {
 
-inline constexpr int kDataTitleLines = 10;
-inline constexpr std::string_view kRotationRecord = "(I1,4X,3(I4,1X))";
-inline constexpr std::string_view kMeasurementRecord = "(2X,I3,3X,I2,4X,A1,2X,I3,2X,I3,4X,A1)";
-
-// Azimuths from 361 to 401 mark a separator (a new rotation group follows), above 401
-// the end of the data.
-inline constexpr std::int32_t kLastAzimuth = 360;
-inline constexpr std::int32_t kLastSeparator = 401;
-inline constexpr std::int32_t kSeparatorAzimuth = 400;
-inline constexpr std::int32_t kEndAzimuth = 999;
-
-inline constexpr char kTwinnedLetter = 'M';
-inline constexpr char kUntwinnedLetter = 'N';
-inline constexpr char kOtherSideLetter = 'D';
+// The layout is the run's own (classic/data_layout.h).
+using classic::kDataTitleLines;
+using classic::kEndAzimuth;
+using classic::kLastAzimuth;
+using classic::kLastSeparator;
+using classic::kMeasurementRecord;
+using classic::kOtherSideLetter;
+using classic::kRotationRecord;
+using classic::kSeparatorAzimuth;
+using classic::kTwinnedLetter;
+using classic::kUntwinnedLetter;
 
 // One measurement record as its fields hold it.
 struct MeasurementRecord {

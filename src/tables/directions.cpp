@@ -16,20 +16,6 @@ constexpr double kFullTurnDeg = 360.0;
 constexpr double kRadPerDeg = std::numbers::pi / kHalfTurnDeg;
 }  // namespace
 
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-Vec3 scaled(const Vec3& a, double k) { return {a[0] * k, a[1] * k, a[2] * k}; }
-
-Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-
-double length(const Vec3& a) { return std::sqrt(dot(a, a)); }
-
-Vec3 normalized(const Vec3& a) { return scaled(a, 1.0 / length(a)); }
-
 // The angle is brought to [-45, 45] degrees with the number of quarter turns taken off,
 // so that the sine and cosine of a whole quarter turn come out exact.
 SinCos sincos_deg(double deg) {

@@ -7,18 +7,18 @@
 // same line. Conversions from degrees are exact at multiples of 90 degrees.
 #pragma once
 
-#include <array>
+#include "core/double_vectors.h"
 
 namespace tavrin::tables {
 
-using Vec3 = std::array<double, 3>;
-
-double dot(const Vec3& a, const Vec3& b);
-Vec3 cross(const Vec3& a, const Vec3& b);
-Vec3 scaled(const Vec3& a, double k);
-Vec3 minus(const Vec3& a, const Vec3& b);
-double length(const Vec3& a);
-Vec3 normalized(const Vec3& a);
+// The algebra of vectors in double precision (core/double_vectors.h).
+using Vec3 = core::Vec3d;
+using core::cross;
+using core::dot;
+using core::length;
+using core::minus;
+using core::normalized;
+using core::scaled;
 
 // Sine and cosine of an angle in degrees, reduced to the first octant first so that
 // 0, 90, 180 and 270 give exact zeros and ones.

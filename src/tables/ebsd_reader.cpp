@@ -67,6 +67,7 @@ EbsdRead parse_ebsd(std::string_view file, std::string_view text, const TableOpt
   EbsdRead out;
   out.separator = d.separator;
   out.title = d.title;
+  out.header_line = d.header.line;
   out.warnings = std::move(columns.warnings);
 
   std::vector<Diagnostic> errors = std::move(d.errors);

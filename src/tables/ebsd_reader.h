@@ -27,6 +27,7 @@ struct EbsdRead {
   std::vector<Diagnostic> warnings;
   Separator separator = Separator::Comma;
   std::string title;  // the "# title:" comment's text; empty when none
+  int header_line = 1;  // the line of the header row
 };
 
 // The columns of a grain file, as '--columns' names them.

@@ -238,6 +238,77 @@ TEST(Sample, TableCarriesTheCheckersWarnings) {
   EXPECT_EQ(sample.warnings(), expected);
 }
 
+// A table held in memory is read as the same table in a file: the same planes to the
+// bit, the same warnings and title, and its errors at the same places; it names no input.
+TEST(Sample, TableInMemoryIsTheTableFile) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-text-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "site.csv").string();
+  const std::string good = "Korn;C trend;C plunge;Pole trend;Pole plunge;Twinned\n"
+                           "1;155,5;4;175;22,25;Y\n"
+                           "1;155,5;4;342;2;N\n"
+                           "2;10;80;10;40;N\n";
+  const std::vector<std::pair<std::string, std::string>> columns = {{"grain", "Korn"}};
+  std::ofstream(path) << good;
+  const Sample file = Sample::from_table(path, columns);
+  const Sample text = Sample::from_table_text(path, good, columns);
+  ASSERT_EQ(text.planes().size(), 3u);
+  for (std::size_t i = 0; i < file.planes().size(); ++i) {
+    EXPECT_EQ(text.planes()[i].pole, file.planes()[i].pole);
+    EXPECT_EQ(text.planes()[i].glide, file.planes()[i].glide);
+    EXPECT_EQ(text.planes()[i].grain, file.planes()[i].grain);
+  }
+  EXPECT_FALSE(file.warnings().empty());
+  EXPECT_EQ(text.warnings(), file.warnings());
+  EXPECT_EQ(text.title(), file.title());
+  EXPECT_TRUE(text.inputs().empty());
+
+  const std::string spoiled = "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n1,155,4,175,2x2,yes\n";
+  std::ofstream(path) << spoiled;
+  std::string from_file, from_text;
+  try {
+    (void)Sample::from_table(path);
+  } catch (const Error& e) {
+    from_file = e.what();
+  }
+  try {
+    (void)Sample::from_table_text(path, spoiled);
+  } catch (const Error& e) {
+    from_text = e.what();
+  }
+  fs::remove_all(dir);
+  EXPECT_EQ(from_file.rfind(path + ":2:", 0), 0u) << from_file;
+  EXPECT_EQ(from_text, from_file);
+}
+
+// EBSD grains carry the checks a run makes on their planes (here grains 1 and 301, whose
+// planes share identifiers), at their grain's line, and read headers named by columns.
+TEST(Sample, EbsdGrainsCarryTheChecksAndTheirColumns) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-grains-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "g.csv").string();
+  std::ofstream(path) << "grain,phi1,Euler 2,phi2,e1,e2,e3\n1,220.57,126.12,95.64,0,1,0\n301,120.35,9.03,50.47,1,0,0\n";
+  const Sample sample = Sample::from_ebsd(path, CrystalFrame::XAlongA, {}, {{"phi", "Euler 2"}});
+  EXPECT_EQ(sample.planes().size(), 6u);
+  EXPECT_EQ(sample.warnings(),
+            (std::vector<std::string>{
+                path + ":3:1: warning: Plane identifier 301 is also that of grain 1 on line 2; the report will not "
+                       "tell them apart",
+                path + ":3:1: warning: Plane identifier 601 is also that of grain 1 on line 2; the report will not "
+                       "tell them apart"}));
+  for (const auto& columns : {std::vector<std::pair<std::string, std::string>>{{"c_trend", "Euler 2"}},
+                              std::vector<std::pair<std::string, std::string>>{}}) {
+    try {
+      (void)Sample::from_ebsd(path, CrystalFrame::XAlongA, {}, columns);
+      ADD_FAILURE() << "read with " << columns.size() << " columns named";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(columns.empty() ? "'Euler 2'" : "'c_trend'"), std::string::npos)
+          << e.what();
+    }
+  }
+  fs::remove_all(dir);
+}
+
 // The classic pair carries the warnings of `tavrin --check` on it.
 TEST(Sample, ClassicPairCarriesTheCheckersWarnings) {
   const fs::path p = kReference / "small-trace" / "PARAMETERS";

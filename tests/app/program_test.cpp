@@ -134,6 +134,35 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
       {{"--title", " ", "--data-csv", "t.csv", "p"}, "Option '--title' needs a text"},
       {{"--columns", "grain", "--data-csv", "t.csv", "p"},
        "Option '--columns' needs NAME=HEADER pairs separated by commas, found 'grain'"},
+      // EBSD grains: the converter's placing options, the columns of a grain file.
+      {{"--ebsd", "g.csv", "--crystal-frame", "x-a", "--map-x", "30/0", "--map-y", "120/60", "p"}, ""},
+      {{"--check", "--ebsd", "g.csv", "--crystal-frame=x-astar", "--columns", "phi=Euler 2", "--title", "S"}, ""},
+      {{"--ebsd", "g.csv"},
+       "Missing option '--crystal-frame' (x-a or x-astar): EBSD programs differ on it for calcite"},
+      {{"--ebsd", "g.csv", "--crystal-frame", "x-b"}, "Option '--crystal-frame' needs x-a or x-astar, not 'x-b'"},
+      {{"--ebsd", "g.csv", "--crystal-frame", "x-a", "--map-x", "30"},
+       "Option '--map-x' needs TREND/PLUNGE in degrees, not '30'"},
+      {{"--ebsd", "g.csv", "--crystal-frame", "x-a", "--map-y", "0/91"},
+       "Option '--map-y' needs a trend from 0 to 360 and a plunge from -90 to 90, not '0/91'"},
+      {{"--ebsd", "g.csv", "--crystal-frame", "x-a", "--map-x", "30/0", "--map-y", "40/0"},
+       "Map Y '40/0' is not perpendicular to map X '30/0': they make 10.0 degrees"},
+      {{"--map-x", "30/0", "--data-csv", "t.csv"}, "Option '--map-x' is for EBSD grains: it needs '--ebsd GRAINS'"},
+      {{"--crystal-frame", "x-a", "p", "d", "o"},
+       "Option '--crystal-frame' is for EBSD grains: it needs '--ebsd GRAINS'"},
+      {{"--ebsd", "g.csv", "--crystal-frame", "x-a", "--data-csv", "t.csv"},
+       "Options '--ebsd' and '--data-csv' name two inputs of planes: give one"},
+      {{"--ebsd", "g.csv", "--crystal-frame", "x-a", "p", "d"},
+       "Option '--ebsd' takes at most PARAMETERS (no DATA; no report is written), found 2 names"},
+      {{"--check", "--ebsd", "g.csv", "--crystal-frame", "x-a", "p", "d"},
+       "Option '--check --ebsd GRAINS' takes PARAMETERS or nothing, found 2 names"},
+      {{"--check", "--ebsd", "g.csv", "--crystal-frame", "x-a", "--json", "r.json"},
+       "Option '--check' inverts nothing: it takes no option but -q, --ebsd, --crystal-frame, --map-x, --map-y, "
+       "--columns and --title"},
+      {{"--ebsd", "g.csv", "--crystal-frame", "x-a", "--columns", "c_trend=Caz"},
+       "Option '--columns' names a column 'c_trend' that is not one of grain, phi1, phi, phi2, e1, e2, e3"},
+      {{"--data-csv", "t.csv", "--columns", "phi1=Euler 1"},
+       "Option '--columns' names a column 'phi1' that is not one of grain, c_trend, c_plunge, pole_trend, "
+       "pole_plunge, twinned, group, rotation_1, rotation_2, rotation_3, plane_dip_direction, plane_dip, plane_strike"},
   };
   for (const Case& k : cases) {
     const CommandLine cl = parse_command_line(k.args);
@@ -158,6 +187,14 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
   EXPECT_FALSE(automatic.gave("ipct"));
   EXPECT_EQ(parse_command_line({"--ipct=auto", "--ipct-scan", "70:100:10", "p", "d", "o"}).settings.ipct_scan->step, 10);
   EXPECT_FALSE(parse_command_line({"p", "d", "o"}).settings.ipct_auto);
+
+  const CommandLine grains = parse_command_line(
+      {"--map-y=120/60", "--ebsd", "g.csv", "--crystal-frame", "x-astar", "--map-x", "30/0", "--columns", "phi=E2"});
+  EXPECT_EQ(grains.planes_file(), "g.csv");
+  EXPECT_EQ(grains.crystal_frame, tables::CrystalFrame::XAlongAStar);
+  EXPECT_EQ(grains.map_x.trend_deg, 30.0);
+  EXPECT_EQ(grains.map_y.plunge_deg, 60.0);
+  EXPECT_EQ(grains.columns, (tables::ColumnMap{{"phi", "E2"}}));
 
   const CommandLine settings = parse_command_line({"--ntrial", "5", "--ipct", "0", "--seed=-3", "--data-csv", "t.csv"});
   EXPECT_EQ(settings.files[0], "");

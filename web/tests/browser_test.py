@@ -145,8 +145,8 @@ def run_example(driver, case, settings, tavrin, convert):
     wanted = [cases.direction_text(solution["sigma%d" % k]) for k in (1, 2, 3)] + ["%.3f" % solution["R"]]
     check(shown == wanted, "%s: shows %s, the command %s" % (name, " ".join(shown), " ".join(wanted)))
     document = json.loads(fetch_link(driver, "download-json"))
-    difference = cases.first_difference(cases.comparable(document, case["kind"]),
-                                        cases.comparable(expected, case["kind"]))
+    difference = cases.first_difference(cases.comparable(document),
+                                        cases.comparable(expected))
     check(difference is None, "%s: the downloaded JSON is the command's%s" %
           (name, "" if difference is None else ", but for " + difference))
     check_figure(name, fetch_link(driver, "download-svg"), document)

@@ -69,9 +69,17 @@ def cli_options(settings):
     return options
 
 
+def ebsd_options(case):
+    """The tavrin command's options that place a case's EBSD grains."""
+    return ["--crystal-frame", case["crystal_frame"], "--map-x", "%r/%r" % tuple(case["map_x"]),
+            "--map-y", "%r/%r" % tuple(case["map_y"])]
+
+
 def cli_json(case, tavrin, convert, jobs=1):
-    """The JSON document of `tavrin --json` for the case, as a parsed value."""
-    tavrin, convert = os.path.abspath(tavrin), os.path.abspath(convert)
+    """The JSON document of `tavrin --json` for the case, as a parsed value. EBSD grains
+    are read in their folder by their bare name, as the page names them."""
+    tavrin = os.path.abspath(tavrin)
+    folder = None
     with tempfile.TemporaryDirectory() as work:
         out = os.path.join(work, "result.json")
         command = [tavrin, "-q", "--jobs", str(jobs), "--json", out] + cli_options(case["settings"])
@@ -80,24 +88,15 @@ def cli_json(case, tavrin, convert, jobs=1):
         elif case["kind"] == "table":
             command += ["--data-csv", case["files"][0]]
         else:
-            table = os.path.join(work, "grains-table.csv")
-            subprocess.run([convert, "ebsd", case["files"][0], table, "--crystal-frame", case["crystal_frame"],
-                            "--map-x", "%g/%g" % tuple(case["map_x"]), "--map-y", "%g/%g" % tuple(case["map_y"])],
-                           check=True, capture_output=True)
-            command += ["--data-csv", table]
-        subprocess.run(command, check=True, capture_output=True, stdin=subprocess.DEVNULL)
+            folder = os.path.dirname(case["files"][0])
+            command += ["--ebsd", os.path.basename(case["files"][0])] + ebsd_options(case)
+        subprocess.run(command, check=True, capture_output=True, stdin=subprocess.DEVNULL, cwd=folder)
         with open(out, encoding="utf-8") as f:
             return json.load(f)
 
 
-def comparable(document, kind="classic"):
-    """A result document without what names the program and where the files were. The
-    command reads EBSD grains only through the table tavrin-convert makes of them, whose
-    directions are rounded to its decimals: an EBSD run is compared by what the summary
-    shows of it, its axes in whole degrees and R to three decimals."""
-    if kind == "ebsd":
-        o = document["optimized"]
-        return {"axes": [direction_text(o["sigma%d" % k]) for k in (1, 2, 3)], "R": "%.3f" % o["R"]}
+def comparable(document):
+    """A result document without what names the program and where the files were."""
     document = dict(document)
     document.pop("program", None)
     document["inputs"] = [{k: v for k, v in i.items() if k != "path"} for i in document.get("inputs", [])]
@@ -141,12 +140,15 @@ def first_difference(a, b, where="$"):
 
 def cli_warnings(case, tavrin):
     """The warnings of `tavrin --check` on the case's files, named as the page names them
-    (by their bare names); None for EBSD grains, which the command does not check."""
-    if case["kind"] == "ebsd":
-        return None
+    (by their bare names)."""
     folder = os.path.dirname(case["files"][0])
     names = [os.path.basename(p) for p in case["files"]]
-    arguments = names if case["kind"] == "classic" else ["--data-csv"] + names
+    if case["kind"] == "classic":
+        arguments = names
+    elif case["kind"] == "table":
+        arguments = ["--data-csv"] + names
+    else:
+        arguments = ["--ebsd"] + names + ebsd_options(case)
     done = subprocess.run([os.path.abspath(tavrin), "--check"] + arguments, cwd=folder, capture_output=True,
                           text=True, stdin=subprocess.DEVNULL)
     return [line for line in done.stderr.splitlines() if ": warning: " in line]

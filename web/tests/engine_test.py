@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """The page's engine run under Node on the shipped examples and the reference sets gives
 the JSON document of the tavrin command to the bit (all but the program and the paths;
-EBSD grains, which the command reads only as a converted table, by their axes and R),
-with the warnings of `tavrin --check` on the same files, and a spoiled table gives the
+EBSD grains with their map axes too, read by `tavrin --ebsd`), with the warnings of `tavrin --check` on the same files, and a spoiled table gives the
 command's FILE:LINE:COLUMN error.
 
     python3 engine_test.py ENGINE_JS TAVRIN TAVRIN_CONVERT
@@ -65,8 +64,8 @@ def main():
             print("FAIL %s: the engine says %s" % (case["name"], answer.get("error")))
             failures += 1
             continue
-        ours = cases.comparable(json.loads(answer["json"]), case["kind"])
-        theirs = cases.comparable(cases.cli_json(case, tavrin, convert), case["kind"])
+        ours = cases.comparable(json.loads(answer["json"]))
+        theirs = cases.comparable(cases.cli_json(case, tavrin, convert))
         warnings = cases.cli_warnings(case, tavrin)
         if warnings is not None and answer["warnings"] != warnings:
             print("FAIL %s: the page warns %r, the command's check %r" % (case["name"], answer["warnings"], warnings))
@@ -76,8 +75,7 @@ def main():
             print("FAIL %s: the page's JSON differs from the command's at %s" % (case["name"], difference))
             failures += 1
         else:
-            print("ok   %s: %s" % (case["name"], "the same axes and R" if case["kind"] == "ebsd" else
-                                    "the same JSON document (%d planes)" % len(ours["planes"])))
+            print("ok   %s: the same JSON document (%d planes)" % (case["name"], len(ours["planes"])))
 
     status, expected = cli_error(tavrin, "spoiled.csv", SPOILED_TABLE)
     got = answers[len(cases.CASES)]
