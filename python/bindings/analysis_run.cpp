@@ -31,17 +31,21 @@ class SharedProgress final : public tavrin::Observer {
     if (stage == tavrin::Stage::Search) overall = own_share_ * 0.5 * fraction;
     else if (stage == tavrin::Stage::Optimizer) overall = own_share_ * (0.5 + 0.4 * fraction);
     else if (stage != tavrin::Stage::Analyses) overall = own_share_ + (1.0 - own_share_) * 0.99 * fraction;
+    stage_.store(stage);
     double seen = fraction_.load();
     while (overall > seen && !fraction_.compare_exchange_weak(seen, overall)) {
     }
     return !stop_.load();
   }
   double fraction() const { return fraction_.load(); }
+  // The stage heard last, by its name.
+  const char* stage() const { return tavrin::stage_name(stage_.load()); }
   void stop() { stop_.store(true); }
 
  private:
   double own_share_;
   std::atomic<double> fraction_{0.0};
+  std::atomic<tavrin::Stage> stage_{tavrin::Stage::Search};
   std::atomic<bool> stop_{false};
 };
 
@@ -100,7 +104,7 @@ tavrin::Result run_analysis(const tavrin::Sample& sample, const tavrin::Settings
         } else if (report && observer.fraction() != told) {
           told = observer.fraction();
           try {
-            progress(told);
+            progress(told, observer.stage());
           } catch (py::error_already_set& e) {
             e.restore();
             pending.fetch();
@@ -115,7 +119,7 @@ tavrin::Result run_analysis(const tavrin::Sample& sample, const tavrin::Settings
   }
   if (pending.set()) pending.raise();
   if (failure) std::rethrow_exception(failure);
-  if (report && told != 1.0) progress(1.0);
+  if (report && told != 1.0) progress(1.0, observer.stage());
   return std::move(*result);
 }
 

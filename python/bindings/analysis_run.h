@@ -11,7 +11,8 @@
 
 namespace tavrin_python {
 
-// progress: None, or a callable taking one float in [0, 1] (never decreasing; 1 at the end).
+// progress: None, or a callable taking the fraction done, a float in [0, 1] (never
+// decreasing; 1 at the end), and the name of the stage under way (tavrin::stage_name).
 // Throws pybind11::value_error for settings out of range (naming the setting), the
 // pending Python error when the run was interrupted, and tavrin::Error for a sample that
 // cannot be analysed.

@@ -11,10 +11,10 @@ bit. docs/python.md describes every name.
 """
 from . import _core
 from ._errors import InputError
-from ._result import SETTINGS, Axis, Result, invert
+from ._result import SETTINGS, Axis, Progress, Result, invert
 from ._sample import Sample, read_data, read_ebsd, read_table
 
 __version__: str = _core.__version__
 
-__all__ = ["SETTINGS", "Axis", "InputError", "Result", "Sample", "invert", "read_data", "read_ebsd", "read_table",
+__all__ = ["SETTINGS", "Axis", "InputError", "Progress", "Result", "Sample", "invert", "read_data", "read_ebsd", "read_table",
            "__version__"]

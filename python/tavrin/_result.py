@@ -123,12 +123,30 @@ def _default(d: Dict[str, Any]) -> Any:
     return int(text) if d["kind"] == "whole" else float(text)
 
 
-def invert(sample: Sample, *, progress: Optional[Callable[[float], Any]] = None, **settings: Any) -> Result:
+class Progress(float):
+    """How far a run is: the fraction of the whole run done, 0 to 1 (a float, as it
+    always was), with ``stage``, the name of the stage under way: "search", "optimizer",
+    then the analyses' "ipct_scan", "restarts", "likelihood", "bootstrap", "tensors", and
+    "analyses" once everything has ended."""
+
+    stage: str
+
+    def __new__(cls, fraction: float, stage: str) -> "Progress":
+        p = super().__new__(cls, fraction)
+        p.stage = stage
+        return p
+
+    def __repr__(self) -> str:
+        return f"Progress({float(self)!r}, stage={self.stage!r})"
+
+
+def invert(sample: Sample, *, progress: Optional[Callable[[Progress], Any]] = None, **settings: Any) -> Result:
     if not isinstance(sample, Sample):
         raise TypeError(f"Argument 'sample' must be a tavrin.Sample, not {type(sample).__name__}")
     if progress is not None and not callable(progress):
         raise TypeError(f"Argument 'progress' must be callable, not {type(progress).__name__}")
-    return Result(_core.analyze(sample._native, _settings_from_keywords(settings), progress))
+    report = None if progress is None else (lambda fraction, stage: progress(Progress(fraction, stage)))
+    return Result(_core.analyze(sample._native, _settings_from_keywords(settings), report))
 
 
 def _settings_from_keywords(settings: Dict[str, Any]) -> Dict[str, Any]:
@@ -209,7 +227,9 @@ _INVERT_DOC = """Finds the reduced stress tensor that best explains the sample's
 
     Args:
 {settings}
-        progress: a callable receiving the fraction done, 0 to 1, called on this thread.
+        progress: a callable receiving a ``tavrin.Progress``: the fraction done, 0 to 1
+            (a float), with ``.stage``, the name of the stage under way; called on this
+            thread.
 
     The computation runs without the GIL; Ctrl-C stops it within half a second
     (KeyboardInterrupt), and an exception raised by ``progress`` stops it and is raised.

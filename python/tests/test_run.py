@@ -54,6 +54,19 @@ def test_progress_is_heard_and_ends_at_one(sample):
     assert len(heard) > 2
 
 
+# Each report names its stage, as the page reads them: the run's own search and
+# optimizer, then the analysis asked for, and "analyses" once everything has ended.
+def test_progress_names_the_stages_in_their_order(sample):
+    heard = []
+    tavrin.invert(sample, ntrial=2 * 10**6, jobs=1, bootstrap=3, progress=heard.append)
+    assert all(isinstance(p, tavrin.Progress) and isinstance(p, float) for p in heard)
+    stages = [p.stage for p in heard]
+    order = ["search", "optimizer", "bootstrap", "analyses"]
+    assert set(stages) <= set(order), stages
+    assert [order.index(s) for s in stages] == sorted(order.index(s) for s in stages), stages
+    assert stages[0] == "search" and stages[-1] == "analyses" and "bootstrap" in stages, stages
+
+
 def test_an_exception_in_progress_stops_the_run_and_is_raised(sample):
     class Enough(Exception):
         pass

@@ -63,11 +63,9 @@ class ProgressRelay final : public core::ProgressObserver {
 Result analyze(const Sample& sample, const Settings& settings, Observer* observer) {
   settings.validate();
   const core::TwinDataSet data = api::twin_data(sample);
-  api::Provenance provenance;
-  provenance.title = sample.title();
-  for (const InputFile& f : sample.inputs()) {
-    provenance.inputs.push_back(ResultInput{f.role, f.path, api::plain_file_digest(f.path)});
-  }
+  std::vector<api::InputSource> inputs;
+  for (const InputFile& f : sample.inputs()) inputs.push_back(api::InputSource{f.role, f.path, ""});
+  const api::Provenance provenance = api::make_provenance(sample.title(), inputs);
   try {
     std::optional<ProgressRelay> relay;
     std::optional<core::RunControl> control;

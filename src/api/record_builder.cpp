@@ -5,7 +5,6 @@
 // units, compression negative, where sigma 3 is (R + 1)/3: sigma_n = (R + 1)/3 - scale.
 #include "api/record_builder.h"
 
-#include <sys/stat.h>
 
 #include "analyses/jobs.h"
 #include "api/analyses_record.h"
@@ -13,7 +12,6 @@
 #include "api/differential_stress.h"
 #include "api/plane_counts.h"
 #include "core/misfit.h"
-#include "outputs/sha256.h"
 
 namespace tavrin::api {
 
@@ -91,12 +89,6 @@ core::InversionSettings inversion_settings(const Settings& settings) {
   s.record = core::SearchRecord{settings.axes.sigma1_azimuth, settings.axes.sigma1_plunge,
                                 settings.axes.sigma3_azimuth, settings.axes.sigma3_plunge, settings.axes.ratio};
   return s;
-}
-
-std::string plain_file_digest(const std::string& path) {
-  struct stat st {};
-  const bool plain = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  return plain ? outputs::sha256_file_hex(path).value_or("") : "";
 }
 
 void derive_blocks(Result& result) {

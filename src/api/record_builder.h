@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/provenance.h"
 #include "core/inversion.h"
 #include "core/twin_data.h"
 #include "tavrin/result.h"
@@ -24,17 +25,6 @@ std::vector<PlaneRow> record_planes(const core::TwinDataSet& data, const core::S
 
 // The run's settings for the core (jobs 1).
 core::InversionSettings inversion_settings(const Settings& settings);
-
-// Where the planes came from: the title, the input files with their digests, and the
-// selection that PARAMETERS made.
-struct Provenance {
-  std::string title;
-  std::vector<ResultInput> inputs;
-  Selection selection;
-};
-
-// The sha256 of a plain file, or "" (a pipe, which has given its bytes already).
-std::string plain_file_digest(const std::string& path);
 
 // The blocks derived from the rest of a result: the plane counts (and the pair's), each bootstrap's
 // warning of a poorly constrained tensor and the differential stress. build_result calls

@@ -24,7 +24,6 @@
 #include "console/run_start.h"
 #include "console/run_tail.h"
 #include "console/progress_line.h"
-#include "outputs/sha256.h"
 #include "outputs/summary.h"
 #include "records/record_io.h"
 #include "records/stop_signals.h"
@@ -147,6 +146,55 @@ constexpr FileRole kFiles[3] = {
     {"OUTPUT", classic::kOutputUnit, "unknown"},
 };
 
+// In a batch run, a pipe given for PARAMETERS or DATA is copied once and read from its
+// copy: read_from then names the copy. Returns the problem of a copy that failed. (One
+// file named for both is left to the open, which refuses it.)
+std::optional<std::string> copy_piped_inputs(const CommandLine& cl, bool batch, InputCopies& copies,
+                                             std::string (&read_from)[2]) {
+  for (int f = 0; batch && !same_file(cl.files[0], cl.files[1]) && f < 2; ++f) {
+    std::string problem;
+    const std::optional<std::string> path = copies.path_to_read(cl.files[f], kFiles[f].role, problem);
+    if (!path) return problem;
+    read_from[f] = *path;
+  }
+  return std::nullopt;
+}
+
+// Opens PARAMETERS, DATA and OUTPUT on their units through the console's framed opening
+// (in a dialogue the console asks for each). A file that cannot be opened stops the run,
+// after its frame on the standard output and the reason on the error stream.
+void open_files(const CommandLine& cl, bool batch, const std::string (&read_from)[2], console::Console& c,
+                std::ostream& err) {
+  for (int f = 0; f < 3; ++f) {
+    const std::string& given = batch ? (f < 2 ? read_from[f] : cl.files[f]) : std::string("?");
+    rec::Text name(std::max<std::size_t>(30, given.size()), given);
+    const rec::Text role(20, kFiles[f].role);
+    const rec::Text status(7, kFiles[f].status);
+    try {
+      console::open_file_framed(c, name, role, kFiles[f].unit, status, batch ? 1 : 0);
+    } catch (const rec::StopRun&) {
+      // The frame went to the standard output; a script also sees why on the error stream.
+      err << "Could not open " << kFiles[f].role << " file '" << (batch ? cl.files[f] : given)
+          << "': " << c.units.open_failure() << '\n';
+      throw;
+    }
+  }
+}
+
+// The result of a batch run: the classic run's tensors with the analyses the command
+// line asks for, and where the planes came from.
+Result batch_result(const CommandLine& cl, const classic::ClassicRun& run, const std::string (&read_from)[2]) {
+  // The digests go into the JSON and the figure's header only: a run that writes neither
+  // does not read its inputs again for them. A pipe's digest is that of the bytes it
+  // gave, kept in its copy.
+  const bool digests = !cl.json_path.empty() || !cl.plot_path.empty();
+  const api::Provenance provenance = api::make_provenance(
+      run.titles[0], {{"parameters", cl.files[0], read_from[0]}, {"data", cl.files[1], read_from[1]}},
+      record_selection(run.settings), digests);
+  return api::build_result(run.data, analysis_settings(run.settings, run.search_record, cl), run.search,
+                           run.optimized, provenance);
+}
+
 // Steps of one run after the command line: console, run information and banner, the
 // three files, the inversion, the run summary.
 int run(const CommandLine& cl, const ProgramIo& io) {
@@ -187,32 +235,13 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     console::gather_run_info(c, rec::Text(10, "Tavrin"), rec::Text(10, " 1.4"), rec::Text(10, "2022-07-24"),
                              &console_out != &silent);
     write_banner(c);
-    // (One file named for both is left to the open, which refuses it.)
-    for (int f = 0; batch && !same_file(cl.files[0], cl.files[1]) && f < 2; ++f) {
-      std::string problem;
-      const std::optional<std::string> path = copies.path_to_read(cl.files[f], kFiles[f].role, problem);
-      if (!path) {
-        units.close_all();
-        out.flush();
-        io.err << problem << '\n';
-        return kExitFailed;
-      }
-      read_from[f] = *path;
+    if (const auto problem = copy_piped_inputs(cl, batch, copies, read_from)) {
+      units.close_all();
+      out.flush();
+      io.err << *problem << '\n';
+      return kExitFailed;
     }
-    for (int f = 0; f < 3; ++f) {
-      const std::string& given = batch ? (f < 2 ? read_from[f] : cl.files[f]) : std::string("?");
-      rec::Text name(std::max<std::size_t>(30, given.size()), given);
-      const rec::Text role(20, kFiles[f].role);
-      const rec::Text status(7, kFiles[f].status);
-      try {
-        console::open_file_framed(c, name, role, kFiles[f].unit, status, batch ? 1 : 0);
-      } catch (const rec::StopRun&) {
-        // The frame went to the standard output; a script also sees why on the error stream.
-        io.err << "Could not open " << kFiles[f].role << " file '" << (batch ? cl.files[f] : given)
-               << "': " << units.open_failure() << '\n';
-        throw;
-      }
-    }
+    open_files(cl, batch, read_from, c, io.err);
     // What the inputs may hold that the run reads without complaint, before it reads them.
     const auto input = [&](int f) {
       const std::string opened = units.name(kFiles[f].unit);
@@ -230,21 +259,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     progress.reset();
     std::optional<Result> record;
     if (batch) {
-      api::Provenance provenance;
-      provenance.title = result.titles[0];
-      // The digests go into the JSON and the figure's header only: a run that writes
-      // neither does not read its inputs again for them.
-      const bool digests = !cl.json_path.empty() || !cl.plot_path.empty();
-      for (int f = 0; f < 2; ++f) {
-        // A pipe's digest is that of the bytes it gave, kept in its copy.
-        const std::string digest = !digests                    ? std::string()
-                                   : read_from[f] != cl.files[f] ? outputs::sha256_file_hex(read_from[f]).value_or("")
-                                                                 : api::plain_file_digest(cl.files[f]);
-        provenance.inputs.push_back({f == 0 ? "parameters" : "data", cl.files[f], digest});
-      }
-      provenance.selection = record_selection(result.settings);
-      record = api::build_result(result.data, analysis_settings(result.settings, result.search_record, cl),
-                                 result.search, result.optimized, provenance);
+      record = batch_result(cl, result, read_from);
       if (const auto problem = write_result_files(*record, cl)) {
         out.flush();
         io.err << *problem << '\n';

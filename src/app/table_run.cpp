@@ -66,13 +66,11 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
       }
       return 1;
     }
-    api::Provenance provenance;
-    provenance.title = cl.title ? *cl.title : api::sample_title(read);
-    if (!cl.files[0].empty()) {
-      provenance.inputs.push_back({"parameters", cl.files[0], api::plain_file_digest(cl.files[0])});
-    }
-    provenance.inputs.push_back({"data", path, api::plain_file_digest(path)});
-    provenance.selection = record_selection(set);
+    std::vector<api::InputSource> inputs;
+    if (!cl.files[0].empty()) inputs.push_back({"parameters", cl.files[0], ""});
+    inputs.push_back({"data", path, ""});
+    const api::Provenance provenance =
+        api::make_provenance(cl.title ? *cl.title : api::sample_title(read), inputs, record_selection(set));
     const Result record =
         api::analyze_data(data, analysis_settings(set, search_record, cl), provenance);
 
