@@ -2,6 +2,7 @@
 // the same result at any thread count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "analyses/restarts.h"
@@ -43,9 +44,11 @@ TEST(Restarts, KeepTheBestAndCountTheCloseOnes) {
     }
   }
   EXPECT_EQ(one.best.optimized.tensor, one.solutions[one.best_index].tensor);
+  // Close: within 1% of the best misfit, or 0.0001 where that is more (the rule as the
+  // summary states it, counted here without the code's own limit).
+  const double best = one.solutions[one.best_index].misfit;
   int close = 0;
-  for (const core::Solution& sol : one.solutions)
-    close += sol.misfit <= analyses::close_misfit_limit(one.solutions[one.best_index].misfit);
+  for (const core::Solution& sol : one.solutions) close += sol.misfit <= best + std::max(0.01 * best, 1.0e-4);
   EXPECT_EQ(one.close, close);
   EXPECT_GE(one.close, 1);
 
@@ -58,6 +61,7 @@ TEST(Restarts, KeepTheBestAndCountTheCloseOnes) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(r.solutions[k].tensor, one.solutions[k].tensor);
   }
   EXPECT_THROW(analyses::run_restarts(s.data, settings, 0, 1), core::InvalidInput);
+
 }
 
 }  // namespace

@@ -147,20 +147,25 @@ TEST(TwoTensors, OneEventWithMisclassifiedPlanesNeedsOneTensor) {
   EXPECT_EQ(asked_one.tensors[0].solution.tensor, classic.optimized.tensor);
 }
 
+// The scores against numbers worked by hand (ln 100 = 4.605170, ln 2 = 0.693147), so a
+// slip in the formula shows rather than being repeated.
 TEST(TwoTensors, ScoresOfHandCounts) {
-  const double ln = std::log(100.0);
-  // No plane unexplained: only the penalty, 8 ln n per tensor, is left.
-  EXPECT_NEAR(count_score(0, 100, 1), 8 * ln, 1e-12);
-  EXPECT_NEAR(count_score(0, 100, 2), 16 * ln, 1e-12);
-  // Ten of a hundred: 2 n times the binary entropy of 0.1.
-  EXPECT_NEAR(count_score(10, 100, 1), 200 * (-0.1 * std::log(0.1) - 0.9 * std::log(0.9)) + 8 * ln, 1e-9);
+  // No plane unexplained: only the penalty, 8 ln n per tensor, is left: 36.841361 and
+  // 73.682723.
+  EXPECT_NEAR(count_score(0, 100, 1), 36.841361, 1e-6);
+  EXPECT_NEAR(count_score(0, 100, 2), 73.682723, 1e-6);
+  // Ten of a hundred: 2 n times the binary entropy of 0.1 (0.325083 nats), 65.016595,
+  // plus the penalty.
+  EXPECT_NEAR(count_score(10, 100, 1), 101.857956, 1e-6);
+  // Every plane unexplained costs as much as none: the entropy of 1 is 0.
+  EXPECT_NEAR(count_score(100, 100, 1), 36.841361, 1e-6);
   // Populations: a grain both tensors explain alike costs nothing; a grain only one
-  // explains costs the even odds of its membership, 2 ln 2.
+  // explains costs the even odds of its membership, 2 ln 2 = 1.386294.
   const std::vector<GrainCounts> alike(50, GrainCounts{{0, 0}, 2});
-  EXPECT_NEAR(populations_score(alike, 100), 16 * ln, 1e-9);
+  EXPECT_NEAR(populations_score(alike, 100), 73.682723, 1e-6);
   std::vector<GrainCounts> decided = alike;
   decided[0] = GrainCounts{{0, 2}, 2};
-  EXPECT_NEAR(populations_score(decided, 100), 2 * std::log(2.0) + 16 * ln, 1e-9);
+  EXPECT_NEAR(populations_score(decided, 100), 75.069017, 1e-6);
   core::InversionSettings no_mode;
   no_mode.mode = 9;
   EXPECT_THROW(separate_tensors(core::TwinDataSet(), no_mode, TensorsWanted::Two), core::InvalidInput);
