@@ -3,9 +3,11 @@
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/: PARAMETERS and
 # DATA (tests/fuzz/read_inputs_fuzz.cpp, from tests/fuzz/corpus), tables with their
 # column maps (table_fuzz.cpp, from corpus-tables) and EBSD grains with their crystal
-# frame and map axes (ebsd_fuzz.cpp, from corpus-ebsd). It leaves the corpus folders as
-# they are and keeps an input that fails in build-fuzz/ (crash-..., timeout-...).
-# FUZZ_TARGETS names the targets to run (all three by default).
+# frame and map axes (ebsd_fuzz.cpp, from corpus-ebsd), and the page engine's JSON request
+# read into a sample and settings (engine_request_fuzz.cpp, from corpus-requests). It
+# leaves the corpus folders as they are and keeps an input that fails in build-fuzz/
+# (crash-..., timeout-...).
+# FUZZ_TARGETS names the targets to run (all four by default).
 # Usage: sh scripts/fuzz.sh [SECONDS]
 set -eu
 
@@ -32,7 +34,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=cla
   -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_BUILD_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" > "$log" 2>&1 ||
   { cat "$log" >&2; exit 1; }
-targets=${FUZZ_TARGETS:-read_inputs_fuzz table_fuzz ebsd_fuzz}
+targets=${FUZZ_TARGETS:-read_inputs_fuzz table_fuzz ebsd_fuzz engine_request_fuzz}
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets -j "$jobs" >> "$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
@@ -50,6 +52,7 @@ for target in $targets; do
   case $target in
     table_fuzz) corpus=corpus-tables ;;
     ebsd_fuzz) corpus=corpus-ebsd ;;
+    engine_request_fuzz) corpus=corpus-requests ;;
     *) corpus=corpus ;;
   esac
   mkdir -p "$work/$target"
@@ -58,6 +61,6 @@ for target in $targets; do
   # -timeout: one input taking 10 s is a hang; -rss_limit_mb: one growing past 2 GB a
   # leak; -max_len: inputs of 4 KB (a few grains) run twice as fast as the 12 KB
   # examples and reach as far.
-  UBSAN_OPTIONS=print_stacktrace=1 ./tests/fuzz/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  TMPDIR="$work" UBSAN_OPTIONS=print_stacktrace=1 ./tests/fuzz/$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=4096 -print_final_stats=1 "$work/$target"
 done

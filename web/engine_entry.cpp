@@ -8,21 +8,16 @@
 #include <emscripten.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <optional>
-#include <vector>
 
+#include "engine_request.h"
 #include "tavrin/tavrin.h"
 
 using nlohmann::json;
@@ -35,10 +30,7 @@ EM_JS(void, tavrin_web_progress, (const char* stage, double fraction, int done, 
 
 namespace {
 
-class RequestError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using tavrin_web::RequestFolder;
 
 class ProgressToPage final : public tavrin::Observer {
  public:
@@ -65,153 +57,6 @@ class ProgressToPage final : public tavrin::Observer {
   std::optional<tavrin::Stage> last_stage_;
   int last_step_ = -1;
 };
-
-// The file name as the command line would be given it in its own folder: no folder part,
-// nothing that names a folder.
-std::string plain_name(const std::string& name) {
-  std::string base = name.substr(name.find_last_of("/\\") + 1);
-  if (base.empty() || base == "." || base == "..") throw RequestError("The file name '" + name + "' names no file");
-  return base;
-}
-
-// Each request reads its files in a folder of its own, under the files' bare names so
-// that messages show them as the command line does; the folder goes with the request.
-class RequestFolder {
- public:
-  RequestFolder() {
-    static int count = 0;
-    folder_ = "/request-" + std::to_string(++count);
-    if (mkdir(folder_.c_str(), 0700) != 0 || chdir(folder_.c_str()) != 0) {
-      throw RequestError("Cannot make the folder '" + folder_ + "' for the input files");
-    }
-  }
-  RequestFolder(const RequestFolder&) = delete;
-  RequestFolder& operator=(const RequestFolder&) = delete;
-  ~RequestFolder() {
-    for (const std::string& name : names_) std::remove(name.c_str());
-    chdir("/");
-    rmdir(folder_.c_str());
-  }
-
-  void write(const std::string& name, const std::string& text) {
-    names_.push_back(name);
-    std::ofstream out(name, std::ios::binary);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) throw RequestError("Cannot keep the file '" + name + "' in memory");
-  }
-
- private:
-  std::string folder_;
-  std::vector<std::string> names_;
-};
-
-double map_angle(const json& request, const char* key, int index, double fallback) {
-  if (!request.contains(key) || request[key].is_null()) return fallback;
-  const json& pair = request[key];
-  if (!pair.is_array() || pair.size() != 2 || !pair[index].is_number()) {
-    throw RequestError(std::string("The map axis '") + key + "' is not a trend and a plunge");
-  }
-  return pair[index].get<double>();
-}
-
-tavrin::Sample read_sample(const json& request, RequestFolder& folder) {
-  const std::string kind = request.value("kind", "");
-  const json& files = request.at("files");
-  std::vector<std::string> names;
-  for (const json& f : files) {
-    const std::string name = plain_name(f.at("name").get<std::string>());
-    folder.write(name, f.at("text").get<std::string>());
-    names.push_back(name);
-  }
-  if (kind == "table") {
-    if (names.size() != 1) throw RequestError("A table is one file");
-    return tavrin::Sample::from_table(names[0]);
-  }
-  if (kind == "ebsd") {
-    if (names.size() != 1) throw RequestError("EBSD grains are one file");
-    const std::string frame = request.value("crystal_frame", "");
-    if (frame != "x-a" && frame != "x-astar") {
-      throw RequestError("Crystal frame '" + frame + "' is neither 'x-a' nor 'x-astar'");
-    }
-    tavrin::MapAxes map;
-    map.x_trend = map_angle(request, "map_x", 0, map.x_trend);
-    map.x_plunge = map_angle(request, "map_x", 1, map.x_plunge);
-    map.y_trend = map_angle(request, "map_y", 0, map.y_trend);
-    map.y_plunge = map_angle(request, "map_y", 1, map.y_plunge);
-    return tavrin::Sample::from_ebsd(
-        names[0], frame == "x-a" ? tavrin::CrystalFrame::XAlongA : tavrin::CrystalFrame::XAlongAStar, map);
-  }
-  if (kind == "classic") {
-    if (names.size() != 2) throw RequestError("The classic pair is two files, PARAMETERS and DATA");
-    return tavrin::Sample::from_classic(names[0], names[1]);
-  }
-  throw RequestError("Input kind '" + kind + "' is not 'table', 'ebsd' or 'classic'");
-}
-
-// A whole number of JSON as 64 bits, or nothing: one above them would wrap round.
-std::optional<std::int64_t> whole_of(const json& e) {
-  if (!e.is_number_integer() || (e.is_number_unsigned() && e.get<std::uint64_t>() > INT64_MAX)) return std::nullopt;
-  return e.get<std::int64_t>();
-}
-
-// A setting's value as the page sends it, by the setting's kind in the table of settings.
-std::optional<tavrin::SettingValue> setting_value_of(const tavrin::SettingDescriptor& d, const json& v) {
-  // Element i a whole number within an int: a larger one would wrap round into range.
-  const auto whole_at = [&v](std::size_t i) {
-    const std::optional<std::int64_t> e = whole_of(v[i]);
-    return e && *e >= INT32_MIN && *e <= INT32_MAX;
-  };
-  const auto whole_numbers = [&v, &whole_at](std::size_t n) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!whole_at(i)) return false;
-    }
-    return true;
-  };
-  switch (d.kind) {
-    case tavrin::SettingKind::Whole:
-      if (const std::optional<std::int64_t> n = whole_of(v)) return *n;
-      break;
-    case tavrin::SettingKind::Stress:
-      if (v.is_number()) return v.get<double>();
-      break;
-    case tavrin::SettingKind::Scan:
-      if (whole_numbers(3)) return tavrin::IpctScanRange{v[0].get<int>(), v[1].get<int>(), v[2].get<int>()};
-      break;
-    case tavrin::SettingKind::Choice:
-      if (v.is_string()) return v.get<std::string>();
-      break;
-    case tavrin::SettingKind::Switch:
-      if (v.is_boolean()) return v.get<bool>();
-      break;
-    case tavrin::SettingKind::Axes:
-      if (v.is_array() && v.size() == 5 && whole_at(0) && whole_at(1) && whole_at(2) && whole_at(3) && v[4].is_number()) {
-        return tavrin::SearchAxes{v[0].get<int>(), v[1].get<int>(), v[2].get<int>(), v[3].get<int>(), v[4].get<float>()};
-      }
-      break;
-  }
-  return std::nullopt;
-}
-
-// The sample's own settings (from PARAMETERS) with the page's replacing them one by one,
-// each by its name in the table of settings; a null keeps the setting as it is. The
-// ranges are checked by analyze.
-tavrin::Settings settings_of(const tavrin::Sample& sample, const json& s) {
-  tavrin::Settings settings = sample.settings().value_or(tavrin::Settings{});
-  for (const auto& [name, v] : s.items()) {
-    const tavrin::SettingDescriptor* d = tavrin::find_setting(name);
-    if (!d) throw RequestError("The setting '" + name + "' is not one the engine knows");
-    if (v.is_null()) continue;
-    const std::optional<tavrin::SettingValue> value = setting_value_of(*d, v);
-    if (!value || !tavrin::put_setting(settings, *d, *value)) {
-      throw RequestError(tavrin::setting_problem(*d, value ? tavrin::setting_text(*value) : v.dump()));
-    }
-  }
-  // A page has one thread.
-  settings.jobs = 1;
-  return settings;
-}
 
 json settings_json(const tavrin::Settings& s) {
   return json{{"ntrial", s.ntrial}, {"ipct", s.ipct}, {"seed", s.seed}, {"maxit", s.maxit}, {"mode", s.mode}};
@@ -266,13 +111,13 @@ json run(const json& request) {
   // The table of settings, from which the page builds its form.
   if (request.value("settings_table", false)) return json{{"ok", true}, {"settings", json::parse(tavrin::setting_table_json())}};
   RequestFolder folder;
-  const tavrin::Sample sample = read_sample(request, folder);
+  const tavrin::Sample sample = tavrin_web::read_sample(request, folder);
   json answer{{"ok", true}, {"warnings", sample.warnings()}, {"title", sample.title()}};
   answer["planes"] = sample.planes().size();
   if (sample.settings()) answer["sample_settings"] = settings_json(*sample.settings());
   if (request.value("read_only", false)) return answer;
 
-  const tavrin::Settings settings = settings_of(sample, request.value("settings", json::object()));
+  const tavrin::Settings settings = tavrin_web::settings_of(sample, request.value("settings", json::object()));
   ProgressToPage progress;
   const tavrin::Result result = tavrin::analyze(sample, settings, &progress);
   answer["json"] = tavrin::json_text(result);

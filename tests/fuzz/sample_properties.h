@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tavrin/sample.h"
 
 namespace tavrin::fuzz {
 
-inline void check_sample(const Sample& sample, const std::string& name) {
+// names: the files the sample was read from; every warning names one of them.
+inline void check_sample(const Sample& sample, const std::vector<std::string>& names) {
   for (const Plane& p : sample.planes()) {
     double pp = 0.0, gg = 0.0, pg = 0.0;
     for (int k = 0; k < 3; ++k) {
@@ -23,8 +25,12 @@ inline void check_sample(const Sample& sample, const std::string& name) {
     if (p.identifier <= 0 || p.grain < 1) __builtin_trap();
   }
   for (const std::string& w : sample.warnings()) {
-    if (w.rfind(name + ":", 0) != 0 || w.find(": warning: ") == std::string::npos) __builtin_trap();
+    bool named = false;
+    for (const std::string& name : names) named = named || w.rfind(name + ":", 0) == 0;
+    if (!named || w.find(": warning: ") == std::string::npos) __builtin_trap();
   }
 }
+
+inline void check_sample(const Sample& sample, const std::string& name) { check_sample(sample, std::vector<std::string>{name}); }
 
 }  // namespace tavrin::fuzz
