@@ -9,7 +9,7 @@ from __future__ import annotations
 
 import base64
 import html
-from typing import List, Optional, Tuple
+from typing import List, Optional, Tuple, Union
 
 import numpy as np
 
@@ -65,8 +65,9 @@ def _label_and_text(body: str) -> Tuple[str, str]:
     return (body, "") if cut < 0 else (body[:cut], body[cut + 1:])
 
 
-def result_html(summary: str, figure_svg: str) -> str:
-    """The summary as a table, a heading row per block, and the figure page below it."""
+def result_html(summary: str, figure_svg: Union[str, Exception]) -> str:
+    """The summary as a table, a heading row per block, and the figure page below it (or,
+    when the page could not be drawn, the reason)."""
     e = html.escape
     parts = [_STYLE, '<div class="tavrin-display tavrin-result">']
     parts.append("<table>")
@@ -82,8 +83,11 @@ def result_html(summary: str, figure_svg: str) -> str:
                 cells = f'<td colspan="2">{e(value)}{scan}</td>'
             parts.append(f"<tr{css}><th>{e(label)}</th>{cells}</tr>")
     parts.append("</table>")
-    data = base64.b64encode(figure_svg.encode("utf-8")).decode("ascii")
-    parts.append(f'<img alt="The figure page" src="data:image/svg+xml;base64,{data}"/>')
+    if isinstance(figure_svg, Exception):
+        parts.append(f'<p class="no-figure">No figure page: {e(str(figure_svg))}</p>')
+    else:
+        data = base64.b64encode(figure_svg.encode("utf-8")).decode("ascii")
+        parts.append(f'<img alt="The figure page" src="data:image/svg+xml;base64,{data}"/>')
     parts.append("</div>")
     return "".join(parts)
 

@@ -10,6 +10,7 @@ import textwrap
 from typing import Any, Callable, Dict, NamedTuple, Optional, Tuple, Union
 
 from . import _core, _display
+from ._errors import InputError
 from ._sample import Sample
 
 
@@ -109,7 +110,12 @@ class Result:
         return self._native.figure_svg()
 
     def _repr_html_(self) -> str:
-        return _display.result_html(self._native.summary(), self._native.figure_svg())
+        # A result the page cannot be drawn for (a number not finite) still shows its table.
+        try:
+            figure: Union[str, InputError] = self._native.figure_svg()
+        except InputError as e:
+            figure = e
+        return _display.result_html(self._native.summary(), figure)
 
     def __repr__(self) -> str:
         return (f"<tavrin.Result sigma1 {self.sigma1.trend:.1f}/{self.sigma1.plunge:.1f} "

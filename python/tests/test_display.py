@@ -121,6 +121,14 @@ def test_summary_text_is_escaped():
     assert words(root.find("div/table")) == summary.split()
 
 
+def test_a_page_that_cannot_be_drawn_leaves_the_table_and_says_why():
+    summary = "Found\n  R                    0.300\n"
+    root = tree(result_html(summary, tavrin.InputError("Cannot draw a misfit of 'nan' & <more>")))
+    assert rows(root)["R"] == ["0.300"]
+    assert root.find("div/img") is None
+    assert "".join(root.find("div/p").itertext()) == "No figure page: Cannot draw a misfit of 'nan' & <more>"
+
+
 TITLES = [
     ("<b>Quarry & \"north\" 'wall'</b>", "<b>Quarry & \"north\" 'wall'</b>"),
     ("", "A sample without a title"),
