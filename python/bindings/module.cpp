@@ -1,6 +1,7 @@
-// The compiled module tavrin._core: samples, one analysis, the result's JSON text and
-// figure, over the public interface alone. The package tavrin (python/tavrin) gives the
-// Python names, checks the arguments and documents them; this module only converts.
+// The compiled module tavrin._core: samples, one analysis, the result's JSON text, its
+// summary and figure, over the public interface alone. The package tavrin
+// (python/tavrin) gives the Python names, checks the arguments and documents them; this
+// module only converts.
 //
 // Planes cross as numpy arrays: pole and glide (n, 3) float32 unit vectors (x east,
 // y north, z up), identifier, grain, group (int32) and twinned (bool).
@@ -218,6 +219,10 @@ PYBIND11_MODULE(_core, m) {
                                const tavrin::Interval& i = *r.differential_stress->interval_68;
                                return py::make_tuple(i.low, i.high);
                              })
+      // The command line's summary lines and the figure page as SVG text, which the
+      // notebook display lays out.
+      .def("summary", &tavrin::summary_text, py::call_guard<py::gil_scoped_release>())
+      .def("figure_svg", &tavrin::figure_svg, py::call_guard<py::gil_scoped_release>())
       .def("write_json", &tavrin::write_json, py::arg("path"), py::call_guard<py::gil_scoped_release>())
       .def("write_figure", &tavrin::write_figure, py::arg("path"), py::call_guard<py::gil_scoped_release>());
 

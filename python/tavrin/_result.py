@@ -9,7 +9,8 @@ import os
 import textwrap
 from typing import Any, Callable, Dict, NamedTuple, Optional, Tuple, Union
 
-from . import _core
+from . import _core, _display
+from ._errors import InputError
 from ._sample import Sample
 
 
@@ -97,6 +98,24 @@ class Result:
         """Writes the figure page of the command line's ``--plot`` to path: .pdf, .svg or
         .png by the extension."""
         self._native.write_figure(os.fspath(path))
+
+    def summary(self) -> str:
+        """The summary the command line prints after a run (the stress found, R, the
+        misfit, the counts of planes, the analyses' lines and what to report), without
+        the lines naming the files it wrote."""
+        return self._native.summary()
+
+    def figure_svg(self) -> str:
+        """The figure page of ``plot`` as an SVG document."""
+        return self._native.figure_svg()
+
+    def _repr_html_(self) -> str:
+        # A result the page cannot be drawn for (a number not finite) still shows its table.
+        try:
+            figure: Union[str, InputError] = self._native.figure_svg()
+        except InputError as e:
+            figure = e
+        return _display.result_html(self._native.summary(), figure)
 
     def __repr__(self) -> str:
         return (f"<tavrin.Result sigma1 {self.sigma1.trend:.1f}/{self.sigma1.plunge:.1f} "

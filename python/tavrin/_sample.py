@@ -9,7 +9,7 @@ from typing import Any, Dict, List, Mapping, Optional, Sequence, Tuple
 
 import numpy as np
 
-from . import _core
+from . import _core, _display
 from ._errors import InputError
 
 # The table's columns in the order from_arrays writes them (docs/data-format.md).
@@ -103,6 +103,10 @@ class Sample:
 
     def __repr__(self) -> str:
         return f"<tavrin.Sample {len(self)} planes{': ' + self.title if self.title else ''}>"
+
+    def _repr_html_(self) -> str:
+        p = self._native.planes()
+        return _display.sample_html(self.title, p["grain"], p["group"], p["twinned"], self.inputs, self.warnings)
 
     @property
     def title(self) -> str:
