@@ -223,6 +223,14 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     }
     return e.diagnostic();
   };
+  // A run that fails says why on the error stream and keeps its report as unfinished.
+  const auto failed = [&](const std::string& why) {
+    out.flush();
+    io.err << why << '\n';
+    units.abandon_all();
+    io.err.flush();
+    return kExitFailed;
+  };
   try {
     console::set_up_console(c, 5);
     if (batch) {
@@ -282,17 +290,9 @@ int run(const CommandLine& cl, const ProgramIo& io) {
     }
     return kExitComplete;
   } catch (const rec::RecordError& e) {
-    out.flush();
-    io.err << as_given(e) << '\n';
-    units.abandon_all();
-    io.err.flush();
-    return kExitFailed;
+    return failed(as_given(e));
   } catch (const core::InvalidInput& e) {
-    out.flush();
-    io.err << e.what() << '\n';
-    units.abandon_all();
-    io.err.flush();
-    return kExitFailed;
+    return failed(e.what());
   } catch (const rec::StopRun& stop) {
     units.abandon_all();
     out.flush();
@@ -301,11 +301,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
   } catch (const std::exception& e) {
     // A worker thread the system would not start, memory that ran out: the run stops
     // as after a failed read, its report kept as unfinished.
-    out.flush();
-    io.err << e.what() << '\n';
-    units.abandon_all();
-    io.err.flush();
-    return kExitFailed;
+    return failed(e.what());
   }
 }
 

@@ -70,6 +70,133 @@ std::optional<std::int32_t> built_identifier(std::int32_t iden, std::int32_t gro
                        record_text(m) + "'");
 }
 
+// The identifier of a twin-plane record whose built identifier is built: planes measured
+// again in the same grain (the same built identifier as the record before) keep apart by
+// 300 per repeat; idprev and jrep carry the previous identifier and the repeat count.
+std::int32_t plane_identifier(records::Units& u, const Measurement& m, std::int32_t built, std::int32_t group,
+                              std::int32_t& idprev, std::int32_t& jrep) {
+  if (built <= 0) {
+    // Identifiers must stay positive: the report marks untwinned planes by the sign.
+    refuse_data_line(u, "Twin-plane identifier must be positive",
+                     "found '" + std::to_string(built) + "' from '" + record_text(m) + "'");
+  }
+  if (built != idprev) {
+    jrep = 0;
+    idprev = built;
+    return built;
+  }
+  jrep = jrep + 1;
+  const std::optional<std::int32_t> repeated = built_identifier(m.iden, group, jrep);
+  if (!repeated) refuse_identifier(u, m, group, jrep);
+  return *repeated;
+}
+
+// The frame of a rotation group: its rotation flag and angles (radians) that bring its
+// measurements back into the common frame.
+struct GroupFrame {
+  std::int32_t irot = 0;
+  float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+};
+
+// The c axis of a c-axis record in the common frame, cax[1..3]: from a trend and plunge
+// (blank side letter) or from three universal-stage angles; turned by its group, and then
+// taken on its upper end.
+void read_c_axis(const Measurement& m, const GroupFrame& frame, float (&cax)[4]) {
+  const char side = m.iside[0];
+  if (side == ' ') {
+    // Trend clockwise from north, plunge: turned into the angle from east.
+    const float A = radians((630 - m.iaz) % 360);
+    const float P = radians(m.inc);
+    cax[1] = core::single::cos(P) * core::single::cos(A);
+    cax[2] = core::single::cos(P) * core::single::sin(A);
+    cax[3] = core::single::sin(P);
+  } else {
+    // Universal-stage readings: the third reading is the inner tilt, folded so that
+    // readings past 270 count backwards; the side letter gives the sense of the
+    // outer tilt; the first reading turns the result about the vertical.
+    const std::int32_t mm = m.iaux - 360 * (m.iaux / 270) + 90;
+    const float B = radians(mm);
+    const std::int32_t sgn = side == kOtherSideLetter ? 1 : -1;
+    const float P = radians(sgn * m.inc);
+    const float u1 = core::single::sin(P) * core::single::sin(B);
+    const float u2 = core::single::cos(B);
+    const float u3 = core::single::cos(P) * core::single::sin(B);
+    const float A = radians(m.iaz);
+    cax[1] = core::single::cos(A) * u1 - core::single::sin(A) * u2;
+    cax[2] = core::single::sin(A) * u1 + core::single::cos(A) * u2;
+    cax[3] = u3;
+  }
+  if (frame.irot != 0) {
+    core::turn_by_group(cax[1], cax[2], cax[3], frame.a1, frame.a2, frame.a3);
+    if (!(cax[3] > 0.0f)) {
+      cax[1] = -cax[1];
+      cax[2] = -cax[2];
+      cax[3] = -cax[3];
+    }
+  }
+}
+
+// Sets the pole and glide direction of plane from its twin-plane record and the grain's
+// c axis, whose sense it turns to make an acute angle with the pole (the axis stays
+// turned for the later planes of the grain); returns the angle between them, degrees.
+// A plane parallel to its c axis has no glide direction and stops the reading.
+float read_plane_geometry(records::Units& u, const Measurement& m, const GroupFrame& frame, float (&cax)[4],
+                          core::TwinPlane& plane) {
+  // Pole: azimuth from east, elevation above the horizontal; "D" reads the
+  // inclination from the other side, which turns the pole to the opposite azimuth.
+  const float A = radians(m.iaz);
+  const std::int32_t e = m.iside[0] == kOtherSideLetter ? 180 - m.inc : m.inc;
+  const float E = radians(e);
+  float& p1 = plane.pole[0];
+  float& p2 = plane.pole[1];
+  float& p3 = plane.pole[2];
+  p1 = core::single::cos(E) * core::single::cos(A);
+  p2 = core::single::cos(E) * core::single::sin(A);
+  p3 = core::single::sin(E);
+  if (frame.irot != 0) core::turn_by_group(p1, p2, p3, frame.a1, frame.a2, frame.a3);
+
+  // Sense of the c axis: the one at an acute angle to the pole.
+  float d = (cax[1] * p1 + cax[2] * p2) + cax[3] * p3;
+  if (!(d > 0.0f)) {
+    cax[1] = -cax[1];
+    cax[2] = -cax[2];
+    cax[3] = -cax[3];
+    d = -d;
+  }
+  // Rounding can put the cosine of two nearly parallel unit vectors just above 1.
+  const float dc = d > 1.0f ? 1.0f : (d < -1.0f ? -1.0f : d);
+  const float ang = core::single::acos(dc) * 180.0f / kPi5;
+
+  // Glide direction: the c axis with its component along the pole removed,
+  // (pole x c) x pole, normalised; it lies in the twin plane.
+  const core::Vector3 q = core::cross({p1, p2, p3}, {cax[1], cax[2], cax[3]});
+  const core::Vector3 g = core::cross(q, {p1, p2, p3});
+  const float g1 = g[0], g2 = g[1], g3 = g[2];
+  const float len2 = (g1 * g1 + g2 * g2) + g3 * g3;
+  if (!(len2 > 0.0f)) {
+    refuse_data_line(u, "Twin plane parallel to its c axis has no glide direction", "found '" + record_text(m) + "'");
+  }
+  const float sc = std::sqrt(1.0f / len2);
+  plane.glide = {g1 * sc, g2 * sc, g3 * sc};
+  return ang;
+}
+
+// The counts of twinned and untwinned planes as the report writes them, and the number
+// of twinned planes that must lie at or above the threshold.
+void count_planes(const RunSettings& set, DataReading& result, ReadingObserver* observer) {
+  const core::TwinDataSet& data = result.data;
+  float twinned = 0.0f, untwinned = 0.0f;
+  for (int k = 0; k < data.size(); ++k) {
+    if (data.twinned(k)) {
+      twinned = twinned + 1.0f;
+    } else {
+      untwinned = untwinned + 1.0f;
+    }
+  }
+  result.twinned_needed = core::twinned_needed(data.twinned_count(), set.ipct);
+  if (observer) observer->on_counts(twinned, untwinned, result.twinned_needed);
+}
+
 }  // namespace
 
 DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObserver* observer) {
@@ -80,8 +207,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
   std::int32_t igrp = -1;  // rotation group
   std::int32_t idprev = 0;
   std::int32_t jrep = 0;
-  std::int32_t irot = 0;
-  float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+  GroupFrame frame;
   float cax[4] = {};
   bool have_cax = false;
   Measurement m;
@@ -91,15 +217,15 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
     // A rotation record opens each group: the angles that bring its measurements back
     // into the common frame (a re-oriented sample, or a second thin section).
     std::int32_t ir1 = 0, ir2 = 0, ir3 = 0;
-    records::read(u, kDataUnit, kRotationRecord, irot, ir1, ir2, ir3);
+    records::read(u, kDataUnit, kRotationRecord, frame.irot, ir1, ir2, ir3);
     igrp = igrp + 1;
     if (observer) {
       observer->on_record(RecordSeen{.kind = RecordSeen::Kind::Rotation, .line = u.line(kDataUnit),
                                      .rotation = {ir1, ir2, ir3}});
     }
-    a1 = radians(ir1);
-    a2 = radians(ir2);
-    a3 = radians(ir3);
+    frame.a1 = radians(ir1);
+    frame.a2 = radians(ir2);
+    frame.a3 = radians(ir3);
     idprev = 0;
 
     for (;;) {
@@ -117,42 +243,11 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
       const std::optional<std::int32_t> group_id = built_identifier(m.iden, igrp, 0);
       if (!group_id) refuse_identifier(u, m, igrp, 0);
       const std::int32_t built = *group_id;
-      const char side = m.iside[0];
       const char kind = m.ikind[0];
 
       if (kind == ' ') {
         // c-axis record.
-        if (side == ' ') {
-          // Trend clockwise from north, plunge: turned into the angle from east.
-          const float A = radians((630 - m.iaz) % 360);
-          const float P = radians(m.inc);
-          cax[1] = core::single::cos(P) * core::single::cos(A);
-          cax[2] = core::single::cos(P) * core::single::sin(A);
-          cax[3] = core::single::sin(P);
-        } else {
-          // Universal-stage readings: the third reading is the inner tilt, folded so that
-          // readings past 270 count backwards; the side letter gives the sense of the
-          // outer tilt; the first reading turns the result about the vertical.
-          const std::int32_t mm = m.iaux - 360 * (m.iaux / 270) + 90;
-          const float B = radians(mm);
-          const std::int32_t sgn = side == kOtherSideLetter ? 1 : -1;
-          const float P = radians(sgn * m.inc);
-          const float u1 = core::single::sin(P) * core::single::sin(B);
-          const float u2 = core::single::cos(B);
-          const float u3 = core::single::cos(P) * core::single::sin(B);
-          const float A = radians(m.iaz);
-          cax[1] = core::single::cos(A) * u1 - core::single::sin(A) * u2;
-          cax[2] = core::single::sin(A) * u1 + core::single::cos(A) * u2;
-          cax[3] = u3;
-        }
-        if (irot != 0) {
-          core::turn_by_group(cax[1], cax[2], cax[3], a1, a2, a3);
-          if (!(cax[3] > 0.0f)) {
-            cax[1] = -cax[1];
-            cax[2] = -cax[2];
-            cax[3] = -cax[3];
-          }
-        }
+        read_c_axis(m, frame, cax);
         have_cax = true;
         ++grain;
         if (observer) {
@@ -168,23 +263,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
         refuse_data_line(u, "Twin-plane record before the first c-axis record",
                          "found '" + record_text(m) + "'");
       }
-      if (built <= 0) {
-        // Identifiers must stay positive: the report marks untwinned planes by the sign.
-        refuse_data_line(u, "Twin-plane identifier must be positive",
-                         "found '" + std::to_string(built) + "' from '" + record_text(m) + "'");
-      }
-
-      // Planes measured again in the same grain keep apart by 300 per repeat.
-      std::int32_t id = built;
-      if (id != idprev) {
-        jrep = 0;
-        idprev = id;
-      } else {
-        jrep = jrep + 1;
-        const std::optional<std::int32_t> repeated = built_identifier(m.iden, igrp, jrep);
-        if (!repeated) refuse_identifier(u, m, igrp, jrep);
-        id = *repeated;
-      }
+      const std::int32_t id = plane_identifier(u, m, built, igrp, idprev, jrep);
 
       seen.kind = RecordSeen::Kind::TwinPlane;
       seen.identifier = id;
@@ -203,45 +282,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
       plane.group = igrp;
       plane.twinned = !untwinned;
 
-      // Pole: azimuth from east, elevation above the horizontal; "D" reads the
-      // inclination from the other side, which turns the pole to the opposite azimuth.
-      const float A = radians(m.iaz);
-      const std::int32_t e = side == kOtherSideLetter ? 180 - m.inc : m.inc;
-      const float E = radians(e);
-      float& p1 = plane.pole[0];
-      float& p2 = plane.pole[1];
-      float& p3 = plane.pole[2];
-      p1 = core::single::cos(E) * core::single::cos(A);
-      p2 = core::single::cos(E) * core::single::sin(A);
-      p3 = core::single::sin(E);
-      if (irot != 0) core::turn_by_group(p1, p2, p3, a1, a2, a3);
-
-      // Sense of the c axis: the one at an acute angle to the pole. It stays turned for
-      // the later planes of the grain.
-      float d = (cax[1] * p1 + cax[2] * p2) + cax[3] * p3;
-      if (!(d > 0.0f)) {
-        cax[1] = -cax[1];
-        cax[2] = -cax[2];
-        cax[3] = -cax[3];
-        d = -d;
-      }
-      // Rounding can put the cosine of two nearly parallel unit vectors just above 1.
-      const float dc = d > 1.0f ? 1.0f : (d < -1.0f ? -1.0f : d);
-      const float ang = core::single::acos(dc) * 180.0f / kPi5;
-
-      // Glide direction: the c axis with its component along the pole removed,
-      // (pole x c) x pole, normalised; it lies in the twin plane.
-      const core::Vector3 q = core::cross({p1, p2, p3}, {cax[1], cax[2], cax[3]});
-      const core::Vector3 g = core::cross(q, {p1, p2, p3});
-      const float g1 = g[0], g2 = g[1], g3 = g[2];
-      const float len2 = (g1 * g1 + g2 * g2) + g3 * g3;
-      if (!(len2 > 0.0f)) {
-        refuse_data_line(u, "Twin plane parallel to its c axis has no glide direction",
-                         "found '" + record_text(m) + "'");
-      }
-      const float sc = std::sqrt(1.0f / len2);
-      plane.glide = {g1 * sc, g2 * sc, g3 * sc};
-
+      const float ang = read_plane_geometry(u, m, frame, cax, plane);
       data.add(plane);
       if (observer) {
         seen.angle = ang;
@@ -255,17 +296,7 @@ DataReading read_twin_data(records::Units& u, const RunSettings& set, ReadingObs
     }
   }
 
-  float twinned = 0.0f, untwinned = 0.0f;
-  for (int k = 0; k < data.size(); ++k) {
-    if (data.twinned(k)) {
-      twinned = twinned + 1.0f;
-    } else {
-      untwinned = untwinned + 1.0f;
-    }
-  }
-  // The number of twinned planes that must lie at or above the threshold.
-  result.twinned_needed = core::twinned_needed(data.twinned_count(), set.ipct);
-  if (observer) observer->on_counts(twinned, untwinned, result.twinned_needed);
+  count_planes(set, result, observer);
   return result;
 }
 
