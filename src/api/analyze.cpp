@@ -33,30 +33,6 @@ Stage stage_of(core::Stage stage) {
   return Stage::Analyses;
 }
 
-// The core's progress as the public observer hears it; a refusal stops the run by
-// throwing the core's Stopped from the core's callback, which the core calls on the
-// caller's thread only (the parallel search calls it between its blocks, with no worker
-// running). Like a stop through the run control, it becomes the public Stopped once, below.
-class ProgressRelay final : public core::ProgressObserver {
- public:
-  explicit ProgressRelay(Observer& observer) : observer_(observer) {}
-  void on_stage_begin(core::Stage stage, std::int32_t total) override {
-    stage_ = stage_of(stage);
-    total_ = total > 0 ? total : 1;
-    tell(0.0);
-  }
-  void on_progress(std::int32_t done) override { tell(static_cast<double>(done) / total_); }
-  void on_stage_end() override { tell(1.0); }
-
- private:
-  void tell(double fraction) {
-    if (!observer_.on_report(Progress{stage_, fraction, 0, 0})) throw core::Stopped();
-  }
-
-  Observer& observer_;
-  Stage stage_ = Stage::Search;
-  double total_ = 1.0;
-};
 
 }  // namespace
 
@@ -67,16 +43,16 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
   for (const InputFile& f : sample.inputs()) inputs.push_back(api::InputSource{f.role, f.path, ""});
   const api::Provenance provenance = api::make_provenance(sample.title(), inputs);
   try {
-    std::optional<ProgressRelay> relay;
+    // The one channel of progress and stop: the run's own search and optimizer, then each
+    // analysis, are heard through the run control.
     std::optional<core::RunControl> control;
     if (observer) {
-      relay.emplace(*observer);
       control.emplace([observer](const core::RunProgress& p) {
         return observer->on_report(Progress{stage_of(p.stage), p.fraction, p.units_ended, p.units});
       });
     }
     const core::RunControl::Scope scope(control ? &*control : nullptr);
-    Result result = api::analyze_data(data, settings, provenance, relay ? &*relay : nullptr);
+    Result result = api::analyze_data(data, settings, provenance);
     if (observer && !observer->on_report(Progress{Stage::Analyses, 1.0, 0, 0})) throw Stopped();
     return result;
   } catch (const core::InvalidInput& e) {

@@ -9,24 +9,32 @@ namespace tavrin::core {
 namespace {
 
 // The caller's progress observer (if any), with the run control installed on this thread
-// ticked after every trial and step: where an analysis's inversions stop when asked.
+// told the run's own stage and ticked after every trial and step: where the caller hears
+// the run's own inversion, and where an analysis's inversions stop when asked.
 class ControlledProgress final : public ProgressObserver {
  public:
   ControlledProgress(RunControl& control, ProgressObserver* inner) : control_(control), inner_(inner) {}
   void on_stage_begin(Stage stage, std::int32_t total) override {
     if (inner_) inner_->on_stage_begin(stage, total);
+    stage_ = stage;
+    total_ = total > 0 ? total : 1;
+    control_.own_progress(stage_, 0.0);
   }
   void on_progress(std::int32_t done) override {
     if (inner_) inner_->on_progress(done);
+    control_.own_progress(stage_, static_cast<double>(done) / total_);
     control_.listen();  // throws Stopped when a stop was asked, on any thread
   }
   void on_stage_end() override {
     if (inner_) inner_->on_stage_end();
+    control_.own_progress(stage_, 1.0);
   }
 
  private:
   RunControl& control_;
   ProgressObserver* inner_;
+  Stage stage_ = Stage::Search;
+  double total_ = 1.0;
 };
 
 // The candidates of a mode outside 1 .. 6: no angle set, each trial the ratio of its own

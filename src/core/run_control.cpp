@@ -61,6 +61,15 @@ void RunControl::listen() {
   tell();
 }
 
+void RunControl::own_progress(Stage stage, double fraction) {
+  check();
+  if (announced_ || item_depth > 0 || !listening_thread() || !listener_) return;
+  if (!listener_(RunProgress{stage, fraction, 0, 0})) {
+    stop_.store(true);
+    throw Stopped();
+  }
+}
+
 void RunControl::tell() {
   RunProgress p;
   p.stage = static_cast<Stage>(stage_.load());

@@ -7,9 +7,11 @@
 // every search trial and optimizer step, a likelihood fit after every step; an analysis
 // says how many units it has (its replicates, rows, restarts, starts) and when each ends.
 //
-// The listener is called on the installing thread only, at most every kListenPeriod and
-// whenever a unit has ended, also while that thread waits for the other workers and once
-// more when they have all ended. When it
+// The listener is called on the installing thread only: for the run's own search and
+// optimizer after each trial and step (every block of trials of a search spread over
+// threads); for an analysis at most every kListenPeriod and whenever a unit has ended, also
+// while that thread waits for the other workers and once more when they have all ended.
+// It is the one channel of progress and stop a caller has. When it
 // answers false, every thread throws Stopped at its next tick; no unit starts after
 // that. Without a control nothing is heard and nothing is checked, so the classic run
 // pays for none of this.
@@ -88,6 +90,11 @@ class RunControl {
   // Tells the listener where the run is, if this is the listening thread and an analysis
   // has begun; asks for the stop when it answers false, then throws Stopped.
   void listen();
+  // The run's own search or optimizer (before any analysis, on the listening thread, not
+  // inside a unit) has done fraction of its stage: told to the listener at once, as a
+  // stage without units; asks for the stop when it answers false, then throws Stopped.
+  // Elsewhere nothing is told.
+  void own_progress(Stage stage, double fraction);
   bool stop_requested() const { return stop_.load(std::memory_order_relaxed); }
 
  private:
