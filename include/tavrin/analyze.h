@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tavrin/control_words.h"
 #include "tavrin/result.h"
 #include "tavrin/sample.h"
 #include "tavrin/settings.h"
@@ -59,6 +60,9 @@ void write_figure(const Result& result, const std::string& path);
 // stress found, R, the misfit, the counts of planes, the threshold and the analyses'
 // lines), without the lines naming the files it wrote; every line ends with a newline.
 std::string summary_text(const Result& result);
+// The same summary naming the controls it suggests in the given words (the browser page
+// passes its fields' labels; the one above uses command_line_words()).
+std::string summary_text(const Result& result, const ControlWords& words);
 
 // The figure page as an SVG document, drawn by the same code as write_figure's pages and
 // needing no drawing library. The principal axes' marks are the groups with ids

@@ -96,7 +96,11 @@ void write_figure(const Result& result, const std::string& path) {
   if (const auto problem = outputs::write_figure(result, path)) throw Error(path, 0, 0, *problem);
 }
 
-std::string summary_text(const Result& result) { return outputs::summary_text(result, {}); }
+std::string summary_text(const Result& result) { return outputs::summary_text(result, {}, command_line_words()); }
+
+std::string summary_text(const Result& result, const ControlWords& words) {
+  return outputs::summary_text(result, {}, words);
+}
 
 std::string figure_svg(const Result& result) {
   try {
