@@ -297,8 +297,9 @@ json run(const json& request) {
   ProgressToPage progress;
   const tavrin::Result result = tavrin::analyze(sample, settings, &progress);
   answer["json"] = tavrin::json_text(result);
-  answer["svg"] = tavrin::figure_svg(result);
-  answer["summary"] = tavrin::summary_text(result, control_words(request));
+  const tavrin::ControlWords words = control_words(request);
+  answer["svg"] = tavrin::figure_svg(result, words);
+  answer["summary"] = tavrin::summary_text(result, words);
   answer["csv"] = planes_csv(result);
   answer["sigma"] = {direction_text(result.optimized.sigma1), direction_text(result.optimized.sigma2),
                      direction_text(result.optimized.sigma3)};

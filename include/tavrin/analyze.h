@@ -70,5 +70,8 @@ std::string summary_text(const Result& result, const ControlWords& words);
 // place in page points (x right, y down; the stereonet's centre and radius are in
 // docs/api.md). Throws Error when a number of the result to draw is not finite.
 std::string figure_svg(const Result& result);
+// The same page with its header naming the control that made the scan's ipct the result
+// in the given words (the one above uses command_line_words()).
+std::string figure_svg(const Result& result, const ControlWords& words);
 
 }  // namespace tavrin

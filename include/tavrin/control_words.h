@@ -1,6 +1,7 @@
-// The words a sentence of the summary uses for a control it points the reader to: the
-// command line names its options ("--bootstrap N"), the browser page its fields
-// ("Bootstrap N"). The sentences themselves are written once, by the summary writer.
+// The words the summary and the figure's header use for a control they point the reader
+// to: the command line names its options ("--bootstrap N"), the browser page its fields
+// ("Bootstrap N"). The sentences themselves are written once, by the summary's and the
+// figure's writers.
 #pragma once
 
 #include <string>
