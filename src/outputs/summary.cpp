@@ -115,7 +115,8 @@ std::string to_report(const Result& record, const ControlWords& words) {
   const bool cones = record.uncertainty.has_value();
   const std::string cones_note = cones ? " with its cones" : ", with " + words.bootstrap + " for its cones";
   if (record.second_tensor) {
-    return std::string("both tensors together") + (cones ? " with their cones" : ", with " + words.bootstrap + " for their cones") +
+    return std::string("both tensors together") +
+           (cones ? " with their cones" : ", with " + words.bootstrap + " for their cones") +
            ": each explains the planes the other leaves";
   }
   if (record.likelihood) return "this tensor" + cones_note + ": the likelihood weighs every plane and needs no ipct";
@@ -151,7 +152,8 @@ std::string summary_text(const Result& record, const OutputPlaces& places, const
   out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank) +
                                (u ? "   68% " + range(u->threshold_68, 4) + ", 95% " + range(u->threshold_95, 4) : ""));
   if (record.settings.ipct_chosen) {
-    // A run on a table writes no report: only PARAMETERS' value is there to name.
+    // A run without a report (on a table, or the page's) names where its ipct came from:
+    // PARAMETERS for the command line, the ipct field for the page.
     out += line("ipct", std::to_string(*record.settings.ipct_chosen) + ", recommended by the ipct scan (" + words.ipct_auto +
                             "); " + (places.report.empty() ? words.ipct_given + " " : "the report is at ipct ") +
                             std::to_string(record.settings.ipct));
