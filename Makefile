@@ -2,6 +2,7 @@
 #   make        build the program, the tests and the benchmarks
 #   make test   configure, build (the browser page too) and run every test
 #   make demo   invert a shipped example and compare with the stress it was made from
+#               (installs and builds only what the program needs)
 #   make bench  run the benchmarks
 #   make check-sanitize  build into build-sanitize with AddressSanitizer and
 #               UndefinedBehaviorSanitizer (gcc) and run the tests of the reading, the
@@ -25,17 +26,26 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -f
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Checks the Debian packages the build needs (installs them as root, else says how).
+# Checks the Debian packages the goals asked for need, and no more (installs them as
+# root, else says how): make demo does not wait for the tests' or the page's tools.
+GOALS = $(or $(filter-out setup,$(MAKECMDGOALS)),all)
 setup:
-	@sh scripts/setup.sh
+	@sh scripts/setup.sh $(GOALS)
 
 # make test asks for every test suite: a suite whose tools are missing fails the
 # configuration with the line that installs them, rather than being left out.
 REQUIRE_EVERY_SUITE ?= OFF
 test: REQUIRE_EVERY_SUITE = ON
 
+# The demo's configuration leaves out the tests, the benchmarks and the Python package,
+# whose tools it does not install; every other goal turns them on again, so that a demo
+# and a make test may share the build folder.
+SUITES ?= ON
+demo: SUITES = OFF
+
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVRIN_REQUIRE_EVERY_SUITE=$(REQUIRE_EVERY_SUITE) > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVRIN_REQUIRE_EVERY_SUITE=$(REQUIRE_EVERY_SUITE) \
+	  -DTAVRIN_BUILD_TESTS=$(SUITES) -DTAVRIN_BUILD_BENCH=$(SUITES) -DTAVRIN_BUILD_PYTHON=$(SUITES) > /dev/null
 
 # ctest lists the tests that skipped themselves (a root user, a processor without the
 # wide vectors) after its pass line; the line is repeated last so that the run ends with it.

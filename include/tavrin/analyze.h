@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tavrin/control_words.h"
 #include "tavrin/result.h"
 #include "tavrin/sample.h"
 #include "tavrin/settings.h"
@@ -59,6 +60,9 @@ void write_figure(const Result& result, const std::string& path);
 // stress found, R, the misfit, the counts of planes, the threshold and the analyses'
 // lines), without the lines naming the files it wrote; every line ends with a newline.
 std::string summary_text(const Result& result);
+// The same summary naming the controls it suggests in the given words (the browser page
+// passes its fields' labels; the one above uses command_line_words()).
+std::string summary_text(const Result& result, const ControlWords& words);
 
 // The figure page as an SVG document, drawn by the same code as write_figure's pages and
 // needing no drawing library. The principal axes' marks are the groups with ids
@@ -66,5 +70,8 @@ std::string summary_text(const Result& result);
 // place in page points (x right, y down; the stereonet's centre and radius are in
 // docs/api.md). Throws Error when a number of the result to draw is not finite.
 std::string figure_svg(const Result& result);
+// The same page with its header naming the control that made the scan's ipct the result
+// in the given words (the one above uses command_line_words()).
+std::string figure_svg(const Result& result, const ControlWords& words);
 
 }  // namespace tavrin

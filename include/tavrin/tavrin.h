@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tavrin/analyze.h"
+#include "tavrin/control_words.h"
 #include "tavrin/error.h"
 #include "tavrin/result.h"
 #include "tavrin/sample.h"

@@ -69,14 +69,20 @@ void write_json(const Result& result, const std::string& path) {
 }
 
 void write_figure(const Result& result, const std::string& path) {
-  if (const auto problem = outputs::write_figure(result, path)) throw Error(path, 0, 0, *problem);
+  if (const auto problem = outputs::write_figure(result, path, command_line_words())) throw Error(path, 0, 0, *problem);
 }
 
-std::string summary_text(const Result& result) { return outputs::summary_text(result, {}); }
+std::string summary_text(const Result& result) { return outputs::summary_text(result, {}, command_line_words()); }
 
-std::string figure_svg(const Result& result) {
+std::string summary_text(const Result& result, const ControlWords& words) {
+  return outputs::summary_text(result, {}, words);
+}
+
+std::string figure_svg(const Result& result) { return figure_svg(result, command_line_words()); }
+
+std::string figure_svg(const Result& result, const ControlWords& words) {
   try {
-    return outputs::figure_svg(result);
+    return outputs::figure_svg(result, words);
   } catch (const std::runtime_error& e) {
     throw Error("", 0, 0, std::string("Cannot draw the figure; ") + e.what());
   }

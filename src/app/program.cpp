@@ -281,7 +281,7 @@ int run(const CommandLine& cl, const ProgramIo& io) {
       if (cl.verbose) out << '\n';
       out << "tavrin 1.4 on PARAMETERS '" << cl.files[0] << "', DATA '" << cl.files[1] << "', OUTPUT '" << cl.files[2]
           << "'\n"
-          << outputs::summary_text(*record, result_places(cl, cl.files[2]));
+          << outputs::summary_text(*record, result_places(cl, cl.files[2]), command_line_words());
     }
     out.flush();
     if (!out) {

@@ -20,7 +20,7 @@ std::optional<std::string> write_result_files(const Result& record, const Comman
     if (const auto problem = outputs::write_json(record, cl.json_path)) return problem;
   }
   if (!cl.plot_path.empty()) {
-    if (const auto problem = outputs::write_figure(record, cl.plot_path)) return problem;
+    if (const auto problem = outputs::write_figure(record, cl.plot_path, command_line_words())) return problem;
   }
   return std::nullopt;
 }

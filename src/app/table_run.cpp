@@ -81,7 +81,7 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     if (!cl.quiet) {
       out << "tavrin 1.4 on " << (cl.files[0].empty() ? "" : "PARAMETERS '" + cl.files[0] + "', ")
           << (cl.ebsd_grains.empty() ? "TABLE '" : "GRAINS '") << path << "', sample '" << record.title << "'\n"
-          << outputs::summary_text(record, result_places(cl, ""));
+          << outputs::summary_text(record, result_places(cl, ""), command_line_words());
     }
     out.flush();
     return 0;

@@ -30,9 +30,9 @@ void check(cairo_status_t status) {
 using Surface = std::unique_ptr<cairo_surface_t, decltype(CairoLibrary::surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(CairoLibrary::destroy)>;
 
-void draw_page(cairo_t* cr, const Result& record) {
+void draw_page(cairo_t* cr, const Result& record, const ControlWords& words) {
   CairoCanvas canvas(cr);
-  draw_figure_page(canvas, record);
+  draw_figure_page(canvas, record, words);
   cairo().show_page(cr);
 }
 
@@ -59,8 +59,8 @@ std::optional<std::string> check_figure_library(const std::string& path) {
   return std::nullopt;
 }
 
-std::string render_figure(const Result& record, FigureFormat format) {
-  if (format == FigureFormat::kSvg) return figure_svg(record);
+std::string render_figure(const Result& record, FigureFormat format, const ControlWords& words) {
+  if (format == FigureFormat::kSvg) return figure_svg(record, words);
   std::string bytes;
   if (format == FigureFormat::kPng) {
     Surface surface(cairo().image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kPageWidth * kPngPixelsPerPoint),
@@ -69,7 +69,7 @@ std::string render_figure(const Result& record, FigureFormat format) {
     {
       Context cr(cairo().create(surface.get()), cairo().destroy);
       cairo().scale(cr.get(), kPngPixelsPerPoint, kPngPixelsPerPoint);
-      draw_page(cr.get(), record);
+      draw_page(cr.get(), record, words);
       check(cairo().status(cr.get()));
     }
     check(cairo().surface_write_to_png_stream(surface.get(), append_to_string, &bytes));
@@ -85,7 +85,7 @@ std::string render_figure(const Result& record, FigureFormat format) {
   cairo().pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, creator.c_str());
   {
     Context cr(cairo().create(surface.get()), cairo().destroy);
-    draw_page(cr.get(), record);
+    draw_page(cr.get(), record, words);
     check(cairo().status(cr.get()));
   }
   cairo().surface_finish(surface.get());
@@ -93,12 +93,12 @@ std::string render_figure(const Result& record, FigureFormat format) {
   return bytes;
 }
 
-std::optional<std::string> write_figure(const Result& record, const std::string& path) {
+std::optional<std::string> write_figure(const Result& record, const std::string& path, const ControlWords& words) {
   const auto format = figure_format_for(path);
   if (const auto* problem = std::get_if<std::string>(&format)) return *problem;
   std::string bytes;
   try {
-    bytes = render_figure(record, std::get<FigureFormat>(format));
+    bytes = render_figure(record, std::get<FigureFormat>(format), words);
   } catch (const std::runtime_error& e) {
     return "Cannot draw the figure '" + path + "'; " + e.what();
   }

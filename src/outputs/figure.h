@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "tavrin/control_words.h"
 #include "tavrin/result.h"
 
 namespace tavrin::outputs {
@@ -19,9 +20,12 @@ enum class FigureFormat { kPdf, kSvg, kPng };
 // for a command-line error when the extension is another or missing.
 std::variant<FigureFormat, std::string> figure_format_for(const std::string& path);
 
+// The header names the control that made the scan's ipct the result in words (the
+// command line's option or the page's field).
+//
 // The file's bytes. Throws std::runtime_error naming cairo's status if cairo fails (it does
 // not for any result; only when memory runs out), or when a number to draw is not finite.
-std::string render_figure(const Result& record, FigureFormat format);
+std::string render_figure(const Result& record, FigureFormat format, const ControlWords& words);
 
 // Nothing when the figure of the path's format can be drawn (an SVG page always can; PDF
 // and PNG need the drawing library loaded), else one sentence: a run asked for a figure
@@ -30,6 +34,6 @@ std::optional<std::string> check_figure_library(const std::string& path);
 
 // Renders the page in the format of the path's extension and writes it through a temporary
 // file; nothing on success, else one sentence.
-std::optional<std::string> write_figure(const Result& record, const std::string& path);
+std::optional<std::string> write_figure(const Result& record, const std::string& path, const ControlWords& words);
 
 }  // namespace tavrin::outputs

@@ -27,7 +27,7 @@ std::string selection_text(const Selection& s) {
 
 }  // namespace
 
-void draw_header(Canvas& canvas, const Result& record) {
+void draw_header(Canvas& canvas, const Result& record, const ControlWords& words) {
   const Solution& s = record.optimized;
   const PlaneCounts& c = record.counts;
   const Font title_font{13, true};
@@ -42,7 +42,7 @@ void draw_header(Canvas& canvas, const Result& record) {
   const bool two = record.second_tensor.has_value();
   std::string name = two ? "First tensor" : "Optimized tensor";
   if (record.settings.ipct_chosen) {
-    name += " at ipct " + std::to_string(*record.settings.ipct_chosen) + " (--ipct auto)";
+    name += " at ipct " + std::to_string(*record.settings.ipct_chosen) + " (" + words.ipct_auto + ")";
   }
   if (record.method == "likelihood") name = two ? "First likelihood tensor" : "Likelihood tensor";
   const std::string result =

@@ -5,9 +5,9 @@
 
 namespace tavrin::outputs {
 
-void draw_figure_page(Canvas& canvas, const Result& record) {
+void draw_figure_page(Canvas& canvas, const Result& record, const ControlWords& words) {
   canvas.paint({1, 1, 1});
-  panels::draw_header(canvas, record);
+  panels::draw_header(canvas, record, words);
   panels::draw_stereonet(canvas, record);
   panels::draw_mohr_diagrams(canvas, record);
   panels::draw_rank_diagram(canvas, record);

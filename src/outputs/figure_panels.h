@@ -4,11 +4,12 @@
 
 #include "outputs/canvas.h"
 #include "outputs/figure_style.h"
+#include "tavrin/control_words.h"
 #include "tavrin/result.h"
 
 namespace tavrin::outputs::panels {
 
-void draw_header(Canvas& canvas, const Result& record);
+void draw_header(Canvas& canvas, const Result& record, const ControlWords& words);
 void draw_stereonet(Canvas& canvas, const Result& record);
 void draw_mohr_diagrams(Canvas& canvas, const Result& record);
 void draw_rank_diagram(Canvas& canvas, const Result& record);

@@ -6,9 +6,9 @@
 
 namespace tavrin::outputs {
 
-std::string figure_svg(const Result& record) {
+std::string figure_svg(const Result& record, const ControlWords& words) {
   SvgCanvas canvas(kPageWidth, kPageHeight, record.title);
-  draw_figure_page(canvas, record);
+  draw_figure_page(canvas, record, words);
   return canvas.finish();
 }
 

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "tavrin/control_words.h"
 #include "tavrin/result.h"
 
 namespace tavrin::outputs {
 
 // Throws std::runtime_error when a number to draw is not finite.
-std::string figure_svg(const Result& record);
+// words: how the header names the control that made the scan's ipct the result.
+std::string figure_svg(const Result& record, const ControlWords& words);
 
 }  // namespace tavrin::outputs

@@ -109,29 +109,31 @@ std::string likelihood_lines(const Result& record) {
 
 // Which result of the run to put in a paper, and why, in one line. The likelihood's
 // tensor needs no ipct and held the truth best on data with misclassified planes
-// (docs/likelihood.md); a classic tensor rests on the ipct it was found at.
-std::string to_report(const Result& record) {
+// (docs/likelihood.md); a classic tensor rests on the ipct it was found at. The controls
+// it suggests are named in the reader's words.
+std::string to_report(const Result& record, const ControlWords& words) {
   const bool cones = record.uncertainty.has_value();
-  const std::string cones_note = cones ? " with its cones" : ", with --bootstrap N for its cones";
+  const std::string cones_note = cones ? " with its cones" : ", with " + words.bootstrap + " for its cones";
   if (record.second_tensor) {
-    return std::string("both tensors together") + (cones ? " with their cones" : ", with --bootstrap N for their cones") +
+    return std::string("both tensors together") +
+           (cones ? " with their cones" : ", with " + words.bootstrap + " for their cones") +
            ": each explains the planes the other leaves";
   }
   if (record.likelihood) return "this tensor" + cones_note + ": the likelihood weighs every plane and needs no ipct";
   if (record.settings.ipct_chosen) {
     return std::string("this tensor") + (cones ? " with its cones" : "") +
-           ", the ipct scan's recommended row; --method likelihood needs no ipct at all";
+           ", the ipct scan's recommended row; " + words.likelihood + " needs no ipct at all";
   }
   if (record.ipct_scan && record.ipct_scan->recommended) {
     return "the row at the recommended ipct " + std::to_string(*record.ipct_scan->recommended) +
-           " (--ipct auto makes it the result), or --method likelihood, which needs no ipct";
+           " (" + words.ipct_auto + " makes it the result), or " + words.likelihood + ", which needs no ipct";
   }
-  return "--method likelihood, which needs no ipct; this tensor rests on ipct " + std::to_string(record.settings.ipct);
+  return words.likelihood + ", which needs no ipct; this tensor rests on ipct " + std::to_string(record.settings.ipct);
 }
 
 }  // namespace
 
-std::string summary_text(const Result& record, const OutputPlaces& places) {
+std::string summary_text(const Result& record, const OutputPlaces& places, const ControlWords& words) {
   const Solution& s = record.optimized;
   const std::optional<Uncertainty>& u = record.uncertainty;
   const PlaneCounts& c = record.counts;
@@ -150,9 +152,10 @@ std::string summary_text(const Result& record, const OutputPlaces& places) {
   out += line("threshold", fixed_text(s.threshold, 4) + " at rank " + std::to_string(s.threshold_rank) +
                                (u ? "   68% " + range(u->threshold_68, 4) + ", 95% " + range(u->threshold_95, 4) : ""));
   if (record.settings.ipct_chosen) {
-    // A run on a table writes no report: only PARAMETERS' value is there to name.
-    out += line("ipct", std::to_string(*record.settings.ipct_chosen) + ", recommended by the ipct scan (--ipct auto); " +
-                            (places.report.empty() ? "PARAMETERS gives " : "the report is at ipct ") +
+    // A run without a report (on a table, or the page's) names where its ipct came from:
+    // PARAMETERS for the command line, the ipct field for the page.
+    out += line("ipct", std::to_string(*record.settings.ipct_chosen) + ", recommended by the ipct scan (" + words.ipct_auto +
+                            "); " + (places.report.empty() ? words.ipct_given + " " : "the report is at ipct ") +
                             std::to_string(record.settings.ipct));
   }
   if (u) {
@@ -182,7 +185,7 @@ std::string summary_text(const Result& record, const OutputPlaces& places) {
                                 std::to_string(r.best_index) +
                                 (r.best_index == 0 ? " (the run's own seed " : " (seed ") + std::to_string(r.best_seed) + ")");
   }
-  out += line("to report", to_report(record));
+  out += line("to report", to_report(record, words));
   if (!places.report.empty()) out += line("report", places.report);
   if (places.json) out += line("JSON", *places.json);
   if (places.figure) out += line("figure", *places.figure);

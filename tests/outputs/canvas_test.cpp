@@ -97,14 +97,14 @@ TEST(Canvas, BothBackendsHearTheSameOperations) {
   for (const Page& page : pages()) {
     SvgCanvas svg(kPageWidth, kPageHeight, page.record.title);
     RecordingCanvas svg_recording(svg);
-    draw_figure_page(svg_recording, page.record);
+    draw_figure_page(svg_recording, page.record, command_line_words());
     EXPECT_NE(svg.finish().find("</svg>"), std::string::npos) << page.name;
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 842, 595);
     cairo_t* cr = cairo_create(surface);
     CairoCanvas cairo_canvas(cr);
     RecordingCanvas cairo_recording(cairo_canvas);
-    draw_figure_page(cairo_recording, page.record);
+    draw_figure_page(cairo_recording, page.record, command_line_words());
     EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << page.name;
     cairo_destroy(cr);
     cairo_surface_destroy(surface);

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
       for (const char* extension : {".png", ".svg", ".pdf"}) paths.push_back(folder + "/" + name + extension);
     }
     for (const std::string& path : paths) {
-      const auto problem = path.ends_with(".json") ? write_json(record, path) : write_figure(record, path);
+      const auto problem = path.ends_with(".json") ? write_json(record, path) : write_figure(record, path, tavrin::command_line_words());
       if (problem) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;

@@ -110,7 +110,7 @@ const Direction& axis(const Solution& s, int k) { return k == 0 ? s.sigma1 : k =
 // axis's colour; a second tensor's axes are the groups "second-sigma-1" ...
 TEST(Figure, SvgAxisMarksAtTheirProjectedPlaces) {
   for (const Page& page : pages()) {
-    const std::string svg = render_figure(page.record, FigureFormat::kSvg);
+    const std::string svg = render_figure(page.record, FigureFormat::kSvg, command_line_words());
     for (int k = 0; k < 3; ++k) {
       const std::string id = "sigma-" + std::to_string(k + 1);
       const PagePoint want = expected_place(axis(page.record.optimized, k));
@@ -186,7 +186,7 @@ TEST(Figure, MohrThresholdLabelKeepsClearOfThePoints) {
       {"501 planes", testing::fixture_with_many_planes(), 0, false},
   };
   for (const Case& c : cases) {
-    const std::string svg = render_figure(c.record, FigureFormat::kSvg);
+    const std::string svg = render_figure(c.record, FigureFormat::kSvg, command_line_words());
     const Solution* second = c.record.second_tensor ? &*c.record.second_tensor : nullptr;
     const auto labels = mohr_labels(svg, c.record.optimized, second);
     ASSERT_EQ(labels.size(), second ? 2u : 1u) << c.name;
@@ -228,16 +228,28 @@ TEST(Figure, LegendGivesTheConesOfEachTensor) {
       {"a cone without a size", no_size, {"\xc2\xb0/\xe2\x80\x94"}, {"-92233", "nan"}},
   };
   for (const Case& c : cases) {
-    const std::string svg = render_figure(c.record, FigureFormat::kSvg);
+    const std::string svg = render_figure(c.record, FigureFormat::kSvg, command_line_words());
     for (const std::string& text : c.present) EXPECT_NE(svg.find(text), std::string::npos) << c.name << ": " << text;
     for (const std::string& text : c.absent) EXPECT_EQ(svg.find(text), std::string::npos) << c.name << ": " << text;
   }
 }
 
+// The header names the control that made the scan's ipct the result in the reader's
+// words: the command line's option, or the page's field.
+TEST(Figure, HeaderNamesTheScansChoiceInTheReadersWords) {
+  const Result r = testing::fixture_with_everything();
+  const ControlWords page{"Bootstrap N", "Method: likelihood", "ipct scan: Use its choice", "the ipct field gives"};
+  const std::string command_svg = render_figure(r, FigureFormat::kSvg, command_line_words());
+  const std::string page_svg = render_figure(r, FigureFormat::kSvg, page);
+  EXPECT_NE(command_svg.find("at ipct 90 (--ipct auto)"), std::string::npos);
+  EXPECT_NE(page_svg.find("at ipct 90 (ipct scan: Use its choice)"), std::string::npos);
+  EXPECT_EQ(page_svg.find("--ipct"), std::string::npos);
+}
+
 // The same places on the PNG page hold the axes' colours, drawn over every pole and cone.
 TEST(Figure, PngAxisColoursAtTheirProjectedPixels) {
   for (const Page& page : pages()) {
-    std::string png = render_figure(page.record, FigureFormat::kPng);
+    std::string png = render_figure(page.record, FigureFormat::kPng, command_line_words());
     std::size_t offset = 0;
     auto reader = [](void* closure, unsigned char* data, unsigned int length) {
       auto* state = static_cast<std::pair<std::string*, std::size_t*>*>(closure);
@@ -270,7 +282,7 @@ TEST(Figure, PngAxisColoursAtTheirProjectedPixels) {
 
 TEST(Figure, PdfHasOnePage) {
   for (const Page& page : pages()) {
-    const std::string pdf = render_figure(page.record, FigureFormat::kPdf);
+    const std::string pdf = render_figure(page.record, FigureFormat::kPdf, command_line_words());
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u) << page.name;
     int pages_found = 0;
     for (std::size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1)) {
@@ -302,9 +314,9 @@ class FigureFile : public testing::ScratchFolder {};
 
 TEST_F(FigureFile, WrittenInTheFormatOfItsName) {
   const Result r = testing::fixture_record();
-  EXPECT_EQ(write_figure(r, path("page.svg")), std::nullopt);
-  EXPECT_EQ(write_figure(r, path("page.png")), std::nullopt);
-  EXPECT_EQ(write_figure(r, path("page.jpg")),
+  EXPECT_EQ(write_figure(r, path("page.svg"), command_line_words()), std::nullopt);
+  EXPECT_EQ(write_figure(r, path("page.png"), command_line_words()), std::nullopt);
+  EXPECT_EQ(write_figure(r, path("page.jpg"), command_line_words()),
             "The figure file '" + path("page.jpg") + "' does not end in .pdf, .svg or .png");
   EXPECT_EQ(listing(), "page.png\npage.svg\n");
   EXPECT_NE(get("page.svg").find("<svg"), std::string::npos);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "small_record.h"
 
@@ -230,8 +231,76 @@ TEST(Summary, WholeBlock) {
     Result r = testing::small_record();
     c.change(r);
     api::derive_blocks(r);
-    EXPECT_EQ(summary_text(r, c.places) + kSentinel, c.expected + kSentinel) << c.name;
+    EXPECT_EQ(summary_text(r, c.places, command_line_words()) + kSentinel, c.expected + kSentinel) << c.name;
   }
+}
+
+// Another reader's words (the page's labels) in every sentence that suggests a control,
+// and no option of the command line left in the block.
+struct WordsCase {
+  const char* name;
+  std::function<void(Result&)> change;
+  std::string report;
+  std::vector<std::string> lines;  // lines the block must hold
+};
+
+const ControlWords kPageWords{"Bootstrap N", "Method: likelihood", "ipct scan: Use its choice", "the ipct field gives"};
+
+const WordsCase kWordsCases[] = {
+    {"classic run without analyses", [](Result&) {}, "",
+     {"  to report            Method: likelihood, which needs no ipct; this tensor rests on ipct 66\n"}},
+    {"scan whose row is not the result",
+     [](Result& r) {
+       IpctScan scan;
+       scan.rows.push_back({80, r.optimized, std::nullopt, 3, 1, true});
+       scan.recommended = 80;
+       scan.restarts = 1;
+       r.ipct_scan = scan;
+     },
+     "",
+     {"  to report            the row at the recommended ipct 80 (ipct scan: Use its choice makes it the result), or "
+      "Method: likelihood, which needs no ipct\n"}},
+    {"ipct chosen by the scan, no report", [](Result& r) { r.settings.ipct_chosen = 85; }, "",
+     {"  ipct                 85, recommended by the ipct scan (ipct scan: Use its choice); the ipct field gives 66\n",
+      "  to report            this tensor, the ipct scan's recommended row; Method: likelihood needs no ipct at all\n"}},
+    {"likelihood without a bootstrap",
+     [](Result& r) {
+       LikelihoodFit f;
+       f.classic = r.optimized;
+       r.method = "likelihood";
+       r.likelihood = f;
+     },
+     "out/OUTPUT",
+     {"  to report            this tensor, with Bootstrap N for its cones: the likelihood weighs every plane and needs "
+      "no ipct\n"}},
+    {"two tensors without a bootstrap",
+     [](Result& r) {
+       r.second_tensor = Solution{{0, 0, 0, 0.5f}, {20, 70}, {110, 0}, {200, 20}, 0.5f, 0.01f, 0.3f, 1};
+       for (auto& plane : r.planes) plane.second = PlaneStress{0.1f, 0, 1, false};
+     },
+     "out/OUTPUT",
+     {"  to report            both tensors together, with Bootstrap N for their cones: each explains the planes the "
+      "other leaves\n"}},
+};
+
+TEST(Summary, NamesTheControlsInTheReadersWords) {
+  for (const WordsCase& c : kWordsCases) {
+    Result r = testing::small_record();
+    c.change(r);
+    api::derive_blocks(r);
+    const std::string text = summary_text(r, {c.report, {}, {}}, kPageWords);
+    for (const std::string& l : c.lines) EXPECT_NE(text.find(l), std::string::npos) << c.name << ": no line\n" << l << text;
+    EXPECT_EQ(text.find("--"), std::string::npos) << c.name << ":\n" << text;
+  }
+}
+
+// The command line's words are its options' spellings.
+TEST(Summary, CommandLineWordsAreItsOptions) {
+  const ControlWords w = command_line_words();
+  EXPECT_EQ(w.bootstrap, "--bootstrap N");
+  EXPECT_EQ(w.likelihood, "--method likelihood");
+  EXPECT_EQ(w.ipct_auto, "--ipct auto");
+  EXPECT_EQ(w.ipct_given, "PARAMETERS gives");
 }
 
 }  // namespace

@@ -406,12 +406,25 @@ function analysesOf(s) {
   return asks ? s : null;
 }
 
+// The summary's suggestions (a bootstrap, the likelihood method, the scan's choice of
+// ipct) in the form's own labels, which the engine puts into its sentences.
+function summaryWords() {
+  const label = (name) => PAGE_WORDING[name][0];
+  return {
+    bootstrap: label("bootstrap") + " N",
+    likelihood: label("method") + ": likelihood",
+    ipct_auto: label("ipct_scan") + ": " + label("ipct_auto"),
+    ipct_given: "the " + label("ipct") + " field gives",
+  };
+}
+
 async function run() {
   if (!state.files.length || state.busy) return;
   let request;
   try {
     request = baseRequest();
     request.settings = readSettings();
+    request.words = summaryWords();
   } catch (e) {
     setError(e.message);
     return;

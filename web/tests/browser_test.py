@@ -150,6 +150,12 @@ def run_example(driver, case, settings, tavrin, convert):
     check(difference is None, "%s: the downloaded JSON is the command's%s" %
           (name, "" if difference is None else ", but for " + difference))
     check_figure(name, fetch_link(driver, "download-svg"), document)
+    # The summary's suggestions name the form's fields ("Method: likelihood", "Bootstrap N"),
+    # never an option of the command line.
+    summary = text_of(driver, "summary")
+    options = re.findall(r"(?<![\w-])--[a-z][\w-]*", summary)
+    check("to report" in summary and not options,
+          "%s: the summary names no command-line option%s" % (name, ", but " + " ".join(options) if options else ""))
     csv = fetch_link(driver, "download-csv").splitlines()
     check(len(csv) == len(document["planes"]) + 1, "%s: the planes' CSV has a row a plane" % name)
 
