@@ -107,27 +107,6 @@ std::string planes_csv(const tavrin::Result& r) {
   return csv;
 }
 
-// The words the summary names its suggested controls with: the page sends its fields'
-// labels ("words": {"bootstrap": ..., "likelihood": ..., "ipct_auto": ..., "ipct_given":
-// ...}); a request without them (the engine's tests against the command) gets the command
-// line's.
-tavrin::ControlWords control_words(const json& request) {
-  tavrin::ControlWords words = tavrin::command_line_words();
-  if (!request.contains("words")) return words;
-  const json& given = request["words"];
-  if (!given.is_object()) throw RequestError("The summary's words are not an object");
-  const auto take = [&given](const char* key, std::string& word) {
-    if (!given.contains(key)) return;
-    if (!given[key].is_string()) throw RequestError(std::string("The summary's word '") + key + "' is not text");
-    word = given[key].get<std::string>();
-  };
-  take("bootstrap", words.bootstrap);
-  take("likelihood", words.likelihood);
-  take("ipct_auto", words.ipct_auto);
-  take("ipct_given", words.ipct_given);
-  return words;
-}
-
 json run(const json& request) {
   // The table of settings, from which the page builds its form.
   if (request.value("settings_table", false)) return json{{"ok", true}, {"settings", json::parse(tavrin::setting_table_json())}};
@@ -142,7 +121,7 @@ json run(const json& request) {
   ProgressToPage progress;
   const tavrin::Result result = tavrin::analyze(sample, settings, &progress);
   answer["json"] = tavrin::json_text(result);
-  const tavrin::ControlWords words = control_words(request);
+  const tavrin::ControlWords words = tavrin_web::control_words(request);
   answer["svg"] = tavrin::figure_svg(result, words);
   answer["summary"] = tavrin::summary_text(result, words);
   answer["csv"] = planes_csv(result);

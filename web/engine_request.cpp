@@ -154,4 +154,21 @@ tavrin::Settings settings_of(const tavrin::Sample& sample, const json& s) {
   return settings;
 }
 
+tavrin::ControlWords control_words(const json& request) {
+  tavrin::ControlWords words = tavrin::command_line_words();
+  if (!request.contains("words")) return words;
+  const json& given = request["words"];
+  if (!given.is_object()) throw RequestError("The summary's words are not an object");
+  const auto take = [&given](const char* key, std::string& word) {
+    if (!given.contains(key)) return;
+    if (!given[key].is_string()) throw RequestError(std::string("The summary's word '") + key + "' is not text");
+    word = given[key].get<std::string>();
+  };
+  take("bootstrap", words.bootstrap);
+  take("likelihood", words.likelihood);
+  take("ipct_auto", words.ipct_auto);
+  take("ipct_given", words.ipct_given);
+  return words;
+}
+
 }  // namespace tavrin_web

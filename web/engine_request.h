@@ -48,4 +48,10 @@ tavrin::Sample read_sample(const nlohmann::json& request, RequestFolder& folder)
 // ranges are checked by analyze. A page has one thread.
 tavrin::Settings settings_of(const tavrin::Sample& sample, const nlohmann::json& settings);
 
+// The words the summary names its suggested controls with: the page sends its fields'
+// labels ("words": {"bootstrap": ..., "likelihood": ..., "ipct_auto": ..., "ipct_given":
+// ...}); a request without them (the engine's tests against the command) gets the
+// command line's.
+tavrin::ControlWords control_words(const nlohmann::json& request);
+
 }  // namespace tavrin_web

@@ -221,8 +221,10 @@ PYBIND11_MODULE(_core, m) {
                              })
       // The command line's summary lines and the figure page as SVG text, which the
       // notebook display lays out.
-      .def("summary", &tavrin::summary_text, py::call_guard<py::gil_scoped_release>())
-      .def("figure_svg", &tavrin::figure_svg, py::call_guard<py::gil_scoped_release>())
+      .def("summary", [](const tavrin::Result& r) { return tavrin::summary_text(r); },
+           py::call_guard<py::gil_scoped_release>())
+      .def("figure_svg", [](const tavrin::Result& r) { return tavrin::figure_svg(r); },
+           py::call_guard<py::gil_scoped_release>())
       .def("write_json", &tavrin::write_json, py::arg("path"), py::call_guard<py::gil_scoped_release>())
       .def("write_figure", &tavrin::write_figure, py::arg("path"), py::call_guard<py::gil_scoped_release>());
 

@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       settings.validate();
     } catch (const tavrin::Error&) {
     }
+    tavrin_web::control_words(request);
   } catch (const tavrin::Error&) {
   } catch (const tavrin_web::RequestError&) {
   } catch (const nlohmann::json::exception&) {
