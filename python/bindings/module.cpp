@@ -155,6 +155,16 @@ tavrin::Settings settings_from(const py::dict& d) {
   return s;
 }
 
+// The words the summary and the figure's header name the controls they suggest with, as
+// a script gives them: invert's keywords.
+tavrin::ControlWords python_words() {
+  tavrin::ControlWords words = tavrin::command_line_words();
+  words.bootstrap = "bootstrap=N";
+  words.likelihood = "method=\"likelihood\"";
+  words.ipct_auto = "ipct=\"auto\"";
+  return words;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -221,9 +231,9 @@ PYBIND11_MODULE(_core, m) {
                              })
       // The command line's summary lines and the figure page as SVG text, which the
       // notebook display lays out.
-      .def("summary", [](const tavrin::Result& r) { return tavrin::summary_text(r); },
+      .def("summary", [](const tavrin::Result& r) { return tavrin::summary_text(r, python_words()); },
            py::call_guard<py::gil_scoped_release>())
-      .def("figure_svg", [](const tavrin::Result& r) { return tavrin::figure_svg(r); },
+      .def("figure_svg", [](const tavrin::Result& r) { return tavrin::figure_svg(r, python_words()); },
            py::call_guard<py::gil_scoped_release>())
       .def("write_json", &tavrin::write_json, py::arg("path"), py::call_guard<py::gil_scoped_release>())
       .def("write_figure", &tavrin::write_figure, py::arg("path"), py::call_guard<py::gil_scoped_release>());
