@@ -9,17 +9,6 @@ namespace {
 
 const fs::path kGrains = fs::path(TAVRIN_SOURCE_DIR) / "examples" / "ebsd-inclined-section" / "grains.csv";
 
-RunResult run_in(const fs::path& dir, const std::string& arguments) {
-  const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(TAVRIN_EXE) + "' " + arguments +
-                          " </dev/null >stdout.txt 2>stderr.txt";
-  const int raw = std::system(cmd.c_str());
-  RunResult r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.err = read_file(dir / "stderr.txt");
-  r.out = read_file(dir / "stdout.txt");
-  return r;
-}
-
 // The example's grains were marked from sigma 1 300/30, sigma 3 120/60 in a section
 // whose map X is 30/0 and Y 120/60: placed so, the run finds that tensor; on the default
 // map it finds another.
@@ -38,7 +27,7 @@ TEST(EbsdRun, TheMapAxesPlaceTheGrains) {
       {"", "tavrin 1.4 on GRAINS 'grains.csv', sample 'EBSD grains.csv'\n", ""},
   };
   for (const Case& c : cases) {
-    const RunResult r = run_in(dir, "--ebsd grains.csv --crystal-frame x-a --json r.json " + c.options);
+    const RunResult r = run_tavrin(dir, "--ebsd grains.csv --crystal-frame x-a --json r.json " + c.options);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind(c.first_line, 0), 0u) << r.out;
@@ -82,7 +71,7 @@ TEST(EbsdRun, WarningsAndErrorsStandAtTheGrainsLines) {
        empty + "empty.csv:2:1: Expected twin planes to invert, found none kept (the file has 0 grains)\n", ""},
   };
   for (const Case& c : cases) {
-    const RunResult r = run_in(dir, c.arguments + " --crystal-frame x-a");
+    const RunResult r = run_tavrin(dir, c.arguments + " --crystal-frame x-a");
     EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
     EXPECT_EQ(r.err, c.err) << c.arguments;
     EXPECT_EQ(r.out, c.out) << c.arguments;
