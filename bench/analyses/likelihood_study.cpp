@@ -31,11 +31,13 @@
 #include "synth/generator.h"
 #include "synth/program_reading.h"
 #include "synth_app/synth_options.h"
+#include "known_truth_sample.h"
 #include "study_options.h"
 
 namespace {
 
 using namespace tavrin;
+using studies::Sample;
 
 const analyses::IpctRange kRange{60, 100, 5};
 constexpr int kIpcts = 9;  // 60, 65, ..., 100
@@ -51,69 +53,10 @@ struct Row {
 constexpr int kTargetGrains = 80;
 constexpr int kTargetSetsFactor = 3;
 
-struct Sample {
-  core::TwinDataSet data;
-  core::PrincipalAxes truth;
-  double ratio = 0.0;
-  double threshold = 0.0;  // between the lowest plane the truth twinned and the highest it did not
-  double flipped = 0.0;    // share of planes misclassified
-  core::StressParameters tensor;  // the truth, R within 0 .. 1
-};
-
 double thread_seconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-std::string axis_words(const core::Vector3& v) {
-  const core::AxisOrientation o = core::orientation(v);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f/%.4f", o.azimuth_deg, o.plunge_deg);
-  return buf;
-}
-
-Sample make(const Row& row, long seed, const std::string& scratch) {
-  core::StressParameters t = analyses::random_tensor(seed);
-  analyses::DrawStream draw(seed, 77);
-  t.x[3] = static_cast<float>(0.1 + 0.8 * draw.uniform());
-  const core::PrincipalAxes axes = core::principal_axes(t);
-  const std::string s1 = axis_words(axes[0]), s3 = axis_words(axes[2]);
-  char ratio[32];
-  std::snprintf(ratio, sizeof ratio, "%.4f", t.ratio());
-  const std::string grains = std::to_string(row.grains), flip = std::to_string(row.flipped),
-                    seed_text = std::to_string(seed);
-  const std::vector<const char*> argv = {"tavrin-synth", "--sigma1", s1.c_str(), "--sigma3", s3.c_str(), "--ratio",
-                                         ratio, "--grains", grains.c_str(), "--noise", "2", "--flip", flip.c_str(),
-                                         "--seed", seed_text.c_str(), "--out", "unused"};
-  const synth::SynthSet set = synth::synthesize(synth_app::parse_options(static_cast<int>(argv.size()), argv.data()).options);
-  std::filesystem::create_directories(scratch);
-  const std::string path = scratch + "/DATA";
-  std::ofstream(path, std::ios::binary) << set.data;
-  Sample s;
-  std::size_t i = 0;
-  for (const synth::ProgramPlane& p : synth::read_as_program(path, nullptr)) {
-    core::TwinPlane plane;
-    plane.grain = set.planes[i++].grain + 1;
-    plane.identifier = p.id;
-    plane.twinned = p.itw > 0;
-    plane.pole = p.pole;
-    plane.glide = p.glide;
-    s.data.add(plane);
-  }
-  core::StressParameters truth = set.x;
-  core::relabel_into_unit_ratio(truth);
-  s.truth = core::principal_axes(truth);
-  s.tensor = truth;
-  s.ratio = truth.ratio();
-  double low = 1.0, high = -1.0;
-  for (const synth::SynthPlane& p : set.planes) {
-    if (p.by_a) low = std::min(low, static_cast<double>(p.tau));
-    else high = std::max(high, static_cast<double>(p.tau));
-  }
-  s.threshold = 0.5 * (low + high);
-  s.flipped = static_cast<double>(set.flipped) / set.planes.size();
-  return s;
 }
 
 struct Errors {
@@ -167,7 +110,7 @@ struct Outcome {
 };
 
 Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, const std::string& scratch) {
-  const Sample s = make(row, seed, scratch);
+  const Sample s = studies::make_sample(row.grains, row.flipped, seed, scratch);
   core::InversionSettings settings;
   settings.trials = o.ntrial;
   settings.max_steps = o.maxit;

@@ -19,6 +19,7 @@
 #include "analyses/axial_statistics.h"
 #include "analyses/replicates.h"
 #include "analyses/bounded_parameters.h"
+#include "analyses/model_bootstrap.h"
 #include "analyses/quasi_newton.h"
 #include "analyses/seeding.h"
 #include "core/elementary_functions.h"
@@ -202,6 +203,11 @@ std::vector<double> inverse_from_cholesky(const std::vector<double>& l, int k) {
   return inv;
 }
 
+// Row k of axes as a unit vector of the core.
+core::Vector3 axis_of(const Axes& a, int k) {
+  return core::Vector3{static_cast<float>(a[3 * k]), static_cast<float>(a[3 * k + 1]), static_cast<float>(a[3 * k + 2])};
+}
+
 constexpr double kZ68 = 0.994457883209753;
 constexpr double kZ95 = 1.959963984540054;
 
@@ -326,47 +332,56 @@ LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const
   return out;
 }
 
-BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
-                                     const BootstrapSettings& settings,
-                                     const std::vector<core::LikelihoodParameters>& other_maxima) {
-  check_replicate_count(settings.replicates);
-  auto axis = [](const Axes& a, int k) {
-    return core::Vector3{static_cast<float>(a[3 * k]), static_cast<float>(a[3 * k + 1]), static_cast<float>(a[3 * k + 2])};
-  };
-  // The estimate, then the other maxima whose axes lie apart from it and from each other.
+std::vector<core::LikelihoodParameters> refit_starts(const core::LikelihoodParameters& estimate,
+                                                    const std::vector<core::LikelihoodParameters>& other_maxima) {
   std::vector<core::LikelihoodParameters> starts{estimate};
   for (const core::LikelihoodParameters& m : other_maxima) {
     bool apart = true;
     for (const core::LikelihoodParameters& s : starts)
-      if (axial_angle_deg(axis(m.axes, 0), axis(s.axes, 0)) < kDistinctDeg &&
-          axial_angle_deg(axis(m.axes, 2), axis(s.axes, 2)) < kDistinctDeg)
+      if (axial_angle_deg(axis_of(m.axes, 0), axis_of(s.axes, 0)) < kDistinctDeg &&
+          axial_angle_deg(axis_of(m.axes, 2), axis_of(s.axes, 2)) < kDistinctDeg)
         apart = false;
     if (apart) starts.push_back(m);
   }
-  const std::vector<ReplicateFit> found =
-      fit_replicates<ReplicateFit>(data, settings, [&](const core::TwinDataSet& sample, int) {
-        const core::TwinLikelihood likelihood(sample);
-        ReplicateFit out;
-        double best = std::numeric_limits<double>::infinity();
-        for (const core::LikelihoodParameters& s : starts) {
-          const Descent d = descend(likelihood, s.axes, encode(s));
-          if (d.value < best) {
-            best = d.value;
-            const core::LikelihoodParameters p = decode(d.base, d.x).p;
-            for (int k = 0; k < 3; ++k) {
-              out.axes[k] = axis(p.axes, k);
-              if (out.axes[k][2] > 0.0f) out.axes[k] = {-out.axes[k][0], -out.axes[k][1], -out.axes[k][2]};
-            }
-            out.ratio = p.ratio;
-            out.threshold = p.threshold;
-            out.ok = true;
-          }
-        }
-        return out;
-      });
+  return starts;
+}
+
+ReplicateFit refit_likelihood(const core::TwinDataSet& sample, const std::vector<core::LikelihoodParameters>& starts) {
+  const core::TwinLikelihood likelihood(sample);
+  ReplicateFit out;
+  double best = std::numeric_limits<double>::infinity();
+  for (const core::LikelihoodParameters& s : starts) {
+    const Descent d = descend(likelihood, s.axes, encode(s));
+    if (d.value < best) {
+      best = d.value;
+      const core::LikelihoodParameters p = decode(d.base, d.x).p;
+      for (int k = 0; k < 3; ++k) {
+        out.axes[k] = axis_of(p.axes, k);
+        if (out.axes[k][2] > 0.0f) out.axes[k] = {-out.axes[k][0], -out.axes[k][1], -out.axes[k][2]};
+      }
+      out.ratio = p.ratio;
+      out.threshold = p.threshold;
+      out.ok = true;
+    }
+  }
+  return out;
+}
+
+BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                     const BootstrapSettings& settings,
+                                     const std::vector<core::LikelihoodParameters>& other_maxima) {
+  check_replicate_count(settings.replicates);
+  const std::vector<core::LikelihoodParameters> starts = refit_starts(estimate, other_maxima);
+  const std::vector<ReplicateFit> found = fit_replicates<ReplicateFit>(
+      data, settings, [&](const core::TwinDataSet& sample, int) { return refit_likelihood(sample, starts); });
   core::PrincipalAxes centre;
-  for (int k = 0; k < 3; ++k) centre[k] = axis(estimate.axes, k);
-  return summarize_replicates(found, centre, kRoundedFractions);
+  for (int k = 0; k < 3; ++k) centre[k] = axis_of(estimate.axes, k);
+  BootstrapResult result = summarize_replicates(found, centre, kRoundedFractions);
+  const std::array<Cone, 3> model = model_bootstrap_cones(
+      data, estimate, centre, settings, [&](const core::TwinDataSet& sample) { return refit_likelihood(sample, starts); });
+  result.cones = wider_cones(result.grain_cones, model);
+  result.cone_method = ConeMethod::WiderOfGrainAndModel;
+  return result;
 }
 
 std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, const core::InversionSettings& settings,

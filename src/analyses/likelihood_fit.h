@@ -11,7 +11,8 @@
 // tau_c, log w and the logit of 2 eps). A weak prior keeps w from collapsing (see
 // likelihood_fit.cpp). The start of highest posterior wins (the first of equal ones).
 //
-// How sure: a bootstrap of the fit over grains (likelihood_bootstrap). A Laplace
+// How sure: a bootstrap of the fit over grains, its cones widened where a bootstrap of
+// the fitted model spreads further (likelihood_bootstrap, model_bootstrap.h). A Laplace
 // approximation (likelihood_spread) is kept for the study that showed its cones too
 // narrow: the log-likelihood is a sum of steep steps, and its curvature at the maximum
 // says little about how far the maximum moves from sample to sample.
@@ -75,14 +76,27 @@ LikelihoodFitResult fit_likelihood(const core::TwinDataSet& data, const std::vec
 LikelihoodSpread likelihood_spread(const core::TwinLikelihood& likelihood, const core::LikelihoodParameters& p,
                                    bool clustered);
 
+// The starts a replicate is refitted from: the estimate, then the other maxima the fit's
+// starts ended at whose sigma 1 or sigma 3 lies apart from the estimate's and from each
+// other's (by half a degree).
+std::vector<core::LikelihoodParameters> refit_starts(const core::LikelihoodParameters& estimate,
+                                                    const std::vector<core::LikelihoodParameters>& other_maxima);
+
+// The likelihood of sample refitted from every start, the best kept, as a replicate's
+// answer (axes pointing down, no misfit).
+ReplicateFit refit_likelihood(const core::TwinDataSet& sample, const std::vector<core::LikelihoodParameters>& starts);
+
 // The likelihood refitted on replicates of the data (replicates.h), each from the
-// estimate and from the other maxima the fit's starts ended at (those apart from it), the
-// best kept: a new sample may move the maximum from one basin to another, which a fit
-// from the estimate alone would not follow. The cones are the quantiles of the axial
-// angles from the estimate's axes to the replicates', intervals the central quantiles of
-// R and tau_c at the rounded fractions (replicate_summary.h); replicates hold no misfit.
-// Replicate i draws from (settings.seed, i); the same at any number of threads. Throws
-// core::InvalidInput for fewer than one replicate.
+// estimate and from the other maxima the fit's starts ended at (refit_starts), the best
+// kept: a new sample may move the maximum from one basin to another, which a fit from the
+// estimate alone would not follow. The grain replicates' cones are the quantiles of the
+// axial angles from the estimate's axes to theirs (grain_cones); the cones given are per
+// axis and level the wider of those and of as many replicates of the model bootstrap
+// (model_bootstrap.h, cone_method WiderOfGrainAndModel). Intervals are the grain
+// replicates' central quantiles of R and tau_c at the rounded fractions
+// (replicate_summary.h); replicates hold no misfit. Replicate i draws from
+// (settings.seed, i); the same at any number of threads. Throws core::InvalidInput for
+// fewer than one replicate.
 BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
                                      const BootstrapSettings& settings,
                                      const std::vector<core::LikelihoodParameters>& other_maxima = {});

@@ -54,6 +54,7 @@ BootstrapResult summarize_replicates(const std::vector<ReplicateFit>& found, con
   for (int k = 0; k < 3; ++k) {
     result.cones[k] = Cone{quantile(angles[k], 0.68), quantile(angles[k], 0.95)};
   }
+  result.grain_cones = result.cones;
   result.ratio68 = Interval{quantile(ratios, fractions.low68), quantile(ratios, fractions.high68)};
   result.ratio95 = Interval{quantile(ratios, fractions.low95), quantile(ratios, fractions.high95)};
   result.threshold68 = Interval{quantile(thresholds, fractions.low68), quantile(thresholds, fractions.high68)};

@@ -29,6 +29,13 @@ struct Cone {
   double half_angle95_deg = 0.0;
 };
 
+// What a bootstrap's cones are made of.
+enum class ConeMethod {
+  GrainBootstrap,      // the quantiles of the grain replicates' angles from the estimate's axes
+  WiderOfGrainAndModel,  // per axis and level the wider of those and the model bootstrap's
+                         // (model_bootstrap.h)
+};
+
 struct BootstrapResult {
   int replicates = 0;  // asked for
   int failed = 0;      // replicates that gave no tensor; skipped
@@ -42,6 +49,8 @@ struct BootstrapResult {
   std::vector<float> replicate_misfit;
 
   std::array<Cone, 3> cones{};  // sigma 1, 2, 3; not numbers when no replicate succeeded
+  ConeMethod cone_method = ConeMethod::GrainBootstrap;
+  std::array<Cone, 3> grain_cones{};  // the grain replicates' own cones (cones, unless widened)
   Interval ratio68, ratio95;
   Interval threshold68, threshold95;
 };
