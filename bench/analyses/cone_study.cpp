@@ -59,7 +59,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   const analyses::LikelihoodFitResult fit =
       analyses::fit_likelihood(s.data, analyses::likelihood_starts(s.data, settings, own, 1), 1);
   const analyses::BootstrapResult lb = analyses::likelihood_bootstrap(
-      s.data, fit.parameters, analyses::BootstrapSettings{o.replicates, seed, 1}, fit.start_maxima);
+      s.data, fit, analyses::BootstrapSettings{o.replicates, seed, 1});
 
   core::InversionSettings classic = settings;
   classic.ipct = row.ipct;

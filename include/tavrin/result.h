@@ -121,6 +121,11 @@ struct Uncertainty {
   // The axes of every successful replicate, per principal axis (sigma 1, 2, 3).
   std::array<std::vector<Direction>, 3> replicate_axes;
   std::array<Cones, 3> cones;  // sigma 1, 2, 3 about the optimized axes
+  // What the cones are made of: "grain bootstrap" (the quantiles of the replicates' axial
+  // angles from the optimized axes), or "grain and model bootstrap" (per axis and level
+  // the wider of those and of replicates whose twin states were drawn anew from the
+  // fitted likelihood: the likelihood method with one tensor).
+  std::string cone_method = "grain bootstrap";
   Interval ratio_68;
   Interval ratio_95;
   Interval threshold_68;

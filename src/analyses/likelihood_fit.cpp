@@ -367,9 +367,32 @@ ReplicateFit refit_likelihood(const core::TwinDataSet& sample, const std::vector
   return out;
 }
 
-BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
-                                     const BootstrapSettings& settings,
-                                     const std::vector<core::LikelihoodParameters>& other_maxima) {
+ReplicateFit refit_from_tensors(const core::TwinDataSet& sample, const std::vector<core::Solution>& starts) {
+  const core::TwinLikelihood likelihood(sample);
+  ReplicateFit out;
+  double best = -std::numeric_limits<double>::infinity();
+  for (const core::Solution& start : starts) {
+    const StartFit fit = fit_from(likelihood, start);
+    if (!(fit.log_posterior > best)) continue;
+    best = fit.log_posterior;
+    for (int k = 0; k < 3; ++k) {
+      out.axes[k] = axis_of(fit.parameters.axes, k);
+      if (out.axes[k][2] > 0.0f) out.axes[k] = {-out.axes[k][0], -out.axes[k][1], -out.axes[k][2]};
+    }
+    out.ratio = fit.parameters.ratio;
+    out.threshold = fit.parameters.threshold;
+    out.ok = true;
+  }
+  return out;
+}
+
+namespace {
+
+// The grain bootstrap about estimate, its cones widened by the model bootstrap's, whose
+// replicates model_refit fits.
+BootstrapResult widened_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                  const BootstrapSettings& settings,
+                                  const std::vector<core::LikelihoodParameters>& other_maxima, const Refit& model_refit) {
   check_replicate_count(settings.replicates);
   const std::vector<core::LikelihoodParameters> starts = refit_starts(estimate, other_maxima);
   const std::vector<ReplicateFit> found = fit_replicates<ReplicateFit>(
@@ -377,11 +400,26 @@ BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::
   core::PrincipalAxes centre;
   for (int k = 0; k < 3; ++k) centre[k] = axis_of(estimate.axes, k);
   BootstrapResult result = summarize_replicates(found, centre, kRoundedFractions);
-  const std::array<Cone, 3> model = model_bootstrap_cones(
-      data, estimate, centre, settings, [&](const core::TwinDataSet& sample) { return refit_likelihood(sample, starts); });
-  result.cones = wider_cones(result.grain_cones, model);
+  result.cones = wider_cones(result.grain_cones, model_bootstrap_cones(data, estimate, centre, settings, model_refit));
   result.cone_method = ConeMethod::WiderOfGrainAndModel;
   return result;
+}
+
+}  // namespace
+
+BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const LikelihoodFitResult& fit,
+                                     const BootstrapSettings& settings) {
+  if (fit.starts.empty()) return likelihood_bootstrap(data, fit.parameters, settings, fit.start_maxima);
+  return widened_bootstrap(data, fit.parameters, settings, fit.start_maxima,
+                           [&](const core::TwinDataSet& sample) { return refit_from_tensors(sample, fit.starts); });
+}
+
+BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
+                                     const BootstrapSettings& settings,
+                                     const std::vector<core::LikelihoodParameters>& other_maxima) {
+  const std::vector<core::LikelihoodParameters> starts = refit_starts(estimate, other_maxima);
+  return widened_bootstrap(data, estimate, settings, other_maxima,
+                           [&](const core::TwinDataSet& sample) { return refit_likelihood(sample, starts); });
 }
 
 std::vector<core::Solution> likelihood_starts(const core::TwinDataSet& data, const core::InversionSettings& settings,
@@ -429,6 +467,7 @@ LikelihoodFitResult fit_likelihood(const core::TwinDataSet& data, const std::vec
   }
   if (out.start < 0) throw core::InvalidInput("The likelihood fit found no maximum from any of its starting tensors");
   out.parameters = fits[static_cast<std::size_t>(out.start)].parameters;
+  out.starts = starts;
   out.log_likelihood = fits[static_cast<std::size_t>(out.start)].log_likelihood;
 
   // The core's form: Euler angles and R, tau_c, and the misfit and rank under tau_c

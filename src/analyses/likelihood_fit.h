@@ -58,6 +58,7 @@ struct LikelihoodFitResult {
   int start = 0;                          // the start that won, from 0
   std::vector<double> start_log_likelihoods;
   std::vector<core::LikelihoodParameters> start_maxima;  // where each start's fit ended, in start order
+  std::vector<core::Solution> starts;     // the tensors the fit started from, in order
   int evaluations = 0;                    // of the likelihood, over every start
 };
 
@@ -86,17 +87,28 @@ std::vector<core::LikelihoodParameters> refit_starts(const core::LikelihoodParam
 // answer (axes pointing down, no misfit).
 ReplicateFit refit_likelihood(const core::TwinDataSet& sample, const std::vector<core::LikelihoodParameters>& starts);
 
+// The likelihood of sample fitted as fit_likelihood fits it, from each of the starting
+// tensors (the threshold and share of the fewest contradicted planes first), the start
+// of highest posterior kept, as a replicate's answer (axes pointing down, no misfit).
+ReplicateFit refit_from_tensors(const core::TwinDataSet& sample, const std::vector<core::Solution>& starts);
+
 // The likelihood refitted on replicates of the data (replicates.h), each from the
 // estimate and from the other maxima the fit's starts ended at (refit_starts), the best
 // kept: a new sample may move the maximum from one basin to another, which a fit from the
 // estimate alone would not follow. The grain replicates' cones are the quantiles of the
-// axial angles from the estimate's axes to theirs (grain_cones); the cones given are per
-// axis and level the wider of those and of as many replicates of the model bootstrap
-// (model_bootstrap.h, cone_method WiderOfGrainAndModel). Intervals are the grain
-// replicates' central quantiles of R and tau_c at the rounded fractions
-// (replicate_summary.h); replicates hold no misfit. Replicate i draws from
-// (settings.seed, i); the same at any number of threads. Throws core::InvalidInput for
-// fewer than one replicate.
+// axial angles from the estimate's axes to theirs (grain_cones). As many replicates of
+// the model bootstrap (model_bootstrap.h) are fitted as the estimate was, from the fit's
+// own starting tensors (refit_from_tensors), so that they may end where the estimator
+// would, away from the estimate's basin; the cones given are per axis and level the wider
+// of the two (cone_method WiderOfGrainAndModel). Intervals are the grain replicates'
+// central quantiles of R and tau_c at the rounded fractions (replicate_summary.h);
+// replicates hold no misfit. Replicate i draws from (settings.seed, i); the same at any
+// number of threads. Throws core::InvalidInput for fewer than one replicate.
+BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const LikelihoodFitResult& fit,
+                                     const BootstrapSettings& settings);
+
+// The same about estimate when the fit's starting tensors are not at hand: the model's
+// replicates are refitted as the grain replicates are.
 BootstrapResult likelihood_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
                                      const BootstrapSettings& settings,
                                      const std::vector<core::LikelihoodParameters>& other_maxima = {});

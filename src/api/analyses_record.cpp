@@ -38,6 +38,8 @@ Uncertainty uncertainty(const Replicates& b, std::int64_t seed) {
     }
   }
   for (int k = 0; k < 3; ++k) u.cones[k] = cones(b.cones[k]);
+  u.cone_method = b.cone_method == analyses::ConeMethod::WiderOfGrainAndModel ? "grain and model bootstrap"
+                                                                                : "grain bootstrap";
   u.ratio_68 = interval(b.ratio68);
   u.ratio_95 = interval(b.ratio95);
   u.threshold_68 = interval(b.threshold68);
@@ -208,7 +210,7 @@ ResultTensor likelihood_tensors_block(const core::TwinDataSet& data, const Chose
     tensor.planes = record_planes(data, t.single.solution);
     if (resampling) {
       result.uncertainty = uncertainty(
-          analyses::likelihood_bootstrap(data, t.single.parameters, *resampling, t.single.start_maxima),
+          analyses::likelihood_bootstrap(data, t.single, *resampling),
           resampling->seed);
     }
   }
@@ -234,7 +236,7 @@ ResultTensor likelihood_fit_block(const core::TwinDataSet& data, const core::Inv
   tensor.planes = record_planes(data, fit.solution);
   if (resampling) {
     result.uncertainty = uncertainty(
-        analyses::likelihood_bootstrap(data, fit.parameters, *resampling, fit.start_maxima), resampling->seed);
+        analyses::likelihood_bootstrap(data, fit, *resampling), resampling->seed);
   }
   return tensor;
 }

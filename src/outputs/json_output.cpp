@@ -84,6 +84,7 @@ json uncertainty(const Uncertainty& u) {
   return {{"replicates", u.replicates},
           {"failed", u.failed},
           {"seed", u.seed},
+          {"cone_method", u.cone_method},
           {"sigma1", axes[0]},
           {"sigma2", axes[1]},
           {"sigma3", axes[2]},
