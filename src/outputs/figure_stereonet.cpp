@@ -177,7 +177,10 @@ void draw_legend(Canvas& canvas, const Result& record) {
   // Below column 2: the bootstrap.
   if (record.uncertainty) {
     const Uncertainty& u = *record.uncertainty;
-    legend_row(canvas, x, y, "replicate axes (" + std::to_string(u.replicate_axes[0].size()) + ")",
+    // What the cones are made of: the grain bootstrap's spread, or per axis and level the
+    // wider of it and the fitted model's.
+    const std::string method = u.cone_method == "grain bootstrap" ? "grain bootstrap" : "grain + model bootstrap";
+    legend_row(canvas, x, y, "replicate axes (" + std::to_string(u.replicate_axes[0].size()) + "); cones: " + method,
                [&](double mx, double my) {
                  for (int k = 0; k < 3; ++k) {
                    canvas.set_colour(drawing::lighter(kSigmaColours[k], 0.45));

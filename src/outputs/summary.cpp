@@ -107,6 +107,17 @@ std::string likelihood_lines(const Result& record) {
   return out;
 }
 
+// What the cones are, and how often cones of their kind held the truth on samples of
+// known truth (docs/confidence.md, the study on fresh seeds).
+std::string cone_meaning(const Result& record, const Uncertainty& u) {
+  if (u.cone_method == "grain and model bootstrap") {
+    return "grain and model bootstrap, the wider; cones of this kind held the true axes about as often as they say";
+  }
+  if (record.likelihood) return "grain bootstrap: the spread of the replicates' axes about each tensor's";
+  return "grain bootstrap: the spread of the replicates' axes; cones of this kind held the true axes more often "
+         "than they say (68% cones: 9 samples in 10)";
+}
+
 // Which result of the run to put in a paper, and why, in one line. The likelihood's
 // tensor needs no ipct and held the truth best on data with misclassified planes
 // (docs/likelihood.md); a classic tensor rests on the ipct it was found at. The controls
@@ -176,6 +187,7 @@ std::string summary_text(const Result& record, const OutputPlaces& places, const
     out += line("bootstrap", std::to_string(u->replicates) + " replicates, " + std::to_string(u->failed) +
                                  " failed, seed " + std::to_string(u->seed) +
                                  (record.likelihood ? " (the likelihood's fit resampled)" : ""));
+    out += line("cones", cone_meaning(record, *u));
   }
   if (record.ipct_scan) out += scan_lines(*record.ipct_scan);
   if (record.restarts) {
