@@ -388,6 +388,12 @@ ReplicateFit refit_from_tensors(const core::TwinDataSet& sample, const std::vect
 
 namespace {
 
+// A model replicate fits from every starting tensor, where a grain replicate starts at
+// the maxima already found: it costs several grain replicates, and a third as many keep
+// a run with a bootstrap within about twice and a half its former time
+// (bench/bootstrap-cost.sh).
+int model_replicate_count(int replicates) { return std::max(1, (replicates + 2) / 3); }
+
 // The grain bootstrap about estimate, its cones widened by the model bootstrap's, whose
 // replicates model_refit fits.
 BootstrapResult widened_bootstrap(const core::TwinDataSet& data, const core::LikelihoodParameters& estimate,
@@ -400,7 +406,9 @@ BootstrapResult widened_bootstrap(const core::TwinDataSet& data, const core::Lik
   core::PrincipalAxes centre;
   for (int k = 0; k < 3; ++k) centre[k] = axis_of(estimate.axes, k);
   BootstrapResult result = summarize_replicates(found, centre, kRoundedFractions);
-  result.cones = wider_cones(result.grain_cones, model_bootstrap_cones(data, estimate, centre, settings, model_refit));
+  BootstrapSettings model = settings;
+  model.replicates = model_replicate_count(settings.replicates);
+  result.cones = wider_cones(result.grain_cones, model_bootstrap_cones(data, estimate, centre, model, model_refit));
   result.cone_method = ConeMethod::WiderOfGrainAndModel;
   return result;
 }

@@ -96,8 +96,9 @@ ReplicateFit refit_from_tensors(const core::TwinDataSet& sample, const std::vect
 // estimate and from the other maxima the fit's starts ended at (refit_starts), the best
 // kept: a new sample may move the maximum from one basin to another, which a fit from the
 // estimate alone would not follow. The grain replicates' cones are the quantiles of the
-// axial angles from the estimate's axes to theirs (grain_cones). As many replicates of
-// the model bootstrap (model_bootstrap.h) are fitted as the estimate was, from the fit's
+// axial angles from the estimate's axes to theirs (grain_cones). A third as many
+// replicates of the model bootstrap (model_bootstrap.h, at least one) are fitted as the
+// estimate was, from the fit's
 // own starting tensors (refit_from_tensors), so that they may end where the estimator
 // would, away from the estimate's basin; the cones given are per axis and level the wider
 // of the two (cone_method WiderOfGrainAndModel). Intervals are the grain replicates'
