@@ -550,5 +550,34 @@ TEST(Analyze, FillsTheDifferentialStress) {
   EXPECT_GE(d.interval_95->high, d.interval_68->high);
 }
 
+// Every bootstrap names what its cones are made of, in the result and in the JSON: the
+// classic fit's and the likelihood mixture's are the grain bootstrap's own; the
+// likelihood's of one tensor are widened by the bootstrap of its fitted model.
+TEST(Analyze, EachBootstrapNamesWhatItsConesAreMadeOf) {
+  const Sample sample = Sample::from_table((kExamples / "table-vertical-sigma1" / "twins.csv").string());
+  struct Case {
+    const char* name;
+    Method method;
+    TensorCount tensors;
+    const char* expected;
+  } cases[] = {
+      {"classic", Method::Classic, TensorCount::One, "grain bootstrap"},
+      {"likelihood", Method::Likelihood, TensorCount::One, "grain and model bootstrap"},
+      {"likelihood, two tensors", Method::Likelihood, TensorCount::Two, "grain bootstrap"},
+  };
+  for (const Case& c : cases) {
+    Settings settings;
+    settings.ntrial = 500;
+    settings.jobs = 1;
+    settings.bootstrap = 6;
+    settings.method = c.method;
+    settings.tensors = c.tensors;
+    const Result r = analyze(sample, settings);
+    ASSERT_TRUE(r.uncertainty) << c.name;
+    EXPECT_EQ(r.uncertainty->cone_method, c.expected) << c.name;
+    EXPECT_NE(json_text(r).find(std::string("\"cone_method\": \"") + c.expected + "\""), std::string::npos) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin

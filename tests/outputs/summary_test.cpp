@@ -44,6 +44,10 @@ const std::string kCounts =
     "  misfit               0.0000\n"
     "  planes               4 kept: 3 twinned, 1 untwinned\n"
     "  explained            3 of 4; 1 twinned below the threshold, 0 untwinned above it\n";
+// What the classic bootstrap's cones are, and how often they held the truth.
+const std::string kGrainCones =
+    "  cones                grain bootstrap: the spread of the replicates' axes; cones of this kind held the true axes "
+    "more often than they say (68% cones: 9 samples in 10)\n";
 
 const Case kCases[] = {
     {"result and report only", [](Result&) {}, {"out/OUTPUT", {}, {}},
@@ -86,13 +90,15 @@ const Case kCases[] = {
          kCounts +
          "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
          "  differential stress  80.0 MPa from CRSS 10 MPa   95% 62.5 to no upper bound\n"
-         "  bootstrap            100 replicates, 2 failed, seed 11\n"
+         "  bootstrap            100 replicates, 2 failed, seed 11\n" +
+         kGrainCones +
          "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
     {"likelihood method with its bootstrap",
      [](Result& r) {
        r.crss_mpa = 10;
        r.uncertainty = small_bootstrap();
+       r.uncertainty->cone_method = "grain and model bootstrap";
        LikelihoodFit f;
        f.classic = r.optimized;
        f.classic.sigma1 = {300, 25};
@@ -115,6 +121,7 @@ const Case kCases[] = {
          " threshold spread w 0.0123\n"
          "  classic run          sigma 1 300/25, sigma 3 211/06, R 0.756, misfit 0.5000 (the report's tensor)\n"
          "  bootstrap            100 replicates, 2 failed, seed 11 (the likelihood's fit resampled)\n"
+         "  cones                grain and model bootstrap, the wider; cones of this kind held the true axes about as often as they say\n"
          "  to report            this tensor with its cones: the likelihood weighs every plane and needs no ipct\n"         "  report               out/OUTPUT\n"},
     {"ipct scan and a second tensor",
      [](Result& r) {
@@ -198,7 +205,8 @@ const Case kCases[] = {
          "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
          "  warning              The data constrain the tensor poorly: sigma 1 95% cone 'none' and sigma 3 95% cone "
          "'none' (limits 30 deg and 0.5)\n"
-         "  bootstrap            100 replicates, 100 failed, seed 11\n"
+         "  bootstrap            100 replicates, 100 failed, seed 11\n" +
+         kGrainCones +
          "  ipct scan            one search per row; contradicted = twinned below tau_c + untwinned above it\n"
          "                       ipct  tau_c    contradicted  misfit   sigma 1  sigma 2  sigma 3  R\n"
          "                         80  0.1250   3 + 1 = 4     0.0000   303/20   106/69   211/06   0.756  recommended\n"
@@ -221,7 +229,8 @@ const Case kCases[] = {
          "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
          "  warning              The data constrain the tensor poorly: sigma 3 95% cone '41 deg' and R 95% interval "
          "'0.20 to 0.95' (limits 30 deg and 0.5)\n"
-         "  bootstrap            100 replicates, 2 failed, seed 11\n"
+         "  bootstrap            100 replicates, 2 failed, seed 11\n" +
+         kGrainCones +
          "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
 };
