@@ -6,7 +6,8 @@
 //   program gives (the wider of those and the model bootstrap's, model_bootstrap.h);
 // - of the classic bootstrap, at an ipct that suits the level (100, 95, 85, 75 for 0,
 //   5, 15, 25% misclassified) and --ntrial 2000 as the coverage study runs it.
-// Each share with its 95% binomial interval (Wilson's score interval). Prints Markdown
+// Each share with its 95% binomial score interval,
+// (p + z^2/2n -+ z sqrt(p (1 - p) / n + z^2/4n^2)) / (1 + z^2/n), z = 1.96. Prints Markdown
 // tables; bench/cone-study.sh puts them into docs/confidence.md. Each sample's numbers go
 // to standard error.
 //
@@ -94,7 +95,7 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
   return out;
 }
 
-// k of n as a percentage with Wilson's 95% score interval: "67% (57-75)".
+// k of n as a percentage with its 95% binomial score interval: "67% (57-75)".
 std::string share(int k, int n) {
   const double z = 1.959963984540054;
   const double p = static_cast<double>(k) / n;

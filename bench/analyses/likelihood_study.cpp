@@ -149,12 +149,12 @@ Outcome study_one(const Row& row, long seed, const studies::StudyOptions& o, con
         analyses::likelihood_bootstrap(s.data, fit.parameters, analyses::BootstrapSettings{o.replicates, seed, 1},
                                        fit.start_maxima);
     for (int a = 0; a < 2; ++a) {
-      const analyses::Cone& cone = b.cones[a == 0 ? 0 : 2];
+      const analyses::Cone& cone = b.grain_cones[a == 0 ? 0 : 2];
       out.held[2][a][0] = axis_error[a] <= cone.half_angle68_deg;
       out.held[2][a][1] = axis_error[a] <= cone.half_angle95_deg;
     }
-    out.boot95[0] = b.cones[0].half_angle95_deg;
-    out.boot95[1] = b.cones[2].half_angle95_deg;
+    out.boot95[0] = b.grain_cones[0].half_angle95_deg;
+    out.boot95[1] = b.grain_cones[2].half_angle95_deg;
   }
   out.cone95[0] = clustered.cones[0].half_angle95_deg;
   out.cone95[1] = clustered.cones[2].half_angle95_deg;
