@@ -107,15 +107,17 @@ std::string likelihood_lines(const Result& record) {
   return out;
 }
 
-// What the cones are, and how often cones of their kind held the truth on samples of
-// known truth (docs/confidence.md, the study on fresh seeds).
+// What the cones are, and how often cones of their kind held the true axes on samples of
+// known truth (docs/confidence.md, the study on fresh seeds: 0 to 25% misclassified
+// planes, each level's share). The likelihood's mixture of two events was not measured.
 std::string cone_meaning(const Result& record, const Uncertainty& u) {
   if (u.cone_method == "grain and model bootstrap") {
-    return "grain and model bootstrap, the wider; cones of this kind held the true axes about as often as they say";
+    return "grain and model bootstrap, the wider of the two; on samples of known truth 68% cones held the true "
+           "axes in 62-76% of samples, 95% cones in 91-98%";
   }
   if (record.likelihood) return "grain bootstrap: the spread of the replicates' axes about each tensor's";
-  return "grain bootstrap: the spread of the replicates' axes; cones of this kind held the true axes more often "
-         "than they say (68% cones: 9 samples in 10)";
+  return "grain bootstrap: the spread of the replicates' axes, wider than it says; on samples of known truth 68% "
+         "cones held the true axes in 73-94% of samples, 95% cones in 97-100%";
 }
 
 // Which result of the run to put in a paper, and why, in one line. The likelihood's

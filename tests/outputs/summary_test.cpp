@@ -46,8 +46,8 @@ const std::string kCounts =
     "  explained            3 of 4; 1 twinned below the threshold, 0 untwinned above it\n";
 // What the classic bootstrap's cones are, and how often they held the truth.
 const std::string kGrainCones =
-    "  cones                grain bootstrap: the spread of the replicates' axes; cones of this kind held the true axes "
-    "more often than they say (68% cones: 9 samples in 10)\n";
+    "  cones                grain bootstrap: the spread of the replicates' axes, wider than it says; on samples of "
+    "known truth 68% cones held the true axes in 73-94% of samples, 95% cones in 97-100%\n";
 
 const Case kCases[] = {
     {"result and report only", [](Result&) {}, {"out/OUTPUT", {}, {}},
@@ -121,7 +121,8 @@ const Case kCases[] = {
          " threshold spread w 0.0123\n"
          "  classic run          sigma 1 300/25, sigma 3 211/06, R 0.756, misfit 0.5000 (the report's tensor)\n"
          "  bootstrap            100 replicates, 2 failed, seed 11 (the likelihood's fit resampled)\n"
-         "  cones                grain and model bootstrap, the wider; cones of this kind held the true axes about as often as they say\n"
+         "  cones                grain and model bootstrap, the wider of the two; on samples of known truth 68% cones "
+         "held the true axes in 62-76% of samples, 95% cones in 91-98%\n"
          "  to report            this tensor with its cones: the likelihood weighs every plane and needs no ipct\n"         "  report               out/OUTPUT\n"},
     {"ipct scan and a second tensor",
      [](Result& r) {
