@@ -108,12 +108,13 @@ std::string likelihood_lines(const Result& record) {
 }
 
 // What the cones are, and how often cones of their kind held the true axes on samples of
-// known truth (docs/confidence.md, the study on fresh seeds: 0 to 25% misclassified
-// planes, each level's share). The likelihood's mixture of two events was not measured.
+// known truth (docs/confidence.md, both cone studies: 0 to 25% misclassified planes, the
+// lowest and highest share of any level and axis). The likelihood's mixture of two events
+// was not measured.
 std::string cone_meaning(const Result& record, const Uncertainty& u) {
   if (u.cone_method == "grain and model bootstrap") {
     return "grain and model bootstrap, the wider of the two; on samples of known truth 68% cones held the true "
-           "axes in 62-76% of samples, 95% cones in 91-98%";
+           "axes in 55-76% of samples, 95% cones in 89-98%";
   }
   if (record.likelihood) return "grain bootstrap: the spread of the replicates' axes about each tensor's";
   return "grain bootstrap: the spread of the replicates' axes, wider than it says; on samples of known truth 68% "

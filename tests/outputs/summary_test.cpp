@@ -122,7 +122,7 @@ const Case kCases[] = {
          "  classic run          sigma 1 300/25, sigma 3 211/06, R 0.756, misfit 0.5000 (the report's tensor)\n"
          "  bootstrap            100 replicates, 2 failed, seed 11 (the likelihood's fit resampled)\n"
          "  cones                grain and model bootstrap, the wider of the two; on samples of known truth 68% cones "
-         "held the true axes in 62-76% of samples, 95% cones in 91-98%\n"
+         "held the true axes in 55-76% of samples, 95% cones in 89-98%\n"
          "  to report            this tensor with its cones: the likelihood weighs every plane and needs no ipct\n"         "  report               out/OUTPUT\n"},
     {"ipct scan and a second tensor",
      [](Result& r) {
