@@ -22,8 +22,8 @@ report=$out/OUTPUT
 rm -f "$report"
 # Batch mode; a program without -q still runs when its questions meet an empty input.
 status=0
-rm -f "$out/result.json" "$out/figure.png"
-"$tavrin" --json "$out/result.json" --plot "$out/figure.png" --bootstrap 100 --ipct auto --ipct-scan 80:100:5 \
+rm -f "$out/result.json" "$out/figure.svg"
+"$tavrin" --json "$out/result.json" --plot "$out/figure.svg" --bootstrap 100 --ipct auto --ipct-scan 80:100:5 \
   "$example/PARAMETERS" "$example/DATA" "$report" </dev/null >"$out/console" 2>"$out/errors" || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$report" ]; then
   cat "$out/errors" >&2
@@ -36,7 +36,7 @@ rm -f "$out/errors"
 echo "Inverted $example (made by tavrin-synth, see examples/README.md)"
 echo "Report: $out/OUTPUT (the classic French report)"
 echo "JSON:   $out/result.json (every number of the result, docs/results.md)"
-echo "Figure: $out/figure.png (stereonet, Mohr and rank diagrams, bootstrap cones)"
+echo "Figure: $out/figure.svg (stereonet, Mohr and rank diagrams, bootstrap cones; opens in a web browser)"
 echo
 # The program's own summary: its standard output after the line naming the run.
 sed -n '/^Stress found/,$p' "$out/console"
