@@ -67,7 +67,7 @@ DEMO_TARGETS = tavrin
 
 demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) > $(BUILD)/demo-build.log || { cat $(BUILD)/demo-build.log; exit 1; }
-	@sh scripts/demo.sh $(BUILD)
+	@sh scripts/demo.sh $(BUILD) $(DEMO_OUT)
 
 # Builds only the programs, the library and the browser page, then copies them with the
 # public headers, docs/ and examples/ (DESTDIR is honoured).

@@ -1,7 +1,7 @@
 #!/bin/sh
 # make demo: inverts a shipped example made by tavrin-synth and prints the stress the
 # program found beside the stress the data were made from.
-# Usage: sh scripts/demo.sh BUILD_DIR
+# Usage: sh scripts/demo.sh BUILD_DIR [OUT_DIR]   (OUT_DIR: out/demo in the sources)
 set -eu
 
 build=${1:-build}
@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 tavrin=$build/tavrin
 example=examples/vertical-sigma1
-out=out/demo
+out=${2:-out/demo}
 
 if [ ! -x "$tavrin" ]; then
   echo "No program at '$tavrin': build it first (make)" >&2
