@@ -42,18 +42,15 @@ test: REQUIRE_EVERY_SUITE = ON
 # and a make test may share the build folder.
 SUITES ?= ON
 demo: SUITES = OFF
-# The demo's program draws its figure as SVG, which needs no library, and is compiled with
-# the standard headers parsed once (TAVRIN_QUICK_BUILD): its first build on a fresh machine
-# is what a new user waits for. The objects are the same as every other build's.
+# The demo's program draws its figure as SVG, which needs no library: a new user waits
+# for neither cairo's packages nor its part of the build.
 CAIRO ?= ON
-QUICK ?= OFF
 demo: CAIRO = OFF
-demo: QUICK = ON
 
 configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVRIN_REQUIRE_EVERY_SUITE=$(REQUIRE_EVERY_SUITE) \
 	  -DTAVRIN_BUILD_TESTS=$(SUITES) -DTAVRIN_BUILD_BENCH=$(SUITES) -DTAVRIN_BUILD_PYTHON=$(SUITES) \
-	  -DTAVRIN_WITH_CAIRO=$(CAIRO) -DTAVRIN_QUICK_BUILD=$(QUICK) > /dev/null
+	  -DTAVRIN_WITH_CAIRO=$(CAIRO) > /dev/null
 
 # ctest lists the tests that skipped themselves (a root user, a processor without the
 # wide vectors) after its pass line; the line is repeated last so that the run ends with it.

@@ -1,6 +1,6 @@
 #!/bin/sh
 # make demo as a new user runs it, in a scratch build folder: its own configuration (the
-# program alone, drawing SVG, with the standard headers precompiled) builds, the demo
+# program alone, drawing SVG) builds, the demo
 # prints the stress found beside the known one and draws its figure, and that program
 # refuses a PNG figure with what to install rather than failing at the end of a run.
 #
