@@ -42,10 +42,15 @@ test: REQUIRE_EVERY_SUITE = ON
 # and a make test may share the build folder.
 SUITES ?= ON
 demo: SUITES = OFF
+# The demo's program draws its figure as SVG, which needs no library: a new user waits
+# for neither cairo's packages nor its part of the build.
+CAIRO ?= ON
+demo: CAIRO = OFF
 
 configure: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVRIN_REQUIRE_EVERY_SUITE=$(REQUIRE_EVERY_SUITE) \
-	  -DTAVRIN_BUILD_TESTS=$(SUITES) -DTAVRIN_BUILD_BENCH=$(SUITES) -DTAVRIN_BUILD_PYTHON=$(SUITES) > /dev/null
+	  -DTAVRIN_BUILD_TESTS=$(SUITES) -DTAVRIN_BUILD_BENCH=$(SUITES) -DTAVRIN_BUILD_PYTHON=$(SUITES) \
+	  -DTAVRIN_WITH_CAIRO=$(CAIRO) > /dev/null
 
 # ctest lists the tests that skipped themselves (a root user, a processor without the
 # wide vectors) after its pass line; the line is repeated last so that the run ends with it.
@@ -59,7 +64,7 @@ DEMO_TARGETS = tavrin
 
 demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS) > $(BUILD)/demo-build.log || { cat $(BUILD)/demo-build.log; exit 1; }
-	@sh scripts/demo.sh $(BUILD)
+	@sh scripts/demo.sh $(BUILD) $(DEMO_OUT)
 
 # Builds only the programs, the library and the browser page, then copies them with the
 # public headers, docs/ and examples/ (DESTDIR is honoured).

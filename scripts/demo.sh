@@ -1,7 +1,7 @@
 #!/bin/sh
 # make demo: inverts a shipped example made by tavrin-synth and prints the stress the
 # program found beside the stress the data were made from.
-# Usage: sh scripts/demo.sh BUILD_DIR
+# Usage: sh scripts/demo.sh BUILD_DIR [OUT_DIR]   (OUT_DIR: out/demo in the sources)
 set -eu
 
 build=${1:-build}
@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 tavrin=$build/tavrin
 example=examples/vertical-sigma1
-out=out/demo
+out=${2:-out/demo}
 
 if [ ! -x "$tavrin" ]; then
   echo "No program at '$tavrin': build it first (make)" >&2
@@ -22,8 +22,8 @@ report=$out/OUTPUT
 rm -f "$report"
 # Batch mode; a program without -q still runs when its questions meet an empty input.
 status=0
-rm -f "$out/result.json" "$out/figure.png"
-"$tavrin" --json "$out/result.json" --plot "$out/figure.png" --bootstrap 100 --ipct auto --ipct-scan 80:100:5 \
+rm -f "$out/result.json" "$out/figure.svg"
+"$tavrin" --json "$out/result.json" --plot "$out/figure.svg" --bootstrap 100 --ipct auto --ipct-scan 80:100:5 \
   "$example/PARAMETERS" "$example/DATA" "$report" </dev/null >"$out/console" 2>"$out/errors" || status=$?
 if [ "$status" -ne 0 ] || [ ! -s "$report" ]; then
   cat "$out/errors" >&2
@@ -36,7 +36,7 @@ rm -f "$out/errors"
 echo "Inverted $example (made by tavrin-synth, see examples/README.md)"
 echo "Report: $out/OUTPUT (the classic French report)"
 echo "JSON:   $out/result.json (every number of the result, docs/results.md)"
-echo "Figure: $out/figure.png (stereonet, Mohr and rank diagrams, bootstrap cones)"
+echo "Figure: $out/figure.svg (stereonet, Mohr and rank diagrams, bootstrap cones; opens in a web browser)"
 echo
 # The program's own summary: its standard output after the line naming the run.
 sed -n '/^Stress found/,$p' "$out/console"

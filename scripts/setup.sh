@@ -8,17 +8,19 @@
 #   sh scripts/setup.sh --list GOAL...   prints the packages the goals need, one line
 set -eu
 
-# What each goal adds. The demo builds and runs the tavrin program alone: a compiler,
-# CMake, cairo for its figure, nlohmann-json and the fonts the figure is drawn with.
-demo="cmake make g++ libcairo2-dev nlohmann-json3-dev pkgconf fonts-dejavu-core"
-# make: the program with its tests and benchmarks (the tests' configuration runs Python).
-build="$demo libgtest-dev libbenchmark-dev python3"
+# What each goal adds. The demo builds and runs the tavrin program alone, drawing its
+# figure as SVG: a compiler, CMake and nlohmann-json.
+demo="cmake make g++ nlohmann-json3-dev"
+# make: the program with cairo for PDF and PNG figures and the fonts they are drawn with,
+# its tests and benchmarks (the tests' configuration runs Python; the installed library's
+# test reads tavrin.pc with pkgconf).
+build="$demo libcairo2-dev pkgconf fonts-dejavu-core libgtest-dev libbenchmark-dev python3"
 # make python: the module over the library.
 python="$build python3-dev pybind11-dev python3-numpy"
 # make web: the engine compiled by Emscripten, put together by a Python script.
 web="cmake make python3 libcairo2-dev nlohmann-json3-dev emscripten"
 # make fuzz: clang with libFuzzer and the sanitizers' runtime.
-fuzz="$demo clang libclang-rt-14-dev"
+fuzz="$build clang libclang-rt-14-dev"
 # make test: every suite; the Python package's tests and its notebook, the schema checks,
 # the browser page in Chromium, and clang for the sanitizer and fuzz steps.
 test="$build $python $web $fuzz python3-jsonschema python3-pandas python3-matplotlib python3-distributed

@@ -16,8 +16,6 @@ namespace tavrin::app {
 
 namespace {
 
-std::string quoted(std::string_view s) { return records::in_quotes(s); }
-
 // The options besides the run settings'.
 constexpr cli::OptionForm kOwnOptions[] = {
     {"--quiet", "-q"},        {"--verbose", "-v"},  {"--help", "-h"},     {"--version", "-V"},
@@ -118,7 +116,7 @@ std::string take_setting(const std::vector<const SettingDescriptor*>& settings, 
     return "";
   }
   if (needs.empty()) needs = setting_needs(*own, value ? &*value : nullptr);
-  return "Option '" + std::string(option) + "' needs " + words + needs + ", found " + quoted(text);
+  return "Option '" + std::string(option) + "' needs " + words + needs + ", found " + records::in_quotes(text);
 }
 
 }  // namespace
@@ -243,7 +241,7 @@ std::string take_option(const cli::GivenOption& given, CommandLine& cl, Requests
     if (value.empty()) return "Option '--json' needs a file name";
     cl.json_path = value;
   } else if (name == "--plot") {
-    if (!figure_format(value)) return "Option '--plot' needs a file ending in .pdf, .svg or .png, found " + quoted(value);
+    if (!figure_format(value)) return "Option '--plot' needs a file ending in .pdf, .svg or .png, found " + records::in_quotes(value);
     cl.plot_path = value;
   } else if (name == "--data-csv") {
     if (value.empty()) return "Option '--data-csv' needs a file name";
@@ -258,7 +256,7 @@ std::string take_option(const cli::GivenOption& given, CommandLine& cl, Requests
   } else if (const auto settings = settings_of_option(name); !settings.empty()) {
     return take_setting(settings, name, value, cl);
   } else {
-    return "Unknown option " + quoted(given.typed);
+    return "Unknown option " + records::in_quotes(given.typed);
   }
   return "";
 }

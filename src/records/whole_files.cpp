@@ -21,31 +21,29 @@ fs::path folder_of(const fs::path& path) {
   return parent.empty() ? fs::path(".") : parent;
 }
 
-std::string quoted(const std::string& text) { return in_quotes(text); }
-
 std::string cannot_write(const std::string& path, int error) {
-  return "Cannot write " + quoted(path) + "; " + std::strerror(error);
+  return "Cannot write " + in_quotes(path) + "; " + std::strerror(error);
 }
 
 // The message for a path that names no file that can be replaced whole, or nothing.
 std::optional<std::string> target_problem(const std::string& path) {
   if (path.empty()) return "The output file name is empty";
   const fs::path target(path);
-  if (!target.has_filename()) return "The output path " + quoted(path) + " names a folder, not a file";
+  if (!target.has_filename()) return "The output path " + in_quotes(path) + " names a folder, not a file";
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return "The output path " + quoted(path) + " is a folder, not a file";
-    if (!S_ISREG(st.st_mode)) return "The output path " + quoted(path) + " exists and is not a regular file";
+    if (S_ISDIR(st.st_mode)) return "The output path " + in_quotes(path) + " is a folder, not a file";
+    if (!S_ISREG(st.st_mode)) return "The output path " + in_quotes(path) + " exists and is not a regular file";
   }
   const fs::path folder = folder_of(target);
   if (::stat(folder.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
-      return "The folder " + quoted(folder.string()) + " of " + quoted(path) + " does not exist";
+      return "The folder " + in_quotes(folder.string()) + " of " + in_quotes(path) + " does not exist";
     }
-    return "The folder " + quoted(folder.string()) + " of " + quoted(path) + " cannot be reached; " +
+    return "The folder " + in_quotes(folder.string()) + " of " + in_quotes(path) + " cannot be reached; " +
            std::strerror(errno);
   }
-  if (!S_ISDIR(st.st_mode)) return "The path " + quoted(folder.string()) + " of " + quoted(path) + " is not a folder";
+  if (!S_ISDIR(st.st_mode)) return "The path " + in_quotes(folder.string()) + " of " + in_quotes(path) + " is not a folder";
   return std::nullopt;
 }
 
@@ -55,7 +53,7 @@ std::optional<std::string> check_writable(const std::string& path) {
   if (auto problem = target_problem(path)) return problem;
   std::unique_ptr<OutputFile> probe;
   if (const int e = OutputFile::open(path, path, probe); e != 0) {
-    return "The folder " + quoted(folder_of(path).string()) + " of " + quoted(path) + " cannot be written; " +
+    return "The folder " + in_quotes(folder_of(path).string()) + " of " + in_quotes(path) + " cannot be written; " +
            std::strerror(e);
   }
   probe->discard();
