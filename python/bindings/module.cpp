@@ -207,6 +207,7 @@ PYBIND11_MODULE(_core, m) {
           py::arg("map_y") = std::pair<double, double>{0.0, 0.0})
       .def_static("from_planes", &from_planes, py::arg("pole"), py::arg("glide"), py::arg("identifier"),
                   py::arg("grain"), py::arg("group"), py::arg("twinned"), py::arg("title"))
+      .def_readonly_static("max_planes", &tavrin::Sample::kMaxPlanes)
       .def("__len__", [](const tavrin::Sample& s) { return s.planes().size(); })
       .def_property_readonly("title", &tavrin::Sample::title)
       .def_property_readonly("warnings", &tavrin::Sample::warnings)

@@ -51,12 +51,14 @@ class Sample:
         given = {"grain": grain, "c_trend": c_trend, "c_plunge": c_plunge, "pole_trend": pole_trend,
                  "pole_plunge": pole_plunge, "twinned": twinned, "group": group, "rotation_1": rotation_1,
                  "rotation_2": rotation_2, "rotation_3": rotation_3}
-        columns = {name: _column(name, values) for name, values in given.items() if values is not None}
-        lengths = {name: len(values) for name, values in columns.items()}
+        lengths = {name: _length(name, values) for name, values in given.items() if values is not None}
         n = lengths["grain"]
         for name, length in lengths.items():
             if length != n:
                 raise ValueError(f"Argument '{name}' has {length} values where 'grain' has {n}")
+        if n > _core.Sample.max_planes:  # refused before a single value is converted
+            raise InputError(f"A sample holds at most {_core.Sample.max_planes} planes, found '{n}'")
+        columns = {name: _column(name, values) for name, values in given.items() if values is not None}
         rotations = [name for name in ("rotation_1", "rotation_2", "rotation_3") if name in columns]
         if rotations and len(rotations) != 3:
             raise ValueError("Arguments 'rotation_1', 'rotation_2' and 'rotation_3' go together: give all three or none")
@@ -186,9 +188,13 @@ def read_ebsd(path: "os.PathLike[str] | str", crystal_frame: str, map_x: Tuple[f
 
 
 # -- helpers ---------------------------------------------------------------------------
-def _column(name: str, values: Any) -> Sequence[Any]:
+def _length(name: str, values: Any) -> int:
     if isinstance(values, (str, bytes)) or not hasattr(values, "__len__"):
         raise TypeError(f"Argument '{name}' must be an array or a list, not {type(values).__name__}")
+    return len(values)
+
+
+def _column(name: str, values: Any) -> Sequence[Any]:
     array = np.asarray(values)
     if array.ndim != 1:
         raise ValueError(f"Argument '{name}' must be one-dimensional, found shape {array.shape}")
