@@ -6,6 +6,7 @@
 #include "app/input_copies.h"
 #include "app/program.h"
 #include "classic/data_check.h"
+#include "core/plane_checks.h"
 #include "tables/text_files.h"
 
 namespace tavrin::app {
@@ -98,6 +99,19 @@ TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* p
   return check;
 }
 
+std::string inversion_refusal(const api::PlaneRows& read, const TableCheck& check) {
+  const std::string problem = core::inversion_set_problem(check.kept_twinned, check.kept - check.kept_twinned);
+  if (problem.empty()) return {};
+  std::string text = read.path + ":" + std::to_string(read.header_line) + ":1: " + problem + " kept (";
+  if (read.kind == api::PlaneRows::Kind::Ebsd) {
+    const std::size_t grains = read.rows.size() / 3;
+    text += "the file has " + std::to_string(grains) + (grains == 1 ? " grain)" : " grains)");
+  } else {
+    text += "the table has " + std::to_string(read.rows.size()) + (read.rows.size() == 1 ? " row)" : " rows)");
+  }
+  return text;
+}
+
 api::PlaneRows read_plane_rows(const CommandLine& cl) {
   if (cl.ebsd_grains.empty()) return api::read_table_rows(cl.data_table, cl.columns);
   const CrystalFrame crystal =
@@ -141,6 +155,8 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
   const TableCheck check = check_table(read, parameters.empty() ? nullptr : &checked, nullptr);
   for (const std::string& w : check.warnings) err << w << '\n';
   if (!check.error.empty()) return fail(check.error);
+  // What a run refuses, the check refuses with the same words.
+  if (const std::string refusal = inversion_refusal(read, check); !refusal.empty()) return fail(refusal);
   err.flush();
   if (!cl.quiet) {
     const std::string warnings = check.warnings.empty()

@@ -134,16 +134,19 @@ TEST(TableRun, APoleOffItsCAxisIsWarnedAtItsLine) {
   EXPECT_EQ(alone.out, "Checked '" + (kSheets / "european.csv").string() +
                            "': 50 grains, 150 twin planes, 150 kept (56 twinned); no warning\n");
 
-  // A table without a row: a warning at its header, and no tensor made up from nothing.
+  // A table without a row: a warning at its header, and no tensor made up from nothing;
+  // the check refuses it as the run does, with the same words and status.
   write_file(dir / "empty.csv", "# title: nothing yet\ngrain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n");
   const RunResult empty_check = run_table(dir, "empty.csv", "--check");
-  EXPECT_EQ(empty_check.status, 3);
+  EXPECT_EQ(empty_check.status, 1);
   EXPECT_EQ(empty_check.err,
-            "empty.csv:2:1: warning: No twin plane is kept: the inversion needs twinned and untwinned planes\n");
+            "empty.csv:2:1: warning: No twin plane is kept: the inversion needs twinned and untwinned planes\n"
+            "empty.csv:2:1: Expected twinned and untwinned planes to invert, found 0 twinned and 0 untwinned kept "
+            "(the table has 0 rows)\n");
+  EXPECT_EQ(empty_check.out, "");
   const RunResult empty_run = run_table(dir, "empty.csv", "--json r.json");
   EXPECT_EQ(empty_run.status, 1);
-  EXPECT_EQ(empty_run.err, empty_check.err + "empty.csv:2:1: Expected twin planes to invert, found none kept (the "
-                                             "table has 0 rows)\n");
+  EXPECT_EQ(empty_run.err, empty_check.err);
   EXPECT_FALSE(fs::exists(dir / "r.json"));
 
   write_file(dir / "bad.csv", "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n1,0,95,0,63.7,yes\n");
