@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/standard_output.h"
+#include "records/quoted_text.h"
 #include "convert_app/convert_options.h"
 #include "tables/data_reader.h"
 #include "tables/data_writer.h"
@@ -141,7 +142,7 @@ void refuse_input_as_output(const ConvertOptions& o) {
   for (const std::string& out : outputs_of(o)) {
     std::error_code ec;
     if (std::filesystem::equivalent(o.input, out, ec)) {
-      throw UsageError("Output " + in_quotes(out) + " is the input file itself");
+      throw UsageError("Output '" + records::escape_invisible(out) + "' is the input file itself");
     }
   }
 }
