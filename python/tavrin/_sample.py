@@ -51,6 +51,9 @@ class Sample:
         given = {"grain": grain, "c_trend": c_trend, "c_plunge": c_plunge, "pole_trend": pole_trend,
                  "pole_plunge": pole_plunge, "twinned": twinned, "group": group, "rotation_1": rotation_1,
                  "rotation_2": rotation_2, "rotation_3": rotation_3}
+        for name in _REQUIRED:
+            if given[name] is None:
+                raise TypeError(f"Argument '{name}' must be an array or a list, not None")
         lengths = {name: _length(name, values) for name, values in given.items() if values is not None}
         n = lengths["grain"]
         for name, length in lengths.items():
@@ -74,6 +77,8 @@ class Sample:
         required, ``group`` and ``rotation_1..3`` optional; names are matched in any case
         and other columns are ignored. Rows are numbered from 1 in errors.
         """
+        if not hasattr(df, "columns") or not hasattr(df, "__getitem__"):
+            raise TypeError(f"Argument 'df' must be a pandas DataFrame, not {type(df).__name__}")
         by_name = {str(c).strip().lower(): c for c in df.columns}
         missing = [c for c in _REQUIRED if c not in by_name]
         if missing:

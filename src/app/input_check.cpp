@@ -102,14 +102,7 @@ TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* p
 std::string inversion_refusal(const api::PlaneRows& read, const TableCheck& check) {
   const std::string problem = core::inversion_set_problem(check.kept_twinned, check.kept - check.kept_twinned);
   if (problem.empty()) return {};
-  std::string text = read.path + ":" + std::to_string(read.header_line) + ":1: " + problem + " kept (";
-  if (read.kind == api::PlaneRows::Kind::Ebsd) {
-    const std::size_t grains = read.rows.size() / 3;
-    text += "the file has " + std::to_string(grains) + (grains == 1 ? " grain)" : " grains)");
-  } else {
-    text += "the table has " + std::to_string(read.rows.size()) + (read.rows.size() == 1 ? " row)" : " rows)");
-  }
-  return text;
+  return read.path + ":" + std::to_string(read.header_line) + ":1: " + problem;
 }
 
 api::PlaneRows read_plane_rows(const CommandLine& cl) {

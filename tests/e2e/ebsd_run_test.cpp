@@ -59,8 +59,7 @@ TEST(EbsdRun, WarningsAndErrorsStandAtTheGrainsLines) {
       "apart\n";
   const std::string empty = "empty.csv:2:1: warning: No twin plane is kept: the inversion needs twinned and untwinned planes\n";
   const std::string refused_empty =
-      "empty.csv:2:1: Expected twinned and untwinned planes to invert, found 0 twinned and 0 untwinned kept (the file "
-      "has 0 grains)\n";
+      "empty.csv:2:1: Expected twinned and untwinned planes to invert, found 0 twinned and 0 untwinned\n";
   struct Case {
     std::string arguments;
     int status;

@@ -141,8 +141,7 @@ TEST(TableRun, APoleOffItsCAxisIsWarnedAtItsLine) {
   EXPECT_EQ(empty_check.status, 1);
   EXPECT_EQ(empty_check.err,
             "empty.csv:2:1: warning: No twin plane is kept: the inversion needs twinned and untwinned planes\n"
-            "empty.csv:2:1: Expected twinned and untwinned planes to invert, found 0 twinned and 0 untwinned kept "
-            "(the table has 0 rows)\n");
+            "empty.csv:2:1: Expected twinned and untwinned planes to invert, found 0 twinned and 0 untwinned\n");
   EXPECT_EQ(empty_check.out, "");
   const RunResult empty_run = run_table(dir, "empty.csv", "--json r.json");
   EXPECT_EQ(empty_run.status, 1);
