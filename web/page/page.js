@@ -136,6 +136,7 @@ async function readFiles() {
   setError("");
   setWarnings([]);
   clearResult();
+  $("progress").value = 0;
   updateButtons();
   if (!state.files.length) return;
   const kind = $("input-kind").value;
@@ -523,7 +524,6 @@ function clearResult() {
   $("figure").replaceChildren();
   $("planes").replaceChildren();
   $("results-section").hidden = true;
-  delete document.body.dataset.runSeconds;
 }
 
 function showResult(answer) {
