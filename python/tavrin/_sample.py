@@ -46,7 +46,9 @@ class Sample:
 
         Raises InputError for a value a table would refuse; its ``line`` is the row
         (from 1) and its ``column`` the column's position in the order above (from 1).
-        Raises ValueError when the arrays differ in length.
+        Raises InputError for more planes than a sample holds (65,535), before any value
+        is converted. Raises TypeError for a required column given as None or as no
+        array, and ValueError when the arrays differ in length.
         """
         given = {"grain": grain, "c_trend": c_trend, "c_plunge": c_plunge, "pole_trend": pole_trend,
                  "pole_plunge": pole_plunge, "twinned": twinned, "group": group, "rotation_1": rotation_1,
@@ -160,7 +162,9 @@ def read_table(path: "os.PathLike[str] | str", columns: Optional[Mapping[str, st
     command line's ``--columns``: ``{"grain": "Sample grain", "c_trend": "Caz"}``.
 
     Raises InputError with the path, line and column of the first refused field (the
-    message says how many more there are)."""
+    message says how many more there are), or of the first bound the file crosses: text
+    that is not UTF-8 (UTF-16, binary), a line of more than 65,536 bytes, a file of more
+    than 64 MiB, more than 65,535 planes (docs/data-format.md)."""
     if columns is not None and not isinstance(columns, Mapping):
         raise TypeError(f"Argument 'columns' must be a mapping of column names to headers, not {type(columns).__name__}")
     pairs = [(str(k), str(v)) for k, v in (columns or {}).items()]
