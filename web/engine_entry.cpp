@@ -115,6 +115,10 @@ json run(const json& request) {
   json answer{{"ok", true}, {"warnings", sample.warnings()}, {"title", sample.title()}};
   answer["planes"] = sample.planes().size();
   if (sample.settings()) answer["sample_settings"] = settings_json(*sample.settings());
+  // Planes that no run would take are refused on reading, as the command's --check refuses them.
+  if (const std::string problem = tavrin::inversion_problem(sample); !problem.empty()) {
+    return json{{"ok", false}, {"error", problem}, {"warnings", sample.warnings()}};
+  }
   if (request.value("read_only", false)) return answer;
 
   const tavrin::Settings settings = tavrin_web::settings_of(sample, request.value("settings", json::object()));

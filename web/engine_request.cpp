@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace tavrin_web {
@@ -77,6 +78,29 @@ std::optional<tavrin::SettingValue> setting_value_of(const tavrin::SettingDescri
   return std::nullopt;
 }
 
+// A file's bytes as the page sends a file that is not UTF-8 text: base64 (RFC 4648,
+// padded), so that the reader sees the bytes the command line would.
+std::string base64_bytes(const std::string& name, const std::string& text) {
+  static constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (text.size() % 4 != 0) throw RequestError("The bytes of the file '" + name + "' are not base64");
+  std::string bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '=' && k + 2 >= text.size() && (k + 1 == text.size() || text[k + 1] == '=')) break;
+    const std::size_t digit = kDigits.find(text[k]);
+    if (digit == std::string_view::npos) throw RequestError("The bytes of the file '" + name + "' are not base64");
+    bits = (bits << 6) | static_cast<std::uint32_t>(digit);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      bytes += static_cast<char>((bits >> held) & 0xFFU);
+    }
+  }
+  return bytes;
+}
+
 }  // namespace
 
 RequestFolder::RequestFolder(std::string base) : base_(std::move(base)) {
@@ -107,7 +131,8 @@ tavrin::Sample read_sample(const json& request, RequestFolder& folder) {
   std::vector<std::string> names;
   for (const json& f : files) {
     const std::string name = plain_name(f.at("name").get<std::string>());
-    folder.write(name, f.at("text").get<std::string>());
+    folder.write(name, f.contains("bytes") ? base64_bytes(name, f.at("bytes").get<std::string>())
+                                           : f.at("text").get<std::string>());
     names.push_back(name);
   }
   if (kind == "table") {

@@ -38,7 +38,8 @@ class RequestFolder {
   std::vector<std::string> names_;
 };
 
-// The sample of the request's files: "kind" table, ebsd (with "crystal_frame" and the
+// The sample of the request's files, each {"name", "text"} or, for a file that is not
+// UTF-8 text, {"name", "bytes"} in base64: "kind" table, ebsd (with "crystal_frame" and the
 // optional "map_x", "map_y" as [trend, plunge] in degrees) or classic (PARAMETERS, DATA).
 // Throws RequestError, tavrin::Error (the reading's FILE:LINE:COLUMN) or a JSON error.
 tavrin::Sample read_sample(const nlohmann::json& request, RequestFolder& folder);

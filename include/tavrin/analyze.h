@@ -45,10 +45,15 @@ class Observer {
 };
 
 // Inverts the sample under settings (validated first), then runs the analyses the
-// settings ask for. Throws Error for a sample or settings that cannot be analysed, and
+// settings ask for. Throws Error for a sample or settings that cannot be analysed (a
+// sample without twinned and untwinned planes among them: any tensor would fit it), and
 // Stopped when the observer stops it. The numbers are those of the tavrin command on
 // the same planes and settings, to the bit.
 Result analyze(const Sample& sample, const Settings& settings, Observer* observer = nullptr);
+
+// Why analyze refuses the sample's planes, whatever the settings: "Expected twinned and
+// untwinned planes to invert, found 3 twinned and 0 untwinned"; empty when it takes them.
+std::string inversion_problem(const Sample& sample);
 
 // Writes every number of the result as JSON (docs/results.md), or the figure page
 // (.pdf, .svg or .png by the extension). Throw Error when the file cannot be written.

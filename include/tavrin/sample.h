@@ -47,6 +47,10 @@ struct InputFile {
 // Every constructor throws Error naming the file, line and column of what it cannot use.
 class Sample {
  public:
+  // The most planes a sample holds, the inversion's limit; every constructor refuses more,
+  // a file's at the first row past it.
+  static constexpr int kMaxPlanes = 65535;
+
   Sample() = default;
 
   // A table of planes (CSV, docs/data-format.md). Grains are numbered from 1 in the

@@ -23,6 +23,21 @@ using FloatRows = py::array_t<float, py::array::c_style | py::array::forcecast>;
 using IntColumn = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>;
 using BoolColumn = py::array_t<bool, py::array::c_style | py::array::forcecast>;
 
+// A text of the library as a Python string. A file's own text (a title, a path) may hold
+// bytes that are not UTF-8 (a table saved in Latin-1): they show as U+FFFD, as the
+// JSON output shows them, instead of failing to decode.
+py::str text_of(const std::string& text) {
+  PyObject* s = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+  if (s == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(s);
+}
+
+py::list texts_of(const std::vector<std::string>& texts) {
+  py::list l;
+  for (const std::string& t : texts) l.append(text_of(t));
+  return l;
+}
+
 tavrin::CrystalFrame crystal_frame(const std::string& name) {
   if (name == "x-a") return tavrin::CrystalFrame::XAlongA;
   if (name == "x-astar") return tavrin::CrystalFrame::XAlongAStar;
@@ -179,8 +194,8 @@ PYBIND11_MODULE(_core, m) {
     } catch (const tavrin::Error& e) {
       py::object cls = py::module_::import("tavrin._errors").attr("InputError");
       py::object path = py::none();
-      if (!e.file().empty()) path = py::str(e.file());
-      py::object error = cls(e.message(), path, e.line(), e.column());
+      if (!e.file().empty()) path = text_of(e.file());
+      py::object error = cls(text_of(e.message()), path, e.line(), e.column());
       PyErr_SetObject(cls.ptr(), error.ptr());
     }
   });
@@ -207,13 +222,16 @@ PYBIND11_MODULE(_core, m) {
           py::arg("map_y") = std::pair<double, double>{0.0, 0.0})
       .def_static("from_planes", &from_planes, py::arg("pole"), py::arg("glide"), py::arg("identifier"),
                   py::arg("grain"), py::arg("group"), py::arg("twinned"), py::arg("title"))
+      .def_readonly_static("max_planes", &tavrin::Sample::kMaxPlanes)
       .def("__len__", [](const tavrin::Sample& s) { return s.planes().size(); })
-      .def_property_readonly("title", &tavrin::Sample::title)
-      .def_property_readonly("warnings", &tavrin::Sample::warnings)
+      .def_property_readonly("title", [](const tavrin::Sample& s) { return text_of(s.title()); })
+      .def_property_readonly("warnings", [](const tavrin::Sample& s) { return texts_of(s.warnings()); })
       .def_property_readonly("inputs",
                              [](const tavrin::Sample& s) {
                                py::list l;
-                               for (const tavrin::InputFile& f : s.inputs()) l.append(py::make_tuple(f.role, f.path));
+                               for (const tavrin::InputFile& f : s.inputs()) {
+                                 l.append(py::make_tuple(f.role, text_of(f.path)));
+                               }
                                return l;
                              })
       .def_property_readonly("settings", &settings_of)

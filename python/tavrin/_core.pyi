@@ -8,6 +8,7 @@ import numpy.typing as npt
 __version__: str
 
 class Sample:
+    max_planes: int
     @staticmethod
     def read_table(path: str) -> Sample: ...
     @staticmethod

@@ -46,17 +46,24 @@ class Sample:
 
         Raises InputError for a value a table would refuse; its ``line`` is the row
         (from 1) and its ``column`` the column's position in the order above (from 1).
-        Raises ValueError when the arrays differ in length.
+        Raises InputError for more planes than a sample holds (65,535), before any value
+        is converted. Raises TypeError for a required column given as None or as no
+        array, and ValueError when the arrays differ in length.
         """
         given = {"grain": grain, "c_trend": c_trend, "c_plunge": c_plunge, "pole_trend": pole_trend,
                  "pole_plunge": pole_plunge, "twinned": twinned, "group": group, "rotation_1": rotation_1,
                  "rotation_2": rotation_2, "rotation_3": rotation_3}
-        columns = {name: _column(name, values) for name, values in given.items() if values is not None}
-        lengths = {name: len(values) for name, values in columns.items()}
+        for name in _REQUIRED:
+            if given[name] is None:
+                raise TypeError(f"Argument '{name}' must be an array or a list, not None")
+        lengths = {name: _length(name, values) for name, values in given.items() if values is not None}
         n = lengths["grain"]
         for name, length in lengths.items():
             if length != n:
                 raise ValueError(f"Argument '{name}' has {length} values where 'grain' has {n}")
+        if n > _core.Sample.max_planes:  # refused before a single value is converted
+            raise InputError(f"A sample holds at most {_core.Sample.max_planes} planes, found '{n}'")
+        columns = {name: _column(name, values) for name, values in given.items() if values is not None}
         rotations = [name for name in ("rotation_1", "rotation_2", "rotation_3") if name in columns]
         if rotations and len(rotations) != 3:
             raise ValueError("Arguments 'rotation_1', 'rotation_2' and 'rotation_3' go together: give all three or none")
@@ -72,6 +79,8 @@ class Sample:
         required, ``group`` and ``rotation_1..3`` optional; names are matched in any case
         and other columns are ignored. Rows are numbered from 1 in errors.
         """
+        if not hasattr(df, "columns") or not hasattr(df, "__getitem__"):
+            raise TypeError(f"Argument 'df' must be a pandas DataFrame, not {type(df).__name__}")
         by_name = {str(c).strip().lower(): c for c in df.columns}
         missing = [c for c in _REQUIRED if c not in by_name]
         if missing:
@@ -153,7 +162,9 @@ def read_table(path: "os.PathLike[str] | str", columns: Optional[Mapping[str, st
     command line's ``--columns``: ``{"grain": "Sample grain", "c_trend": "Caz"}``.
 
     Raises InputError with the path, line and column of the first refused field (the
-    message says how many more there are)."""
+    message says how many more there are), or of the first bound the file crosses: text
+    that is not UTF-8 (UTF-16, binary), a line of more than 65,536 bytes, a file of more
+    than 64 MiB, more than 65,535 planes (docs/data-format.md)."""
     if columns is not None and not isinstance(columns, Mapping):
         raise TypeError(f"Argument 'columns' must be a mapping of column names to headers, not {type(columns).__name__}")
     pairs = [(str(k), str(v)) for k, v in (columns or {}).items()]
@@ -186,9 +197,13 @@ def read_ebsd(path: "os.PathLike[str] | str", crystal_frame: str, map_x: Tuple[f
 
 
 # -- helpers ---------------------------------------------------------------------------
-def _column(name: str, values: Any) -> Sequence[Any]:
+def _length(name: str, values: Any) -> int:
     if isinstance(values, (str, bytes)) or not hasattr(values, "__len__"):
         raise TypeError(f"Argument '{name}' must be an array or a list, not {type(values).__name__}")
+    return len(values)
+
+
+def _column(name: str, values: Any) -> Sequence[Any]:
     array = np.asarray(values)
     if array.ndim != 1:
         raise ValueError(f"Argument '{name}' must be one-dimensional, found shape {array.shape}")

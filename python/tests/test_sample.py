@@ -159,6 +159,9 @@ BAD_ARGUMENTS = [
     (lambda: tavrin.Sample.from_arrays(1, [1], [1], [1], [1], [1]), TypeError, "grain"),
     (lambda: tavrin.Sample.from_arrays(**GOOD, rotation_1=[0, 0]), ValueError, "rotation_1"),
     (lambda: tavrin.Sample.from_dataframe(pd.DataFrame({"grain": [1]})), ValueError, "c_trend"),
+    (lambda: tavrin.Sample.from_dataframe({"grain": [1]}), TypeError, "'df' must be a pandas DataFrame, not dict"),
+    (lambda: tavrin.Sample.from_arrays(**dict(GOOD, c_trend=None)), TypeError, "'c_trend' must be an array"),
+    (lambda: tavrin.invert(tavrin.read_table(TABLE), ipct_scan=(100, 60, 5)), ValueError, "LO at most HI"),
     (lambda: tavrin.read_ebsd(EXAMPLES / "ebsd-inclined-section" / "grains.csv", crystal_frame="x-b"), ValueError,
      "crystal_frame"),
     (lambda: tavrin.read_ebsd(EXAMPLES / "ebsd-inclined-section" / "grains.csv", crystal_frame="x-a",
@@ -189,3 +192,72 @@ def test_read_table_with_a_column_map_reads_headers_no_rule_knows(tmp_path):
         tavrin.invert(tavrin.read_table(sheet), **settings).to_dict()["optimized"]
     with pytest.raises(ValueError, match="'colour'"):
         tavrin.read_table(own, columns={"colour": "Korn"})
+
+
+HEADER = "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n"
+# What a file can hold that no table is: each refused with InputError naming the path,
+# line and column, within the time and memory of a bound, and its text escaped.
+UNREADABLE = [
+    ("a 10 MB row", HEADER.encode() + b"1," * (5 << 20) + b"\n", 2, 65537, "Expected a line of at most 65536 bytes"),
+    ("UTF-16", ("\ufeff" + HEADER).encode("utf-16-le"), 1, 1, "Expected text in UTF-8, found a UTF-16 byte-order mark"),
+    ("binary", bytes(range(256)), 1, 1, "Expected text, found the byte '\\x00'"),
+    ("Latin-1 in a field", HEADER.encode() + b"1,15\xe95,4,175,22,yes\n", 2, 3,
+     "Expected a number in 'c_trend', found '15\\xE95'"),
+    ("an escape byte", HEADER.encode() + b"1,15\x1b[31m5,4,175,22,yes\n", 2, 3,
+     "Expected a number in 'c_trend', found '15\\x1B[31m5'"),
+    ("65,536 rows", HEADER.encode() + b"1,155,4,175,22,no\n" * 65536, 65537, 1, "Expected at most 65535 twin planes"),
+]
+
+
+@pytest.mark.parametrize("name, data, line, column, message", UNREADABLE, ids=[u[0] for u in UNREADABLE])
+def test_unreadable_tables_raise_input_error(tmp_path, name, data, line, column, message):
+    path = tmp_path / "t.csv"
+    path.write_bytes(data)
+    with pytest.raises(tavrin.InputError) as caught:
+        tavrin.read_table(path)
+    e = caught.value
+    assert (e.path, e.line, e.column) == (str(path), line, column)
+    assert e.message.startswith(message), e.message
+    assert all(c >= " " for c in str(e)), str(e)
+
+
+def test_a_device_and_a_million_planes_are_refused_at_once():
+    import time
+
+    started = time.monotonic()
+    with pytest.raises(tavrin.InputError) as caught:
+        tavrin.read_table("/dev/zero")
+    assert (caught.value.path, caught.value.line, caught.value.column) == ("/dev/zero", 1, 1)
+    n = 1_000_000
+    with pytest.raises(tavrin.InputError, match="at most 65535 planes, found '1000000'"):
+        tavrin.Sample.from_arrays(np.ones(n, int), np.zeros(n), np.zeros(n), np.zeros(n), np.zeros(n),
+                                  np.ones(n, bool))
+    assert time.monotonic() - started < 5  # a bound's worth of work, not the whole input
+
+
+def test_a_latin1_title_reads_as_the_json_shows_it(tmp_path):
+    path = tmp_path / "t.csv"
+    path.write_bytes(b"# title: Roche \xe9\n" + TABLE.read_bytes())
+    assert tavrin.read_table(path).title == "Roche \ufffd"
+
+
+# Planes that give no inversion: every tensor would fit them.
+NOTHING_TO_INVERT = [
+    ("no plane", [], [], 0, 0),
+    ("twinned planes alone", [1, 2], ["yes", "yes"], 2, 0),
+    ("untwinned planes alone", [1], ["no"], 0, 1),
+]
+
+
+@pytest.mark.parametrize("name, grains, twinned, n_twinned, n_untwinned", NOTHING_TO_INVERT,
+                         ids=[c[0] for c in NOTHING_TO_INVERT])
+def test_no_result_without_twinned_and_untwinned_planes(tmp_path, name, grains, twinned, n_twinned, n_untwinned):
+    n = len(grains)
+    arrays = tavrin.Sample.from_arrays(grains, [155.0] * n, [4.0] * n, [175.0] * n, [22.0] * n, twinned)
+    path = tmp_path / "t.csv"
+    path.write_text(HEADER + "".join(f"{g},155,4,175,22,{t}\n" for g, t in zip(grains, twinned)))
+    for sample in (arrays, tavrin.read_table(path)):
+        with pytest.raises(tavrin.InputError) as caught:
+            tavrin.invert(sample, **FAST)
+        assert caught.value.message == ("Expected twinned and untwinned planes to invert, found "
+                                        f"{n_twinned} twinned and {n_untwinned} untwinned")

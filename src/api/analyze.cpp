@@ -8,6 +8,7 @@
 #include "api/record_builder.h"
 #include "api/sample_access.h"
 #include "core/inversion.h"
+#include "core/plane_checks.h"
 #include "core/run_control.h"
 #include "outputs/figure.h"
 #include "outputs/figure_svg.h"
@@ -60,6 +61,12 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
   } catch (const core::Stopped&) {
     throw Stopped();
   }
+}
+
+std::string inversion_problem(const Sample& sample) {
+  int twinned = 0;
+  for (const Plane& p : sample.planes()) twinned += p.twinned ? 1 : 0;
+  return core::inversion_set_problem(twinned, static_cast<int>(sample.planes().size()) - twinned);
 }
 
 std::string json_text(const Result& result) { return outputs::json_text(result); }

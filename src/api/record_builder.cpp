@@ -5,13 +5,13 @@
 // units, compression negative, where sigma 3 is (R + 1)/3: sigma_n = (R + 1)/3 - scale.
 #include "api/record_builder.h"
 
-
 #include "analyses/jobs.h"
 #include "api/analyses_record.h"
 #include "api/constraint_warning.h"
 #include "api/differential_stress.h"
 #include "api/plane_counts.h"
 #include "core/misfit.h"
+#include "core/plane_checks.h"
 
 namespace tavrin::api {
 
@@ -127,6 +127,11 @@ Result build_result(const core::TwinDataSet& data, const Settings& settings, con
 
 Result analyze_data(const core::TwinDataSet& data, const Settings& settings, const Provenance& provenance,
                     core::ProgressObserver* progress) {
+  // Without both kinds of plane any tensor fits: a result would be made from nothing.
+  if (const std::string problem = core::inversion_set_problem(data.twinned_count(), data.untwinned_count());
+      !problem.empty()) {
+    throw core::InvalidInput(problem);
+  }
   core::InversionSettings inversion = inversion_settings(settings);
   inversion.jobs = analyses::resolve_jobs(settings.jobs);
   const core::InversionResult result = core::invert(data, inversion, progress);

@@ -39,7 +39,8 @@ Result build_result(const core::TwinDataSet& data, const Settings& settings, con
 
 // Inverts data under settings (the search on jobs threads, 0: every core; progress, when
 // given, hears the search and the optimizer) and builds its result. Throws
-// core::InvalidInput when the settings cannot be inverted.
+// core::InvalidInput when the settings cannot be inverted, or when data lacks twinned or
+// untwinned planes (core::inversion_set_problem).
 Result analyze_data(const core::TwinDataSet& data, const Settings& settings, const Provenance& provenance,
                     core::ProgressObserver* progress = nullptr);
 

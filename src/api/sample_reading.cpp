@@ -22,12 +22,15 @@
 #include "tables/diagnostics.h"
 #include "tables/ebsd_options.h"
 #include "tables/ebsd_reader.h"
+#include "tables/input_bounds.h"
 #include "tables/table_columns.h"
 #include "tables/table_reader.h"
 #include "tables/text_files.h"
 #include "tavrin/error.h"
 
 namespace tavrin {
+
+static_assert(Sample::kMaxPlanes == static_cast<int>(tables::kMaxPlanes));
 
 namespace {
 
@@ -158,16 +161,16 @@ Sample Sample::from_classic(const std::string& parameters, const std::string& da
 }
 
 Sample Sample::from_planes(std::vector<Plane> planes, std::string title) {
+  if (planes.size() > tables::kMaxPlanes) {
+    throw Error("", 0, 0, "A sample holds at most " + std::to_string(tables::kMaxPlanes) + " planes, found '" +
+                              std::to_string(planes.size()) + "'");
+  }
   for (std::size_t i = 0; i < planes.size(); ++i) {
     const Plane& p = planes[i];
     const std::string which = "Plane " + std::to_string(i) + " (identifier " + std::to_string(p.identifier) + ")";
     if (p.identifier <= 0) throw Error("", 0, 0, which + " needs a positive identifier");
     if (!unit(p.pole)) throw Error("", 0, 0, which + " needs a unit pole");
     if (!unit(p.glide)) throw Error("", 0, 0, which + " needs a unit glide direction");
-  }
-  if (planes.size() > static_cast<std::size_t>(core::TwinDataSet::kCapacity)) {
-    throw Error("", 0, 0, "A sample holds at most " + std::to_string(core::TwinDataSet::kCapacity) +
-                              " planes, found '" + std::to_string(planes.size()) + "'");
   }
   return SampleAccess::make(std::move(planes), std::move(title), {}, std::nullopt, {});
 }

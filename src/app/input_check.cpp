@@ -6,6 +6,7 @@
 #include "app/input_copies.h"
 #include "app/program.h"
 #include "classic/data_check.h"
+#include "core/plane_checks.h"
 #include "tables/text_files.h"
 
 namespace tavrin::app {
@@ -98,6 +99,12 @@ TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* p
   return check;
 }
 
+std::string inversion_refusal(const api::PlaneRows& read, const TableCheck& check) {
+  const std::string problem = core::inversion_set_problem(check.kept_twinned, check.kept - check.kept_twinned);
+  if (problem.empty()) return {};
+  return read.path + ":" + std::to_string(read.header_line) + ":1: " + problem;
+}
+
 api::PlaneRows read_plane_rows(const CommandLine& cl) {
   if (cl.ebsd_grains.empty()) return api::read_table_rows(cl.data_table, cl.columns);
   const CrystalFrame crystal =
@@ -141,6 +148,8 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
   const TableCheck check = check_table(read, parameters.empty() ? nullptr : &checked, nullptr);
   for (const std::string& w : check.warnings) err << w << '\n';
   if (!check.error.empty()) return fail(check.error);
+  // What a run refuses, the check refuses with the same words.
+  if (const std::string refusal = inversion_refusal(read, check); !refusal.empty()) return fail(refusal);
   err.flush();
   if (!cl.quiet) {
     const std::string warnings = check.warnings.empty()

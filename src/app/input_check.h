@@ -39,6 +39,12 @@ struct TableCheck {
 TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* parameters,
                        const classic::RunSettings* selection, std::vector<bool>* kept = nullptr);
 
+// A run's refusal of the planes a check kept when they lack twinned or untwinned planes:
+// the library's words (core::inversion_set_problem) at the file's header, "FILE:LINE:1:
+// Expected twinned and untwinned planes to invert, found 3 twinned and 0 untwinned";
+// empty when both are kept.
+std::string inversion_refusal(const api::PlaneRows& read, const TableCheck& check);
+
 // The rows of the command line's table (--data-csv) or EBSD grains (--ebsd), read once.
 // Throws tables::InputError or tables::FileError.
 api::PlaneRows read_plane_rows(const CommandLine& cl);

@@ -55,15 +55,10 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     for (const std::string& w : check.warnings) err << w << '\n';
     err.flush();
     const core::TwinDataSet data = api::plane_data(api::kept_planes(read, kept));
-    // Without a plane there is nothing to invert: a tensor would be made up.
-    if (data.size() == 0) {
-      err << path << ':' << read.header_line << ":1: Expected twin planes to invert, found none kept (";
-      if (read.kind == api::PlaneRows::Kind::Ebsd) {
-        const std::size_t grains = read.rows.size() / 3;
-        err << "the file has " << grains << (grains == 1 ? " grain)" : " grains)") << '\n';
-      } else {
-        err << "the table has " << read.rows.size() << (read.rows.size() == 1 ? " row)" : " rows)") << '\n';
-      }
+    // Without twinned and untwinned planes there is nothing to invert: a tensor would be
+    // made up. Refused at the file (as --check refuses it), before the library would.
+    if (const std::string refusal = inversion_refusal(read, check); !refusal.empty()) {
+      err << refusal << '\n';
       return 1;
     }
     std::vector<api::InputSource> inputs;

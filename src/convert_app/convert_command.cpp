@@ -6,6 +6,7 @@
 #include <set>
 
 #include "cli/standard_output.h"
+#include "records/quoted_text.h"
 #include "convert_app/convert_options.h"
 #include "tables/data_reader.h"
 #include "tables/data_writer.h"
@@ -53,12 +54,16 @@ std::string counted(const Counts& c) {
 int to_data(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   const TableRead table = read_table(o.input, {o.separator, o.columns});
   show(err, table.warnings);
+  // A DATA file without planes would only hand the run nothing to invert.
+  if (table.rows.empty()) {
+    throw InputError({{o.input, table.header_line, 1,
+                       "Expected rows of twin planes after the header row, found none: no DATA file is written"}});
+  }
   const std::string name = std::filesystem::path(o.input).filename().string();
   const std::string title = sample_title(o.title, table.title, o.input);
   const DataFile data = data_file(table.rows, title, "TWIN PLANES OF THE TABLE " + name + ", MADE BY TAVRIN-CONVERT");
   if (!data.problems.empty()) throw InputError(located(o.input, table.rows, table.places, data.problems, false));
   show(err, located(o.input, table.rows, table.places, plane_warnings(table.rows), true));
-  if (table.rows.empty()) show(err, {no_plane_warning(o.input, table.header_line)});
   if (title_line(title) != title) {
     err << o.input << ':' << (table.title_line > 0 ? table.title_line : 1) << ":1: warning: Title "
         << in_quotes(title) << " is cut to its first " << kDataTitleWidth << " bytes in the DATA file\n";
@@ -137,7 +142,7 @@ void refuse_input_as_output(const ConvertOptions& o) {
   for (const std::string& out : outputs_of(o)) {
     std::error_code ec;
     if (std::filesystem::equivalent(o.input, out, ec)) {
-      throw UsageError("Output " + in_quotes(out) + " is the input file itself");
+      throw UsageError("Output '" + records::escape_invisible(out) + "' is the input file itself");
     }
   }
 }

@@ -16,6 +16,12 @@ KeptSet kept_set(int kept, int kept_twinned) {
   return KeptSet::Sound;
 }
 
+std::string inversion_set_problem(int twinned, int untwinned) {
+  if (twinned > 0 && untwinned > 0) return {};
+  return "Expected twinned and untwinned planes to invert, found " + std::to_string(twinned) + " twinned and " +
+         std::to_string(untwinned) + " untwinned";
+}
+
 PlaneFindings check_planes(std::span<const CheckedPlane> planes) {
   PlaneFindings f;
   std::map<std::int32_t, std::size_t> first_with;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct CheckedPlane {
 // What the kept planes lack: the inversion needs twinned and untwinned planes.
 enum class KeptSet { Sound, Empty, NoTwinned, NoUntwinned };
 KeptSet kept_set(int kept, int kept_twinned);
+
+// Why planes of these counts give no inversion ("Expected twinned and untwinned planes to
+// invert, found 3 twinned and 0 untwinned"); empty when there are both. The library and
+// the program's runs on tables refuse such a set; the classic run on a DATA file warns
+// (its checker) and inverts it all the same.
+std::string inversion_set_problem(int twinned, int untwinned);
 
 struct PlaneFindings {
   std::vector<std::size_t> off_angle;  // kept planes off the e-plane angle, in order

@@ -103,7 +103,8 @@ std::string in_quotes(std::string_view text) { return "'" + std::string(text) + 
 std::string quote(std::string_view text) {
   bool cut = false;
   std::string shown = escaped(text, kShownCharacters, cut);
-  return "'" + shown + (cut ? "...'" : "'");
+  if (!cut) return "'" + shown + "'";
+  return "'" + shown + "...' (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace tavrin::records

@@ -15,7 +15,9 @@ inline constexpr std::size_t kShownCharacters = 40;
 // text with its invisible characters escaped; nothing is cut (file names).
 std::string escape_invisible(std::string_view text);
 
-// text escaped, cut after kShownCharacters characters with "...", between single quotes.
+// text escaped, between single quotes; cut after kShownCharacters characters with "..."
+// and its length given: '1234567890123456789012345678901234567890...' (45 bytes).
+// Every message that echoes what an input holds shows it so.
 std::string quote(std::string_view text);
 
 // text as it is, between single quotes: a file name or a word of the command line in a

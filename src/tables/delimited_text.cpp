@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "tables/input_bounds.h"
+
 namespace tavrin::tables {
 
 namespace {
@@ -15,20 +17,27 @@ struct Line {
   std::string_view text;
 };
 
-// The lines of text, whatever their ends (LF, CRLF or CR).
-std::vector<Line> lines_of(std::string_view text) {
-  std::vector<Line> lines;
-  int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back({++number, text.substr(start, end - start)});
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    start = end + 1;
+// The lines of text one after the other, whatever their ends (LF, CRLF or CR), none of
+// them kept: a file of endless blank lines costs no memory.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+  bool next(Line& line) {
+    if (start_ >= text_.size()) return false;
+    std::size_t end = text_.find_first_of("\r\n", start_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = {++number_, text_.substr(start_, end - start_)};
+    if (end < text_.size() && text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n') ++end;
+    start_ = end + 1;
+    return true;
   }
-  return lines;
-}
+  int count() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t start_ = 0;
+  int number_ = 0;
+};
 
 // A UTF-8 continuation byte does not start a character.
 bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }
@@ -40,6 +49,24 @@ int column_of(std::string_view line, std::size_t offset) {
   }
   return column;
 }
+
+// The columns of offsets of one line asked for in increasing order, each counted on from
+// the last, so that cutting a line of many fields takes time linear in its length.
+class ColumnCounter {
+ public:
+  explicit ColumnCounter(std::string_view line) : line_(line) {}
+  int at(std::size_t offset) {
+    for (; offset_ < offset && offset_ < line_.size(); ++offset_) {
+      if (starts_character(line_[offset_])) ++column_;
+    }
+    return column_;
+  }
+
+ private:
+  std::string_view line_;
+  std::size_t offset_ = 0;
+  int column_ = 1;
+};
 
 bool is_blank(char c, char separator) { return c == ' ' || (c == '\t' && separator != '\t'); }
 
@@ -85,11 +112,12 @@ std::optional<Diagnostic> cut(std::string_view file, const Line& line, char sepa
   row.line = line.number;
   row.end_column = column_of(line.text, line.text.size());
   const std::string_view s = line.text;
+  ColumnCounter columns(s);
   std::size_t k = 0;
   for (;;) {
     while (k < s.size() && is_blank(s[k], separator)) ++k;
     Field f;
-    f.column = column_of(s, k);
+    f.column = columns.at(k);
     if (k < s.size() && s[k] == kQuote) {
       const std::size_t open = k++;
       bool closed = false;
@@ -107,13 +135,13 @@ std::optional<Diagnostic> cut(std::string_view file, const Line& line, char sepa
         f.text += s[k++];
       }
       if (!closed) {
-        return Diagnostic{std::string(file), line.number, column_of(s, open),
+        return Diagnostic{std::string(file), line.number, f.column,
                           "Expected a closing quote, found the end of the line after " + in_quotes(s.substr(open))};
       }
       while (k < s.size() && is_blank(s[k], separator)) ++k;
       if (k < s.size() && s[k] != separator) {
         const std::size_t next = s.find(separator, k);
-        return Diagnostic{std::string(file), line.number, column_of(s, k),
+        return Diagnostic{std::string(file), line.number, columns.at(k),
                           "Expected a separator after the closing quote, found " +
                               in_quotes(s.substr(k, next == std::string_view::npos ? s.npos : next - k))};
       }
@@ -206,12 +234,14 @@ std::optional<Diagnostic> width_problem(std::string_view file, const Row& row, s
   return std::nullopt;
 }
 
-DelimitedText split_delimited(std::string_view file, std::string_view text, std::optional<Separator> separator) {
+DelimitedText split_delimited(std::string_view file, std::string_view text, std::optional<Separator> separator,
+                              std::size_t planes_per_row) {
+  check_text_bounds(file, text);
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
-  const std::vector<Line> lines = lines_of(text);
 
   DelimitedText out;
-  for (const Line& l : lines) {
+  Line l;
+  for (Lines all(text); all.next(l);) {
     if (!is_comment_or_blank(l.text)) continue;
     if (auto t = title_of(l.text)) {
       out.title = std::move(*t);
@@ -219,13 +249,15 @@ DelimitedText split_delimited(std::string_view file, std::string_view text, std:
       break;
     }
   }
-  std::size_t k = 0;
-  while (k < lines.size() && is_comment_or_blank(lines[k].text)) ++k;
-  if (k == lines.size()) {
-    throw InputError({{std::string(file), static_cast<int>(lines.size()) + 1, 1,
+  Lines lines(text);
+  bool found = false;
+  while ((found = lines.next(l)) && is_comment_or_blank(l.text)) {
+  }
+  if (!found) {
+    throw InputError({{std::string(file), lines.count() + 1, 1,
                        "Expected a header row of column names, found the end of the file"}});
   }
-  const Line& header = lines[k];
+  const Line header = l;
   if (!separator) separator = detected(header.text);
   if (!separator) {
     throw InputError({{std::string(file), header.number, 1,
@@ -236,14 +268,17 @@ DelimitedText split_delimited(std::string_view file, std::string_view text, std:
   const char sep = separator_char(*separator);
   if (auto d = cut(file, header, sep, out.header)) throw InputError({*d});
 
-  for (++k; k < lines.size(); ++k) {
-    if (is_comment_or_blank(lines[k].text)) continue;
+  std::size_t rows = 0;  // kept or refused
+  while (lines.next(l)) {
+    if (is_comment_or_blank(l.text)) continue;
     Row row;
-    if (auto d = cut(file, lines[k], sep, row)) {
-      out.errors.push_back(*d);
+    const auto problem = cut(file, l, sep, row);
+    if (!problem && all_empty(row)) continue;
+    check_plane_count(file, l.number, ++rows, planes_per_row);
+    if (problem) {
+      out.errors.push_back(*problem);
       continue;
     }
-    if (all_empty(row)) continue;
     out.rows.push_back(std::move(row));
   }
   return out;

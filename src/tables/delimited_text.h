@@ -51,7 +51,9 @@ struct DelimitedText {
 std::optional<Diagnostic> width_problem(std::string_view file, const Row& row, std::size_t width);
 
 // Cuts text (the whole content of file) into its header and rows. A text without a
-// header row, or whose header row shows no separator, throws InputError.
-DelimitedText split_delimited(std::string_view file, std::string_view text, std::optional<Separator> separator);
+// header row, or whose header row shows no separator, or past a bound of input_bounds.h
+// (its rows holding planes_per_row planes each), throws InputError.
+DelimitedText split_delimited(std::string_view file, std::string_view text, std::optional<Separator> separator,
+                              std::size_t planes_per_row = 1);
 
 }  // namespace tavrin::tables

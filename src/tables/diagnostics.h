@@ -30,8 +30,9 @@ class InputError : public std::runtime_error {
   std::vector<Diagnostic> errors_;
 };
 
-// The text in single quotes, as messages show what they found.
-using records::in_quotes;
+// The text in single quotes, as messages show what they found: escaped and cut as every
+// message shows what an input holds (records/quoted_text.h).
+inline std::string in_quotes(std::string_view text) { return records::quote(text); }
 
 // A value to 0.0001 without trailing zeros ("120", "26.5", "-0.1234"), as messages and
 // the tables written show numbers. No "-0".

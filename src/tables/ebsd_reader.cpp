@@ -62,7 +62,7 @@ EbsdGrain read_grain(const Row& row, const HeaderColumns& columns, Separator sep
 }  // namespace
 
 EbsdRead parse_ebsd(std::string_view file, std::string_view text, const TableOptions& options) {
-  DelimitedText d = split_delimited(file, text, options.separator);
+  DelimitedText d = split_delimited(file, text, options.separator, kEbsdPlanesPerGrain);
   HeaderColumns columns = find_columns(file, d.header, kSpecs, options.columns);
   EbsdRead out;
   out.separator = d.separator;

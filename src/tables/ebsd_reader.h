@@ -30,6 +30,9 @@ struct EbsdRead {
   int header_line = 1;  // the line of the header row
 };
 
+// A grain's row gives its three e planes.
+inline constexpr std::size_t kEbsdPlanesPerGrain = 3;
+
 // The columns of a grain file, as '--columns' names them.
 inline constexpr std::array<std::string_view, 7> kEbsdColumns = {"grain", "phi1", "phi", "phi2", "e1", "e2", "e3"};
 

@@ -135,6 +135,21 @@ std::string folded_name(std::string_view text) {
 
 InputError missing_columns(std::string_view file, const Row& header, std::span<const ColumnSpec> specs,
                            const HeaderColumns& found, const std::vector<std::string_view>& missing) {
+  // A column missing because '--columns' gave its header to another column: said so at
+  // that header, not as though the file lacked it.
+  for (const std::string_view name : missing) {
+    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const ColumnSpec& c) { return c.name == name; });
+    if (spec == specs.end()) continue;
+    for (std::size_t s = 0; s < specs.size(); ++s) {
+      const int f = s < found.index.size() ? found.index[s] : -1;
+      if (f < 0 || !names(*spec, folded_name(header.fields[static_cast<std::size_t>(f)].text))) continue;
+      const Field& field = header.fields[static_cast<std::size_t>(f)];
+      return InputError({{std::string(file), header.line, field.column,
+                          "Expected a column for " + in_quotes(name) + ", found its header " + in_quotes(field.text) +
+                              " given to " + in_quotes(specs[s].name) + " by " + in_quotes("--columns") + " (" +
+                              in_quotes("--columns " + std::string(name) + "=NAME") + " names another)"}});
+    }
+  }
   std::vector<std::string> names(missing.begin(), missing.end());
   return InputError({{std::string(file), header.line, 1,
                       std::string(missing.size() == 1 ? "Expected a column named " : "Expected columns named ") +

@@ -17,6 +17,8 @@ class FileError : public std::runtime_error {
   explicit FileError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The whole text of a file, read within the bounds of input_bounds.h: throws InputError
+// at the first bound it crosses, FileError when it cannot be read.
 std::string read_text_file(const std::string& path);
 
 // Writes every (path, text) pair, or none of them: all are written to temporary files

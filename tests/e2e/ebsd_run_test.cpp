@@ -44,7 +44,8 @@ TEST(EbsdRun, TheMapAxesPlaceTheGrains) {
 }
 
 // Grains 1 and 301 give planes of the same identifiers; a refused angle stops the run
-// with nothing written; a file without grains is warned at its header and not inverted.
+// with nothing written; a file without grains is warned at its header and refused, by the
+// check as by the run.
 TEST(EbsdRun, WarningsAndErrorsStandAtTheGrainsLines) {
   const fs::path dir = scratch_dir("ebsd-run-warnings");
   const std::string header = "grain,phi1,Phi,phi2,e1,e2,e3\n";
@@ -57,6 +58,8 @@ TEST(EbsdRun, WarningsAndErrorsStandAtTheGrainsLines) {
       "twice.csv:3:1: warning: Plane identifier 601 is also that of grain 1 on line 2; the report will not tell them "
       "apart\n";
   const std::string empty = "empty.csv:2:1: warning: No twin plane is kept: the inversion needs twinned and untwinned planes\n";
+  const std::string refused_empty =
+      "empty.csv:2:1: Expected twinned and untwinned planes to invert, found 0 twinned and 0 untwinned\n";
   struct Case {
     std::string arguments;
     int status;
@@ -66,9 +69,8 @@ TEST(EbsdRun, WarningsAndErrorsStandAtTheGrainsLines) {
       {"--check --ebsd twice.csv", 3, twice, "Checked 'twice.csv': 2 grains, 6 twin planes, 6 kept (2 twinned); 2 warnings\n"},
       {"-q --ntrial 50 --ebsd twice.csv --json r.json", 0, twice, ""},
       {"--ebsd refused.csv --json r.json", 1, "refused.csv:3:10: Expected an angle from 0 to 180 in 'Phi', found '200'\n", ""},
-      {"--check --ebsd empty.csv", 3, empty, "Checked 'empty.csv': 0 grains, 0 twin planes, 0 kept (0 twinned); 1 warning\n"},
-      {"--ebsd empty.csv --json r.json", 1,
-       empty + "empty.csv:2:1: Expected twin planes to invert, found none kept (the file has 0 grains)\n", ""},
+      {"--check --ebsd empty.csv", 1, empty + refused_empty, ""},
+      {"--ebsd empty.csv --json r.json", 1, empty + refused_empty, ""},
   };
   for (const Case& c : cases) {
     const RunResult r = run_tavrin(dir, c.arguments + " --crystal-frame x-a");

@@ -134,22 +134,70 @@ TEST(TableRun, APoleOffItsCAxisIsWarnedAtItsLine) {
   EXPECT_EQ(alone.out, "Checked '" + (kSheets / "european.csv").string() +
                            "': 50 grains, 150 twin planes, 150 kept (56 twinned); no warning\n");
 
-  // A table without a row: a warning at its header, and no tensor made up from nothing.
+  // A table without a row: a warning at its header, and no tensor made up from nothing;
+  // the check refuses it as the run does, with the same words and status.
   write_file(dir / "empty.csv", "# title: nothing yet\ngrain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n");
   const RunResult empty_check = run_table(dir, "empty.csv", "--check");
-  EXPECT_EQ(empty_check.status, 3);
+  EXPECT_EQ(empty_check.status, 1);
   EXPECT_EQ(empty_check.err,
-            "empty.csv:2:1: warning: No twin plane is kept: the inversion needs twinned and untwinned planes\n");
+            "empty.csv:2:1: warning: No twin plane is kept: the inversion needs twinned and untwinned planes\n"
+            "empty.csv:2:1: Expected twinned and untwinned planes to invert, found 0 twinned and 0 untwinned\n");
+  EXPECT_EQ(empty_check.out, "");
   const RunResult empty_run = run_table(dir, "empty.csv", "--json r.json");
   EXPECT_EQ(empty_run.status, 1);
-  EXPECT_EQ(empty_run.err, empty_check.err + "empty.csv:2:1: Expected twin planes to invert, found none kept (the "
-                                             "table has 0 rows)\n");
+  EXPECT_EQ(empty_run.err, empty_check.err);
   EXPECT_FALSE(fs::exists(dir / "r.json"));
 
   write_file(dir / "bad.csv", "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n1,0,95,0,63.7,yes\n");
   const RunResult bad = run_table(dir, "bad.csv", "--check");
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "bad.csv:2:5: Expected a plunge from -90 to 90 in 'c_plunge', found '95'\n");
+  fs::remove_all(dir);
+}
+
+// Whatever a run refuses, --check refuses with the same last line and status 1: input
+// past a bound (made here, read in linear time or the test would not end), input that is
+// not text, planes no run takes. Every echoed byte is escaped.
+TEST(TableRun, CheckGivesTheRunsVerdictOnBadInput) {
+  const fs::path dir = scratch_dir("table-run-bad-input");
+  const std::string header = "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n";
+  std::string long_row = header + std::string(10 << 20, ',') + "\n";
+  std::string many = header;
+  for (int r = 0; r < 65536; ++r) many += "1,155,4,175,22,no\n";
+  struct Case {
+    const char* name;
+    std::string text;  // empty: the table is /dev/zero
+    std::string last;  // the last line both write; FILE stands for the table
+  } cases[] = {
+      {"a 10 MB row", long_row, "FILE:2:65537: Expected a line of at most 65536 bytes, found a longer one"},
+      {"/dev/zero", "", "FILE:1:1: Expected text, found the byte '\\x00' (a binary file, or text in UTF-16 without "
+                        "its byte-order mark)"},
+      {"UTF-16", std::string("\xFF\xFEg\0r\0", 6),
+       "FILE:1:1: Expected text in UTF-8, found a UTF-16 byte-order mark '\\xFF\\xFE'; save the file as UTF-8"},
+      {"an escape byte", header + "1,15\x1B[31m5,4,175,22,yes\n",
+       "FILE:2:3: Expected a number in 'c_trend', found '15\\x1B[31m5'"},
+      {"a header without rows", header,
+       "FILE:1:1: Expected twinned and untwinned planes to invert, found 0 twinned and 0 untwinned"},
+      {"twinned planes alone", header + "1,155,4,175,22,yes\n",
+       "FILE:1:1: Expected twinned and untwinned planes to invert, found 1 twinned and 0 untwinned"},
+      {"65,536 rows", many, "FILE:65537:1: Expected at most 65535 twin planes, one a row, found more from this row on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string table = c.text.empty() ? "/dev/zero" : "t.csv";
+    if (!c.text.empty()) write_file(dir / "t.csv", c.text);
+    std::string last = c.last;
+    last.replace(0, 4, table);
+    const RunResult check = run_table(dir, table, "--check", "");
+    const RunResult run = run_table(dir, table, "-q --ntrial 100 --json r.json", "");
+    for (const RunResult* r : {&check, &run}) {
+      EXPECT_EQ(r->status, 1);
+      const std::size_t start = r->err.rfind('\n', r->err.size() - 2);
+      EXPECT_EQ(r->err.substr(start == std::string::npos ? 0 : start + 1), last + "\n");
+      EXPECT_EQ(r->out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "r.json"));
+  }
   fs::remove_all(dir);
 }
 

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "columns 1-3, found '1\\x01 '"},
         FailCase{"123456789012345678901234567890123456789012345\n77\n", "(I45)", 1, ReadStatus::Error,
                  "Value out of range in numeric input in file 'standard input' at line 1 (unit 5): field 1, "
-                 "columns 1-45, found '1234567890123456789012345678901234567890...'"}));
+                 "columns 1-45, found '1234567890123456789012345678901234567890...' (45 bytes)"}));
 
 
 TEST(FormattedRead, ALineLongerThanTheCapFailsAndTheNextReadGoesOn) {
@@ -211,7 +211,7 @@ TEST(FormattedRead, ALineLongerThanTheCapFailsAndTheNextReadGoesOn) {
   } catch (const RecordError& e) {
     EXPECT_EQ(e.diagnostic(),
               "Line is longer than 65536 characters in file 'standard input' at line 1 (unit 5): found "
-              "'7777777777777777777777777777777777777777...'");
+              "'7777777777777777777777777777777777777777...' (65536 bytes)");
   }
   // With an error branch (the console's answers) the rest of the long line is skipped.
   Console again(std::string(70000, '7') + "\n12\n");
@@ -234,7 +234,7 @@ TEST(FormattedRead, ADeviceWithoutLineEndsFailsAtOnce) {
     FAIL() << "no failure";
   } catch (const RecordError& e) {
     EXPECT_EQ(e.diagnostic(), "Line is longer than 65536 characters in file '/dev/zero' at line 1 (unit 4): found '" +
-                                  zeros + "...'");
+                                  zeros + "...' (65536 bytes)");
   }
 }
 

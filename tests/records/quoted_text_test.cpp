@@ -24,9 +24,9 @@ TEST(QuotedText, InvisibleCharactersAreEscapedAndLongValuesCut) {
       {"byte that is not UTF-8", "a\xBF\xFF", "'a\\xBF\\xFF'"},
       {"truncated sequence at the end", "a\xE2\x80", "'a\\xE2\\x80'"},
       {"40 characters are shown whole", std::string(40, '7'), "'7777777777777777777777777777777777777777'"},
-      {"41 are cut", std::string(41, '7'), "'7777777777777777777777777777777777777777...'"},
-      {"ten million digits", std::string(10'000'000, '9'), "'9999999999999999999999999999999999999999...'"},
-      {"an escape counts as one character", std::string(39, ' ') + "\t\t", "'                                       \\t...'"},
+      {"41 are cut", std::string(41, '7'), "'7777777777777777777777777777777777777777...' (41 bytes)"},
+      {"ten million digits", std::string(10'000'000, '9'), "'9999999999999999999999999999999999999999...' (10000000 bytes)"},
+      {"an escape counts as one character", std::string(39, ' ') + "\t\t", "'                                       \\t...' (41 bytes)"},
   };
   for (const QuoteCase& c : cases) EXPECT_EQ(quote(c.text), c.shown) << c.name;
 }

@@ -83,6 +83,14 @@ TEST(ConvertCommand, RejectedInputWritesNothing) {
   for (int g = 1; g <= 167; ++g) {
     for (int p = 0; p < 3; ++p) many += std::to_string(g) + ",0,90," + std::to_string(120 * p) + ",63.7,no\n";
   }
+  // Past the bounds of every input: an 8 MB row (read in linear time, or this test would
+  // not end), more rows or grains than an inversion holds.
+  std::string long_row = std::string(kHeader) + "1,";
+  for (int k = 0; k < 22; ++k) long_row += long_row.substr(long_row.find('\n') + 1);
+  long_row += "\n";
+  std::string too_many = kHeader, too_many_grains = "grain,phi1,Phi,phi2,e1,e2,e3\n";
+  for (int r = 1; r <= 65536; ++r) too_many += "1,0,90,0,63.7,no\n";
+  for (int g = 1; g <= 21846; ++g) too_many_grains += std::to_string(g) + ",0,0,0,1,0,0\n";
   struct Case {
     const char* name;
     const char* conversion;
@@ -100,6 +108,18 @@ TEST(ConvertCommand, RejectedInputWritesNothing) {
        "FILE:12:9: Expected a whole number in columns 9-10, found '5x'\n"},
       {"EBSD grain", "ebsd", "grain,phi1,Phi,phi2,e1,e2,e3\n1,0,0,0,1,1,1\n1,0,0,0,1,1,1\n",
        "FILE:3:1: Expected one row per grain, found grain '1' again (first on line 2)\n"},
+      {"a header without rows", "to-data", kHeader,
+       "FILE:1:1: Expected rows of twin planes after the header row, found none: no DATA file is written\n"},
+      {"an 8 MB row", "to-data", long_row, "FILE:2:65537: Expected a line of at most 65536 bytes, found a longer one\n"},
+      {"binary", "to-data", std::string("grain,\x01\x00\x02\n", 10),
+       "FILE:1:8: Expected text, found the byte '\\x00' (a binary file, or text in UTF-16 without its byte-order "
+       "mark)\n"},
+      {"UTF-16", "to-table", std::string("\xFF\xFEg\0r\0", 6),
+       "FILE:1:1: Expected text in UTF-8, found a UTF-16 byte-order mark '\\xFF\\xFE'; save the file as UTF-8\n"},
+      {"more planes than an inversion holds", "to-data", too_many,
+       "FILE:65537:1: Expected at most 65535 twin planes, one a row, found more from this row on\n"},
+      {"more grains than an inversion holds", "ebsd", too_many_grains,
+       "FILE:21847:1: Expected at most 65535 twin planes, 3 a row (21845 rows), found more from this row on\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +144,13 @@ TEST(ConvertCommand, RejectedInputWritesNothing) {
   EXPECT_EQ(convert({"to-data", dir.file("t.csv"), dir.file("out")}).status, 1);
   EXPECT_EQ(read_file(dir.file("out/DATA")), "the DATA of an earlier run\n");
   EXPECT_EQ(dir.listing(), (std::vector<std::string>{"out", "out/DATA", "t.csv"}));
+
+  // A device without line ends is refused at its first bytes.
+  const ConvertRun device = convert({"to-data", "/dev/zero", dir.file("zero")});
+  EXPECT_EQ(device.status, 1);
+  EXPECT_EQ(device.err, "/dev/zero:1:1: Expected text, found the byte '\\x00' (a binary file, or text in UTF-16 "
+                        "without its byte-order mark)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("zero")));
 
   const ConvertRun missing = convert({"to-table", dir.file("NO-SUCH-DATA"), dir.file("t2.csv")});
   EXPECT_EQ(missing.status, 1);

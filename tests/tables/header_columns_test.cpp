@@ -82,6 +82,15 @@ TEST(HeaderColumns, RefusalsNameTheHeadersAndTheNearest) {
        {{"grain", "Sample"}, {"group", "sample"}},
        "t.csv:1:1: Expected one column for the header 'Sample', found '--columns' giving it to two columns, one of them "
        "'group'"},
+      {"the map gives a column's own header to another", with_rows("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned"),
+       {{"c_trend", "pole_trend"}},
+       "t.csv:1:24: Expected a column for 'pole_trend', found its header 'pole_trend' given to 'c_trend' by "
+       "'--columns' ('--columns pole_trend=NAME' names another)"},
+      {"a header of 60,000 bytes is cut in the warning",
+       "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned," + std::string(60000, 'a') +
+           "\n1,0,90,0,63.7,yes,\n1,0,90,120,63.7,no,\n",
+       {}, "accepted\nt.csv:1:55: warning: Column 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...' (60000 bytes) is not one "
+           "this file type has; it is left out"},
       {"the map names any header", with_rows("Sample grain,Caz,Cpl,Paz,Ppl,T/U"),
        {{"grain", "Sample grain"}, {"c_trend", "Caz"}, {"c_plunge", "Cpl"}, {"pole_trend", "Paz"}, {"pole_plunge", "Ppl"},
         {"twinned", "t/u"}},

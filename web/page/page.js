@@ -7,7 +7,7 @@ const $ = (id) => document.getElementById(id);
 
 
 const state = {
-  files: [],         // [{name, text}] as the engine reads them, PARAMETERS before DATA
+  files: [],         // [{name, text, bytes}] as the engine reads them, PARAMETERS before DATA
   readOk: false,     // the files were read without an error
   worker: null,
   workerReady: null, // a promise of the worker's engine being loaded
@@ -135,6 +135,8 @@ async function readFiles() {
   state.readOk = false;
   setError("");
   setWarnings([]);
+  clearResult();
+  $("progress").value = 0;
   updateButtons();
   if (!state.files.length) return;
   const kind = $("input-kind").value;
@@ -162,9 +164,13 @@ async function readFiles() {
   setStage("Reading " + state.files.map((f) => f.name).join(" and ") + "…");
   const answer = await ask(request);
   busy(false);
-  if (answer.cancelled) return;
+  if (answer.cancelled) {
+    setStage("Reading stopped. Choose the files again to read them.");
+    return;
+  }
   if (!answer.ok) {
     setError(answer.error);
+    setWarnings(answer.warnings);
     setStage("The files could not be read.");
     return;
   }
@@ -178,19 +184,30 @@ async function readFiles() {
   updateButtons();
 }
 
-function readAsText(file) {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve({ name: file.name, text: reader.result });
-    reader.onerror = () => reject(new Error("Cannot read the file '" + file.name + "'"));
-    reader.readAsText(file);
-  });
+// A file as the engine reads it: its UTF-8 text as it is (a byte-order mark kept, as the
+// command reads it), or, when it is not UTF-8 (UTF-16, Latin-1, binary), its bytes in
+// base64, so that the engine sees the bytes the command would and says the same of them.
+// text is what the page looks at to guess the kind of the files.
+async function readFile(file) {
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch (e) {
+    throw new Error("Cannot read the file '" + file.name + "'");
+  }
+  try {
+    return { name: file.name, text: new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes) };
+  } catch (e) {
+    let binary = "";
+    for (let k = 0; k < bytes.length; k += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(k, k + 0x8000));
+    return { name: file.name, text: new TextDecoder("utf-8").decode(bytes), bytes: btoa(binary) };
+  }
 }
 
 async function takeFileList(list) {
   if (!list || !list.length) return;
   try {
-    const files = await Promise.all(Array.from(list).map(readAsText));
+    const files = await Promise.all(Array.from(list).map(readFile));
     await useFiles(files, detectKind(files));
   } catch (e) {
     setError(e.message);
@@ -327,7 +344,8 @@ function trendPlunge(id, label) {
 // The request without settings: the files and how to read them.
 function baseRequest() {
   const kind = $("input-kind").value;
-  const request = { kind, files: state.files };
+  const files = state.files.map((f) => (f.bytes !== undefined ? { name: f.name, bytes: f.bytes } : { name: f.name, text: f.text }));
+  const request = { kind, files };
   if (kind === "ebsd") {
     request.crystal_frame = $("crystal-frame").value;
     request.map_x = trendPlunge("map-x", "Map X");
@@ -449,6 +467,7 @@ async function run() {
   }
   if (!answer.ok) {
     $("progress").value = 0;
+    clearResult();
     setError(answer.error);
     setStage("The run did not complete.");
     return;
@@ -495,9 +514,20 @@ function planesTable(csv) {
   }
 }
 
-function showResult(answer) {
+// No result on the page: none of the last one's axes, R, summary, figure, planes or
+// download links stays beside files or settings it was not made from.
+function clearResult() {
   for (const url of state.downloads) URL.revokeObjectURL(url);
   state.downloads = [];
+  for (const id of ["result-sigma1", "result-sigma2", "result-sigma3", "result-R", "summary"]) $(id).textContent = "";
+  for (const id of ["download-json", "download-svg", "download-csv"]) $(id).removeAttribute("href");
+  $("figure").replaceChildren();
+  $("planes").replaceChildren();
+  $("results-section").hidden = true;
+}
+
+function showResult(answer) {
+  clearResult();
   $("result-sigma1").textContent = answer.sigma[0];
   $("result-sigma2").textContent = answer.sigma[1];
   $("result-sigma3").textContent = answer.sigma[2];

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The page in headless Chromium, opened from disk: each shipped example loaded by its
 button and run; the axes and R shown, the downloaded JSON and the figure's axis marks
-against the tavrin command's; Cancel stopping a long run; a spoiled table's error; the
+against the tavrin command's; Cancel stopping a long run; a spoiled table's error, a
+UTF-16 table's, and no part of a result left after a file or a run fails; the
 speed of the demo example with a 100-replicate bootstrap against the command on one
 thread.
 
-    python3 browser_test.py PAGE TAVRIN TAVRIN_CONVERT [--screenshot PNG] [--speed-only]
+    python3 browser_test.py PAGE TAVRIN TAVRIN_CONVERT [--screenshot PNG] [--bad-input-screenshot PNG]
+                            [--speed-only]
 """
 import argparse
 import json
@@ -204,6 +206,58 @@ def check_spoiled(driver, tavrin):
     check(text_of(driver, "error") == "", "after the error an example loads without one")
 
 
+def result_shown(driver):
+    """Whether any part of a result is on the page: axes, R, summary, figure, planes, links."""
+    return driver.execute_script("""
+        const $ = (id) => document.getElementById(id);
+        return !$("results-section").hidden
+          || ["result-sigma1", "result-R", "summary"].some((id) => $(id).textContent !== "")
+          || $("figure").children.length > 0 || $("planes").children.length > 0
+          || ["download-json", "download-svg", "download-csv"].some((id) => $(id).hasAttribute("href"));""")
+
+
+def check_stale_results(driver, tavrin, screenshot):
+    """After a result, a file that cannot be read and a run that fails leave no part of
+    it behind; a UTF-16 table is refused as the command refuses it."""
+    example = "example-table-vertical-sigma1"
+    driver.find_element(By.ID, example).click()
+    wait_stage(driver, r"Ready to run", 60)
+    apply_settings(driver, {})
+    set_field(driver, "ntrial", 2000)
+    driver.find_element(By.ID, "run").click()
+    wait_stage(driver, r"^Done", 120)
+    check(result_shown(driver), "a table's result is shown")
+    with tempfile.TemporaryDirectory() as work:
+        path = os.path.join(work, "utf16.csv")
+        with open(path, "wb") as f:
+            f.write(("\ufeffgrain,c_trend,c_plunge,pole_trend,pole_plunge,twinned\n1,155,4,175,22,yes\n")
+                    .encode("utf-16-le"))
+        done = subprocess.run([os.path.abspath(tavrin), "--check", "--data-csv", "utf16.csv"], cwd=work,
+                              capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        expected = done.stderr.strip().splitlines()[-1]
+        driver.find_element(By.ID, "input-file").send_keys(path)
+        WebDriverWait(driver, 60).until(lambda d: text_of(d, "error"))
+    shown = text_of(driver, "error")
+    check(shown == expected, "a UTF-16 table shows '%s' (the command: '%s')" % (shown, expected))
+    check(not result_shown(driver), "a file that cannot be read leaves no part of the last result")
+    if screenshot:
+        driver.save_screenshot(screenshot)
+
+    # EBSD grains whose map axes cannot be: the run fails, and the last result goes with it.
+    driver.find_element(By.ID, example).click()
+    wait_stage(driver, r"Ready to run", 60)
+    driver.find_element(By.ID, "run").click()
+    wait_stage(driver, r"^Done", 120)
+    check(result_shown(driver), "the table's result is shown again")
+    driver.find_element(By.ID, "example-ebsd-inclined-section").click()
+    wait_stage(driver, r"Ready to run", 60)
+    driver.execute_script("document.getElementById('map-y').value = document.getElementById('map-x').value")
+    driver.find_element(By.ID, "run").click()
+    WebDriverWait(driver, 60).until(lambda d: text_of(d, "error"))
+    check("not perpendicular" in text_of(driver, "error") and not result_shown(driver),
+          "a failed run ('%s') leaves no part of the last result" % text_of(driver, "error")[:80])
+
+
 def measure_speed(driver, tavrin):
     """Seconds of the demo example with a 100-replicate bootstrap in the page and in the
     command on one thread, the better of two runs of each (the machine may be shared)."""
@@ -249,6 +303,7 @@ def main():
     parser.add_argument("convert")
     parser.add_argument("--screenshot")
     parser.add_argument("--speed-only", action="store_true")
+    parser.add_argument("--bad-input-screenshot")
     args = parser.parse_args()
     if not os.path.isfile(args.page):
         sys.exit("No page at '%s': build it with make web" % args.page)
@@ -262,6 +317,7 @@ def main():
                 run_example(driver, by_name[name], settings, args.tavrin, args.convert)
             check_cancel(driver)
             check_spoiled(driver, args.tavrin)
+            check_stale_results(driver, args.tavrin, args.bad_input_screenshot)
         page, command = measure_speed(driver, args.tavrin)
         ratio = page / command
         print("speed: the demo example with a 100-replicate bootstrap took %.2f s in the page and %.2f s in the "
