@@ -43,10 +43,16 @@ TEST(EbsdMapRun, AMapIsInvertedAndWhatItGaveIsPrinted) {
   EXPECT_EQ(r.out.rfind("tavrin 1.4 on MAP 'm.ctf', sample 'EBSD map m.ctf'\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("crystal frame x-astar (X along a*, Y along b, Z along c), the .ctf default"), std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Grains: 4 found, 0 set aside (too small), 4 used; twin domains: 3 joined to their hosts"),
+  EXPECT_NE(r.out.find("  map grains           4 used of 4 found, 0 set aside; 3 twin domains joined, 0 ambiguous, "
+                       "0 without a host\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("E planes twinned: 3 by indexed twins, 0 by traces\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  map e planes         3 twinned by indexed twins, 0 by traces; traces 0 matched, 0 ambiguous, "
+                       "0 unmatched\n"),
+            std::string::npos)
+      << r.out;
+  const std::string json = read_file(dir / "r.json");
+  EXPECT_NE(json.find("\"grains\": {\n      \"found\": 4,"), std::string::npos) << json;
   EXPECT_NE(r.out.find("  planes               12 kept: 3 twinned, 9 untwinned\n"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(dir / "r.json"));
   fs::remove_all(dir);
