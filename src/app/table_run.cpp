@@ -47,7 +47,16 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     // The table or grains read once; their warnings and the checks every run makes,
     // before the run.
     maps::MapSample map;
-    const api::PlaneRows read = read_plane_rows(cl, &map);
+    // With --verbose, a long map's read shows how far it has gone, on the error stream.
+    int shown = -1;
+    const maps::ReadProgress progress = [&](double share) {
+      const int percent = static_cast<int>(share * 100.0);
+      if (percent / 10 == shown / 10) return;
+      shown = percent;
+      err << "Reading map '" << cl.ebsd_map << "': " << percent << "%\n";
+      err.flush();
+    };
+    const api::PlaneRows read = read_plane_rows(cl, &map, cl.verbose ? progress : maps::ReadProgress{});
     const std::string& path = cl.planes_file();
     const classic::CheckedFile parameters{cl.files[0], cl.files[0]};
     std::vector<bool> kept;
