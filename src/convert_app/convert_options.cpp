@@ -131,7 +131,10 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
     }
     o.map_options.crystal = o.crystal_frame;
   } else if (o.conversion != Conversion::Ebsd) {
-    for (std::string_view e : {"--crystal-frame", "--map-x", "--map-y"}) {
+    if (given.count("--crystal-frame")) {
+      throw UsageError("Option '--crystal-frame' is for the ebsd and ebsd-map conversions only");
+    }
+    for (std::string_view e : {"--map-x", "--map-y"}) {
       if (given.count(e)) throw UsageError("Option " + in_quotes(e) + " is for the ebsd conversion only");
     }
   } else {
