@@ -14,6 +14,8 @@ constexpr double kPlaceTolerance = 0.02;
 const double kHexRowSpacing = std::sqrt(3.0) / 2.0;
 
 std::string text(double v) { return tables::number_text(v); }
+// A coordinate found, as messages quote it.
+std::string found(double v) { return "'" + tables::number_text(v) + "'"; }
 }  // namespace
 
 std::optional<std::pair<std::int64_t, std::int64_t>> MapGrid::point_at(double x, double y) const {
@@ -67,7 +69,7 @@ std::optional<GridTracker::Misfit> GridTracker::place(double x, double y) {
     }
     if (!xstep_known_) {
       grid_.xstep = x - grid_.x0;
-      if (!(grid_.xstep > 0.0)) return Misfit{'x', "Expected X to grow along the first row, found " + text(x)};
+      if (!(grid_.xstep > 0.0)) return Misfit{'x', "Expected X to grow along the first row, found " + found(x)};
       xstep_known_ = true;
     }
     if (row_ == 1 && col_ == 0 && !rows1_known_) {
@@ -75,12 +77,12 @@ std::optional<GridTracker::Misfit> GridTracker::place(double x, double y) {
       const bool shifted = std::fabs(dx - 0.5 * step) <= tol;
       if (!shifted && std::fabs(dx) > tol) {
         return Misfit{'x', "Expected X " + text(grid_.x0) + " or " + text(grid_.x0 + 0.5 * step) +
-                               " at the start of the second row, found " + text(x)};
+                               " at the start of the second row, found " + found(x)};
       }
       if (announced_.hexagonal && *announced_.hexagonal != shifted) {
         return Misfit{'x', std::string("Expected the second row ") + (shifted ? "not " : "") +
                                "shifted by half a step on the header's " +
-                               (*announced_.hexagonal ? "hexagonal" : "square") + " grid, found X " + text(x)};
+                               (*announced_.hexagonal ? "hexagonal" : "square") + " grid, found X " + found(x)};
       }
       grid_.hexagonal = shifted;
       if (announced_.ystep && std::fabs(dy - *announced_.ystep) <= kPlaceTolerance * *announced_.ystep) {
@@ -91,21 +93,21 @@ std::optional<GridTracker::Misfit> GridTracker::place(double x, double y) {
         grid_.ystep = dy;
       } else {
         return Misfit{'y', "Expected Y " + text(grid_.y0 + announced_.ystep.value_or(step)) +
-                               " on the second row of the grid, found " + text(y)};
+                               " on the second row of the grid, found " + found(y)};
       }
       rows1_known_ = true;
     }
     const double ex = grid_.x(row_, col_), ey = grid_.y(row_);
     if (std::fabs(x - ex) > tol_x) {
       return Misfit{'x', "Expected X " + text(ex) + " at row " + std::to_string(row_ + 1) + ", column " +
-                             std::to_string(col_ + 1) + " of the grid, found " + text(x)};
+                             std::to_string(col_ + 1) + " of the grid, found " + found(x)};
     }
     if (row_ > 0 && std::fabs(y - ey) > kPlaceTolerance * grid_.ystep) {
       return Misfit{'y', "Expected Y " + text(ey) + " at row " + std::to_string(row_ + 1) + " of the grid, found " +
-                             text(y)};
+                             found(y)};
     }
     if (row_ == 0 && cols_known_ && std::fabs(y - grid_.y0) > tol_x) {
-      return Misfit{'y', "Expected Y " + text(grid_.y0) + " on the first row of the grid, found " + text(y)};
+      return Misfit{'y', "Expected Y " + text(grid_.y0) + " on the first row of the grid, found " + found(y)};
     }
   }
   ++placed_;

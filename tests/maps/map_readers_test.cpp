@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"CtfNanAngle", true, ctf(replaced(kCtfRows, "\t20\t30\t1.6", "\tnan\t30\t1.6")), 14, 16,
               "Expected a finite number in 'Euler2', found 'nan'"},
         Fault{"CtfOffTheGrid", true, ctf(replaced(kCtfRows, "1\t0.5\t0.5", "1\t0.7\t0.5")), 15, 3,
-              "Expected X 0.5 at row 2, column 2 of the grid, found 0.7"},
+              "Expected X 0.5 at row 2, column 2 of the grid, found '0.7'"},
         Fault{"CtfMorePointsThanCells", true, ctf(kCtfRows, "XCells\t3\nYCells\t1\n"), 14, 3,
               "Found more points than the 3 the header announces"},
         Fault{"CtfPhaseNotListed", true, ctf(replaced(kCtfRows, "1\t0.5\t0\t", "2\t0.5\t0\t")), 12, 1,
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"AngNanAngle", false, ang(replaced(kAngRows, "0.17453 0.34907 0.52360 0.5 0.5", "0.17453 NaN 0.52360 0.5 0.5")),
               16, 9, "Expected a finite number in 'Phi', found 'NaN'"},
         Fault{"AngGridContradictsHeader", false, ang(kAngRows, "# NCOLS_ODD: 2\n# NCOLS_EVEN: 2\n# NROWS: 3\n"), 14, 22,
-              "Expected X 0 or 0.25 at the start of the second row, found 1"},
+              "Expected X 0 or 0.25 at the start of the second row, found '1'"},
         Fault{"AngBadGrid", false, ang(kAngRows, "# GRID: Triangles\n"), 8, 9, "Expected 'SqrGrid' or 'HexGrid'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
