@@ -124,7 +124,7 @@ MapSample map_sample(const EbsdMap& map, const TracesRead* traces, const MapOpti
     MapGrainRow row;
     row.grain.grain = static_cast<std::int32_t>(g + 1);
     row.grain.angles = to_bunge(grain.orientation);
-    row.grain.line = 0;
+    row.grain.line = 1;  // a grain has no line of its own: its warnings stand at the map's first
     row.area = grain.area;
     row.x = grain.x;
     row.y = grain.y;
