@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "maps/map_text.h"
 #include "tables/diagnostics.h"
 
 namespace tavrin::maps {
@@ -10,10 +11,9 @@ namespace tavrin::maps {
 namespace {
 
 double number_in(std::string_view name, std::string_view value, double lo, double hi, bool lo_open) {
-  double v = 0.0;
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
-  const bool ok = ec == std::errc() && end == value.data() + value.size() && !value.empty() && std::isfinite(v) &&
-                  (lo_open ? v > lo : v >= lo) && v <= hi;
+  const std::optional<double> read = number_of(value);
+  const double v = read.value_or(0.0);
+  const bool ok = read && std::isfinite(v) && (lo_open ? v > lo : v >= lo) && v <= hi;
   if (!ok) {
     throw cli::UsageError("Option '" + std::string(name) + "' takes a number " + (lo_open ? "over " : "from ") +
                           tables::number_text(lo) + (lo_open ? " up to " : " to ") + tables::number_text(hi) +

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
 
 #include "tables/diagnostics.h"
 
@@ -50,14 +53,37 @@ void MapLines::fail(int column, const std::string& message, int line) const {
   throw tables::InputError({{file_, line > 0 ? line : number_, column, message}});
 }
 
-double MapLines::number(const MapField& field, std::string_view what) {
+std::optional<double> number_of(std::string_view text) {
+  if (text.empty()) return std::nullopt;
   double v = 0.0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+#else
+  // Standard libraries without a floating-point from_chars (the browser build's).
+  if (text.front() == '+' || text.front() == ' ' || text.front() == '\t') return std::nullopt;
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  in >> v;
+  if (in.fail() || in.peek() != std::char_traits<char>::eof()) {
+    // Not a number, unless it names one the stream does not read: nan and inf.
+    std::string lower;
+    for (const char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "nan" || lower == "-nan") return std::numeric_limits<double>::quiet_NaN();
+    if (lower == "inf" || lower == "infinity") return std::numeric_limits<double>::infinity();
+    if (lower == "-inf" || lower == "-infinity") return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+  }
+#endif
+  return v;
+}
+
+double MapLines::number(const MapField& field, std::string_view what) {
   std::string_view t = field.text;
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || end != t.data() + t.size() || t.empty()) {
-    fail(field.column, "Expected a number in '" + std::string(what) + "', found " + tables::in_quotes(field.text));
-  }
+  const std::optional<double> read = number_of(t);
+  if (!read) fail(field.column, "Expected a number in '" + std::string(what) + "', found " + tables::in_quotes(field.text));
+  const double v = *read;
   if (!std::isfinite(v)) {
     fail(field.column, "Expected a finite number in '" + std::string(what) + "', found " + tables::in_quotes(field.text));
   }

@@ -49,6 +49,10 @@ class MapLines {
   bool split_ = false;
 };
 
+// The number text holds, whole (no blank, no plus sign): nothing when it holds anything
+// else. Read in the classic locale, whatever the process's own.
+std::optional<double> number_of(std::string_view text);
+
 // The text after a header key ("XCells\t30" -> "30", "# XSTEP: 1.0" -> "1.0"), trimmed.
 std::string_view trimmed(std::string_view text);
 // Whether text starts with key, letters compared without case.
