@@ -105,7 +105,13 @@ std::string inversion_refusal(const api::PlaneRows& read, const TableCheck& chec
   return read.path + ":" + std::to_string(read.header_line) + ":1: " + problem;
 }
 
-api::PlaneRows read_plane_rows(const CommandLine& cl) {
+api::PlaneRows read_plane_rows(const CommandLine& cl, maps::MapSample* map_read, const maps::ReadProgress& progress) {
+  if (!cl.ebsd_map.empty()) {
+    const MapAxes axes{cl.map_x.trend_deg, cl.map_x.plunge_deg, cl.map_y.trend_deg, cl.map_y.plunge_deg};
+    api::MapRows rows = api::read_ebsd_map_rows(cl.ebsd_map, cl.traces, cl.map_options, axes, progress);
+    if (map_read != nullptr) *map_read = std::move(rows.map);
+    return std::move(rows.read);
+  }
   if (cl.ebsd_grains.empty()) return api::read_table_rows(cl.data_table, cl.columns);
   const CrystalFrame crystal =
       cl.crystal_frame == tables::CrystalFrame::XAlongAStar ? CrystalFrame::XAlongAStar : CrystalFrame::XAlongA;
@@ -127,7 +133,8 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
       return fail("Could not open PARAMETERS file '" + parameters + "': " + *why);
     }
     if (same_file(parameters, cl.planes_file())) {
-      return fail(std::string("Could not open ") + (cl.ebsd_grains.empty() ? "the table '" : "the EBSD grains '") +
+      return fail(std::string("Could not open ") +
+                  (!cl.ebsd_map.empty() ? "the EBSD map '" : cl.ebsd_grains.empty() ? "the table '" : "the EBSD grains '") +
                   cl.planes_file() + "': it is the same file as PARAMETERS '" + parameters + "'");
     }
     std::string problem;
@@ -136,14 +143,20 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
     checked.path = *path;
   }
   api::PlaneRows read;
+  maps::MapSample map;
   try {
-    read = read_plane_rows(cl);
+    read = read_plane_rows(cl, &map);
   } catch (const tables::InputError& e) {
     for (const tables::Diagnostic& d : e.errors()) err << d.text() << '\n';
     err.flush();
     return kExitFailed;
   } catch (const tables::FileError& e) {
     return fail(e.what());
+  } catch (const std::invalid_argument& e) {
+    return fail(e.what());
+  }
+  if (!cl.ebsd_map.empty() && !cl.quiet) {
+    for (const std::string& line : map.report()) out << line << '\n';
   }
   const TableCheck check = check_table(read, parameters.empty() ? nullptr : &checked, nullptr);
   for (const std::string& w : check.warnings) err << w << '\n';

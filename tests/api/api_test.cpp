@@ -185,6 +185,50 @@ TEST(Sample, EbsdGrainsGiveThePlanesOfTheirConvertedTable) {
   EXPECT_GT(far_a_star, 1e-2);
 }
 
+// A map read by the library gives the planes of the grain file the converter writes of
+// it (to its 0.0001 degree), says what it found, and carries that into the result.
+TEST(Sample, AnEbsdMapIsTheGrainFileTheConverterWritesOfIt) {
+  const fs::path dir = fs::temp_directory_path() / ("tavrin-api-ebsd-map-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string map = "Channel Text File\nJobMode\tGrid\nXCells\t12\nYCells\t6\nXStep\t1\nYStep\t1\nPhases\t1\n"
+                    "4.99;4.99;17.061\t90;90;120\tCalcite\t7\t167\n"
+                    "Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS\n";
+  for (int r = 0; r < 6; ++r) {
+    for (int c = 0; c < 12; ++c) {
+      const char* angles = c < 4 ? "10\t20\t30" : c < 8 ? "100\t60\t5" : "230\t120\t70";
+      map += "1\t" + std::to_string(c) + "\t" + std::to_string(r) + "\t8\t0\t" + angles + "\t0.5\t150\t200\n";
+    }
+  }
+  const std::string path = (dir / "m.ctf").string(), grains = (dir / "g.csv").string();
+  std::ofstream(path) << map;
+  const std::string convert =
+      std::string(TAVRIN_CONVERT_EXE) + " ebsd-map '" + path + "' '" + grains + "' >/dev/null";
+  ASSERT_EQ(std::system(convert.c_str()), 0);
+  const Sample from_map = Sample::from_ebsd_map(path);
+  const Sample from_file = Sample::from_ebsd(grains, CrystalFrame::XAlongAStar);
+  EbsdMapOptions strict;
+  strict.twin_angle = 0.0;
+  EXPECT_THROW((void)Sample::from_ebsd_map(path, "", strict), Error);
+  EXPECT_THROW((void)Sample::from_ebsd_map((dir / "none.ctf").string()), Error);
+  fs::remove_all(dir);
+  ASSERT_EQ(from_map.planes().size(), 9u);
+  ASSERT_EQ(from_file.planes().size(), 9u);
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(from_map.planes()[i].identifier, from_file.planes()[i].identifier);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(from_map.planes()[i].pole[k], from_file.planes()[i].pole[k], 1e-5);
+  }
+  ASSERT_TRUE(from_map.map_summary());
+  EXPECT_EQ(from_map.map_summary()->grains_used, 3);
+  EXPECT_TRUE(from_map.map_summary()->crystal_frame_by_default);
+  EXPECT_FALSE(from_file.map_summary());
+  EXPECT_EQ(from_map.title(), "EBSD map " + path);
+  Settings quick;
+  quick.ntrial = 20;
+  const Result r = analyze(from_map, quick);
+  ASSERT_TRUE(r.ebsd_map);
+  EXPECT_EQ(r.ebsd_map->grains_found, 3);
+}
+
 // A map's axes turn the grains as the converter's --map-x and --map-y do; a map whose Y is
 // not at right angles to its X is refused.
 TEST(Sample, EbsdMapAxesAreTheConvertersAndMustBeSquare) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tables/ebsd_reader.h"
 #include "tables_fixture.h"
 
 namespace tavrin::tables {
@@ -25,8 +26,13 @@ TEST(ConvertCommand, MisuseIsOneSentenceAndStatus2) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{}, "Missing the conversion: to-data, to-table or ebsd|"},
-      {{"convert", "a", "b"}, "Unknown conversion 'convert': use to-data, to-table or ebsd|"},
+      {{}, "Missing the conversion: to-data, to-table, ebsd or ebsd-map|"},
+      {{"convert", "a", "b"}, "Unknown conversion 'convert': use to-data, to-table, ebsd or ebsd-map|"},
+      {{"to-data", "t.csv", "out", "--twin-angle", "3"}, "Option '--twin-angle' is for the ebsd-map conversion only|"},
+      {{"ebsd-map", "m.ctf", "g.csv", "--map-x", "30/0"}, "Option '--map-x' is not for the ebsd-map conversion|"},
+      {{"ebsd-map", "m.ctf"}, "Conversion 'ebsd-map' needs a map and an output grain file|"},
+      {{"ebsd-map", "m.ctf", "g.csv", "--min-trace-dip", "95"},
+       "Option '--min-trace-dip' takes a number from 0 to 90, found '95'|"},
       {{"to-data", "t.csv"}, "Conversion 'to-data' needs an input file and an output folder|"},
       {{"to-table", "DATA"}, "Conversion 'to-table' needs an input file and an output table|"},
       {{"to-data", "t.csv", "out", "more"}, "Unexpected argument 'more'|"},
@@ -37,7 +43,7 @@ TEST(ConvertCommand, MisuseIsOneSentenceAndStatus2) {
       {{"to-data", "t.csv", "out", "--separator", "tab", "--separator", "tab"}, "Option '--separator' is given twice|"},
       {{"to-table", "DATA", "t.csv", "--separator", "tab"},
        "Option '--separator' is for table and EBSD input, not for a DATA file|"},
-      {{"to-data", "t.csv", "out", "--crystal-frame", "x-a"}, "Option '--crystal-frame' is for the ebsd conversion only|"},
+      {{"to-data", "t.csv", "out", "--crystal-frame", "x-a"}, "Option '--crystal-frame' is for the ebsd and ebsd-map conversions only|"},
       {{"ebsd", "g.csv", "t.csv"},
        "Missing option '--crystal-frame' (x-a or x-astar): EBSD programs differ on it for calcite|"},
       {{"ebsd", "g.csv", "t.csv", "--crystal-frame", "x-a*"}, "Option '--crystal-frame' needs x-a or x-astar, not 'x-a*'|"},
@@ -155,6 +161,39 @@ TEST(ConvertCommand, RejectedInputWritesNothing) {
   const ConvertRun missing = convert({"to-table", dir.file("NO-SUCH-DATA"), dir.file("t2.csv")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "Cannot read '" + dir.file("NO-SUCH-DATA") + "': No such file or directory\n");
+}
+
+// A map made grains: one row per grain with its evidence and figures, which the grain
+// reader takes back; a map that fails writes nothing.
+TEST(ConvertCommand, AMapBecomesAGrainFile) {
+  ScratchDir dir;
+  std::string map = "Channel Text File\nJobMode\tGrid\nXCells\t8\nYCells\t4\nXStep\t2\nYStep\t2\nPhases\t1\n"
+                    "4.99;4.99;17.061\t90;90;120\tCalcite\t7\t167\n"
+                    "Phase\tX\tY\tBands\tError\tEuler1\tEuler2\tEuler3\tMAD\tBC\tBS\n";
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      map += "1\t" + std::to_string(2 * c) + "\t" + std::to_string(2 * r) + "\t8\t0\t" +
+             (c < 4 ? "10\t20\t30" : "100\t60\t5") + "\t0.5\t150\t200\n";
+    }
+  }
+  write_file(dir.file("m.ctf"), map);
+  const ConvertRun r = convert({"ebsd-map", dir.file("m.ctf"), dir.file("g.csv"), "--title", "Site 4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Wrote " + dir.file("g.csv") + ": 2 grains; crystal frame x-astar (the .ctf default)\n", 0), 0u)
+      << r.out;
+  const tables::EbsdRead back = tables::read_ebsd(dir.file("g.csv"));
+  EXPECT_TRUE(back.warnings.empty());
+  EXPECT_EQ(back.title, "Site 4");
+  ASSERT_EQ(back.grains.size(), 2u);
+  EXPECT_NEAR(back.grains[1].angles.Phi_deg, 60.0, 1e-3);
+  const std::string text = read_file(dir.file("g.csv"));
+  EXPECT_NE(text.find("\n1,10,20,30,no,no,no,none,none,none,64,3,3,0,0,0\n"), std::string::npos) << text;
+
+  write_file(dir.file("cut.ctf"), map.substr(0, map.size() - 20));
+  const ConvertRun cut = convert({"ebsd-map", dir.file("cut.ctf"), dir.file("h.csv")});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.err.find("cut.ctf:41:1: Expected 11 fields as on line 10, found"), std::string::npos) << cut.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("h.csv")));
 }
 
 TEST(ConvertCommand, EachConversionSaysWhatItWrote) {
