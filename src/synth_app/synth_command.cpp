@@ -3,7 +3,9 @@
 #include <ostream>
 
 #include "cli/standard_output.h"
+#include "synth/ebsd_map.h"
 #include "synth/generator.h"
+#include "synth/map_files.h"
 #include "synth_app/synth_options.h"
 
 namespace tavrin::synth_app {
@@ -22,6 +24,21 @@ int run_synth(int argc, const char* const* argv, std::ostream& out, std::ostream
   }
   const synth::Options& o = line.options;
   try {
+    if (!o.map.prefix.empty()) {
+      const synth::EbsdMap map = synth::draw_map(o);
+      synth::write_map_files(o, map);
+      int twinned = 0, bands = 0;
+      for (const auto& g : map.grains) {
+        for (int e = 0; e < 3; ++e) {
+          twinned += g.twinned[static_cast<std::size_t>(e)];
+          bands += g.shows[static_cast<std::size_t>(e)] == synth::TwinShows::Band;
+        }
+      }
+      out << "Wrote " << o.map.prefix << ".ctf, .ang, -traces.csv, -truth.csv and -grains.csv: " << map.grains.size()
+          << " grains, " << twinned << " e planes twinned, " << bands << " as indexed bands, " << map.traces.size()
+          << " as traces\n";
+      return cli::standard_output_written(out, err);
+    }
     const synth::SynthSet set = synth::synthesize(o);
     synth::write_set(o, set);
     out << "Wrote " << o.out_dir << "/PARAMETERS, DATA and TRUTH: " << set.grains << " grains, "
