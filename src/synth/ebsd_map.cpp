@@ -311,7 +311,6 @@ EbsdMap draw_map(const Options& o) {
         continue;
       }
       g.shows[static_cast<std::size_t>(e)] = TwinShows::Band;
-      g.band_pixels[static_cast<std::size_t>(e)] = static_cast<int>(band.size());
       for (const int p : band) {
         map.kind[static_cast<std::size_t>(p)] = PixelKind::Twin;
         band_plane[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(e);
@@ -337,6 +336,7 @@ EbsdMap draw_map(const Options& o) {
       a = uniform_orientation(rng);
     } else {
       const std::size_t gi = static_cast<std::size_t>(map.owner[p] - 1);
+      if (map.kind[p] == PixelKind::Twin) ++map.grains[gi].band_pixels[static_cast<std::size_t>(band_plane[p])];
       const Matrix3& base = map.kind[p] == PixelKind::Twin
                                 ? twin_g[gi][static_cast<std::size_t>(band_plane[p])]
                                 : map.grains[gi].g;

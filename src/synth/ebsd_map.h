@@ -37,7 +37,7 @@ struct MapGrain {
   std::array<float, 3> tau{};    // resolved shear stress of e1, e2, e3 (the program's float)
   std::array<bool, 3> twinned{};
   std::array<TwinShows, 3> shows{};
-  std::array<int, 3> band_pixels{};
+  std::array<int, 3> band_pixels{};       // pixels indexed with each band's twin orientation
   std::array<double, 3> trace_azimuth{};  // of each plane's true trace
   std::array<double, 3> dip{};            // angle between each plane and the section, degrees
 };
