@@ -345,9 +345,14 @@ EbsdMap draw_map(const Options& o) {
     map.euler[p] = {static_cast<float>(a.phi1), static_cast<float>(a.Phi), static_cast<float>(a.phi2)};
   }
 
-  // The thin twins' traces, each at a host pixel of its grain, its azimuth with noise.
+  // The thin twins' traces, each at a host pixel of its grain, its azimuth with noise;
+  // none for a plane too close to the section.
   for (const auto& [gi, e] : thin) {
     MapGrain& g = map.grains[static_cast<std::size_t>(gi)];
+    if (g.dip[static_cast<std::size_t>(e)] < mo.min_trace_dip_deg) {
+      g.shows[static_cast<std::size_t>(e)] = TwinShows::Hidden;
+      continue;
+    }
     MapTrace t;
     t.grain = g.id;
     t.plane = e;
@@ -356,7 +361,9 @@ EbsdMap draw_map(const Options& o) {
     t.y = at[1];
     t.azimuth = axial(g.trace_azimuth[static_cast<std::size_t>(e)] + mo.trace_noise_deg * rng.normal());
     int near = 0;
-    for (std::size_t f = 0; f < 3; ++f) near += axial_difference(t.azimuth, g.trace_azimuth[f]) <= mo.trace_angle_deg;
+    for (std::size_t f = 0; f < 3; ++f) {
+      near += g.dip[f] >= mo.min_trace_dip_deg && axial_difference(t.azimuth, g.trace_azimuth[f]) <= mo.trace_angle_deg;
+    }
     t.ambiguous = near >= 2;
     g.shows[static_cast<std::size_t>(e)] = t.ambiguous ? TwinShows::AmbiguousTrace : TwinShows::Trace;
     map.traces.push_back(t);

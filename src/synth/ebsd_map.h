@@ -22,8 +22,9 @@
 
 namespace tavrin::synth {
 
-// How a twinned plane shows on the map; an untwinned plane shows nothing.
-enum class TwinShows : std::uint8_t { None, Band, Trace, AmbiguousTrace };
+// How a twinned plane shows on the map; an untwinned plane shows nothing. A thin twin on
+// a plane too close to the section to show a trace that can be placed is hidden.
+enum class TwinShows : std::uint8_t { None, Band, Trace, AmbiguousTrace, Hidden };
 
 enum class PixelKind : std::uint8_t { Absent, Unindexed, Host, Twin, Misindexed };
 
@@ -48,7 +49,7 @@ struct MapTrace {
   int plane = 0;  // 0, 1, 2: e1, e2, e3
   double x = 0.0, y = 0.0;  // a pixel inside the grain, away from its edge when it can be
   double azimuth = 0.0;     // observed: the true azimuth with its noise
-  bool ambiguous = false;   // within the tolerance of two planes' traces
+  bool ambiguous = false;   // within the tolerance of the traces of two planes steep enough to show one
 };
 
 struct EbsdMap {

@@ -29,6 +29,7 @@ struct MapOptions {
   int twin_width = 3;           // width of a band, pixels
   double trace_noise_deg = 0.5; // standard deviation of a thin twin's trace azimuth
   double trace_angle_deg = 5.0; // a trace within this of two planes' traces is ambiguous
+  double min_trace_dip_deg = 15.0;  // a plane closer than this to the section shows no trace
   double unindexed = 0.0;       // share of pixels left unindexed
   double misindexed = 0.0;      // share of pixels given a random orientation
 };

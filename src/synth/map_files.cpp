@@ -91,6 +91,7 @@ const char* shows_word(TwinShows s) {
     case TwinShows::Band: return "band";
     case TwinShows::Trace: return "trace";
     case TwinShows::AmbiguousTrace: return "ambiguous";
+    case TwinShows::Hidden: return "hidden";
     case TwinShows::None: break;
   }
   return "none";
@@ -250,7 +251,8 @@ std::string truth_text(const Options& o, const EbsdMap& map) {
   s << "# section, degrees; shows: band (indexed twin), trace (thin twin, in " << name
     << "-traces.csv), ambiguous\n";
   s << "# (a thin twin whose trace lies within " << fixed(mo.trace_angle_deg, 1)
-    << " degrees of two planes' traces) or none.\n";
+    << " degrees of the traces of two planes dipping " << fixed(mo.min_trace_dip_deg, 1)
+    << " degrees or more to the section),\n# hidden (a thin twin on a plane dipping less: no trace) or none.\n";
   s << "grain,x,y,pixels,phi1,Phi,phi2,e1,e2,e3,e1_shows,e2_shows,e3_shows,e1_tau,e2_tau,e3_tau,e1_dip,e2_dip,e3_dip,"
        "e1_band_pixels,e2_band_pixels,e3_band_pixels\n";
   for (const MapGrain& g : map.grains) {

@@ -27,16 +27,17 @@ int run_synth(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (!o.map.prefix.empty()) {
       const synth::EbsdMap map = synth::draw_map(o);
       synth::write_map_files(o, map);
-      int twinned = 0, bands = 0;
+      int twinned = 0, bands = 0, hidden = 0;
       for (const auto& g : map.grains) {
         for (int e = 0; e < 3; ++e) {
           twinned += g.twinned[static_cast<std::size_t>(e)];
           bands += g.shows[static_cast<std::size_t>(e)] == synth::TwinShows::Band;
+          hidden += g.shows[static_cast<std::size_t>(e)] == synth::TwinShows::Hidden;
         }
       }
       out << "Wrote " << o.map.prefix << ".ctf, .ang, -traces.csv, -truth.csv and -grains.csv: " << map.grains.size()
           << " grains, " << twinned << " e planes twinned, " << bands << " as indexed bands, " << map.traces.size()
-          << " as traces\n";
+          << " as traces, " << hidden << " hidden\n";
       return cli::standard_output_written(out, err);
     }
     const synth::SynthSet set = synth::synthesize(o);

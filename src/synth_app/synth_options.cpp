@@ -34,7 +34,7 @@ constexpr cli::OptionForm kOptions[] = {
     {"--ebsd-map", "", true},     {"--map-size", "", true},     {"--step", "", true},
     {"--grid", "", true},         {"--scatter", "", true},      {"--thick-twins", "", true},
     {"--twin-width", "", true},   {"--trace-noise", "", true},  {"--trace-angle", "", true},
-    {"--unindexed", "", true},    {"--misindexed", "", true},
+    {"--unindexed", "", true},    {"--misindexed", "", true},   {"--min-trace-dip", "", true},
 };
 
 // The most grains a map may hold, and the largest side of a map, in pixels.
@@ -106,7 +106,7 @@ constexpr std::string_view kDrawingOnly[] = {"--grains", "--noise", "--planes-pe
 // Options of a map alone, and options of DATA that a map has no use for.
 constexpr std::string_view kMapOnly[] = {"--map-size",    "--step",        "--grid",      "--scatter",
                                          "--thick-twins", "--twin-width",  "--trace-noise", "--trace-angle",
-                                         "--unindexed",   "--misindexed"};
+                                         "--unindexed",   "--misindexed",  "--min-trace-dip"};
 constexpr std::string_view kDataOnly[] = {"--out",    "--grains-from", "--noise",    "--flip",     "--planes-per-grain",
                                           "--groups", "--ntrial",      "--ipct",     "--maxit",    "--sigma1-b",
                                           "--sigma3-b", "--ratio-b",   "--events-model", "--twinned-b",
@@ -229,6 +229,8 @@ void read_option(std::string_view opt, std::string_view v, Options& o) {
     o.map.trace_noise_deg = angle_value(opt, v, 0.0, 90.0);
   } else if (opt == "--trace-angle") {
     o.map.trace_angle_deg = angle_value(opt, v, 0.0, 90.0);
+  } else if (opt == "--min-trace-dip") {
+    o.map.min_trace_dip_deg = angle_value(opt, v, 0.0, 90.0);
   } else if (opt == "--unindexed") {
     o.map.unindexed = fraction(opt, v);
   } else if (opt == "--misindexed") {
@@ -419,6 +421,9 @@ options of DATA above)
   --trace-noise DEG      standard deviation of a trace's azimuth (default 0.5)
   --trace-angle DEG      a trace within DEG of two e planes' traces is marked
                          ambiguous in the truth (default 5)
+  --min-trace-dip DEG    a thin twin on a plane dipping less than DEG to the
+                         section shows no trace (hidden in the truth), and such a
+                         plane's trace makes no trace ambiguous (default 15)
   --unindexed F          share of pixels left unindexed (default 0)
   --misindexed F         share of pixels given a random orientation (default 0)
 

@@ -206,7 +206,12 @@ TEST(EbsdMap, SmallMapsHoldWhatTheirTruthSays) {
     // Traces: one per thin twin, at a host pixel of its grain, near its plane's trace.
     std::size_t thin = 0;
     for (const MapGrain& g : map.grains) {
-      for (const TwinShows s : g.shows) thin += s == TwinShows::Trace || s == TwinShows::AmbiguousTrace;
+      for (std::size_t e = 0; e < 3; ++e) {
+        thin += g.shows[e] == TwinShows::Trace || g.shows[e] == TwinShows::AmbiguousTrace;
+        if (g.shows[e] == TwinShows::Hidden || g.shows[e] == TwinShows::Trace) {
+          EXPECT_EQ(g.shows[e] == TwinShows::Hidden, g.dip[e] < mo.min_trace_dip_deg) << "grain " << g.id;
+        }
+      }
     }
     EXPECT_EQ(map.traces.size(), thin);
     for (const MapTrace& t : map.traces) {
@@ -221,7 +226,9 @@ TEST(EbsdMap, SmallMapsHoldWhatTheirTruthSays) {
       const Vec3 along = {std::cos(t.azimuth * kDeg), std::sin(t.azimuth * kDeg), 0.0};
       EXPECT_LT(std::fabs(90.0 - angle_between(along, n)), 4.0 * mo.trace_noise_deg + 1e-6);
       int near = 0;
-      for (const double a : g.trace_azimuth) near += axial_difference(a, t.azimuth) <= mo.trace_angle_deg;
+      for (std::size_t e = 0; e < 3; ++e) {
+        near += g.dip[e] >= mo.min_trace_dip_deg && axial_difference(g.trace_azimuth[e], t.azimuth) <= mo.trace_angle_deg;
+      }
       EXPECT_EQ(t.ambiguous, near >= 2);
       EXPECT_EQ(g.shows[static_cast<std::size_t>(t.plane)],
                 t.ambiguous ? TwinShows::AmbiguousTrace : TwinShows::Trace);
