@@ -29,12 +29,13 @@ ALLOWED = {
     "analyses": {"analyses", "core"},
     "outputs": {"outputs", "core", "records", "tavrin"},
     "tables": {"tables", "classic", "cli", "core", "records"},
+    "maps": {"maps", "tables", "classic", "cli", "core", "records"},
     "synth": {"synth", "classic", "cli", "core", "records"},
-    "api": {"api", "analyses", "classic", "cli", "core", "outputs", "records", "tables", "tavrin"},
+    "api": {"api", "analyses", "classic", "cli", "core", "maps", "outputs", "records", "tables", "tavrin"},
     # The programs: each above the layers it runs.
-    "app": {"app", "analyses", "api", "classic", "cli", "console", "core", "outputs", "platform", "records",
+    "app": {"app", "analyses", "api", "classic", "cli", "console", "core", "maps", "outputs", "platform", "records",
             "tables", "tavrin"},
-    "convert_app": {"convert_app", "tables", "classic", "cli", "core", "records"},
+    "convert_app": {"convert_app", "maps", "tables", "classic", "cli", "core", "records"},
     "synth_app": {"synth_app", "synth", "classic", "cli", "core", "records"},
 }
 PROGRAMS = {"app", "convert_app", "synth_app"}

@@ -38,6 +38,37 @@ struct MapAxes {
   double y_trend = 0, y_plunge = 0;
 };
 
+// How an EBSD map (.ctf or .ang) becomes grains and twin states (docs/data-format.md,
+// "EBSD maps"). Angles in degrees.
+struct EbsdMapOptions {
+  // The crystal frame of the map's Euler angles; when none, x-astar for a .ctf map (as
+  // Oxford's systems write them), and a .ang map is refused.
+  std::optional<CrystalFrame> crystal;
+  MapAxes map;                  // the map's X and Y in geography
+  int phase = 0;                // the map's phase (Laue group -3m); 0: the one named calcite
+  double grain_angle = 10.0;    // neighbouring points within this disorientation: one grain
+  int min_pixels = 5;           // smaller grains are set aside
+  double twin_angle = 5.0;      // tolerance of the e-twin law at a twin boundary
+  double trace_angle = 5.0;     // tolerance of a trace against an e plane's trace
+  double min_trace_dip = 15.0;  // e planes dipping less to the section take no trace
+  double min_ci = 0.1;          // .ang: points of a lower confidence index are not used
+  double max_mad = 1.0;         // .ctf: points of a larger mean angular deviation are not used
+  bool keep_shallow = false;    // with traces: keep untwinned e planes too shallow for one
+};
+
+// What a sample read from a map found: grains, twins, traces.
+struct EbsdMapSummary {
+  long long points = 0, used_points = 0;
+  long long grains_found = 0, grains_set_aside = 0, grains_used = 0;
+  long long twin_domains = 0, ambiguous_domains = 0, unhosted_domains = 0;
+  long long planes_twinned_indexed = 0, planes_twinned_by_traces = 0;
+  long long traces_matched = 0, traces_ambiguous = 0, traces_unmatched = 0, traces_outside = 0;
+  long long planes_shallow = 0, planes_left_out = 0;
+  std::string crystal_frame;        // "x-a" or "x-astar"
+  bool crystal_frame_by_default = false;
+  std::vector<std::string> lines;   // the same, in sentences, as the programs print them
+};
+
 // An input file of a sample.
 struct InputFile {
   std::string role;  // "parameters" or "data" (a DATA file, a table, EBSD grains)
@@ -66,6 +97,13 @@ class Sample {
   // of any column, e.g. {{"phi", "Euler 2"}}.
   static Sample from_ebsd(const std::string& path, CrystalFrame crystal, const MapAxes& map = {},
                           const std::vector<std::pair<std::string, std::string>>& columns = {});
+  // An EBSD map (.ctf or .ang, by its extension): grains grown from its points, indexed
+  // twins joined to their hosts and, when traces names a traces table, the twin traces
+  // seen matched to the e planes; each grain gives its three e planes, as from_ebsd does
+  // (an e plane left out as too shallow for a trace gives none). map_summary() says what
+  // was found; warnings() holds the traces left out.
+  static Sample from_ebsd_map(const std::string& path, const std::string& traces = "",
+                              const EbsdMapOptions& options = {});
   // The classic pair: PARAMETERS (settings, selection, search record) and DATA (titles,
   // rotation groups, measurements). The planes are those the selection keeps,
   // settings() holds what PARAMETERS says, and warnings() what the data checker of
@@ -81,6 +119,8 @@ class Sample {
   const std::optional<Settings>& settings() const { return settings_; }
   // What the reading accepted but found doubtful, as "FILE:LINE:COLUMN: warning: ...".
   const std::vector<std::string>& warnings() const { return warnings_; }
+  // For a sample read from an EBSD map, what the map gave.
+  const std::optional<EbsdMapSummary>& map_summary() const { return map_summary_; }
 
  private:
   std::vector<Plane> planes_;
@@ -88,6 +128,7 @@ class Sample {
   std::vector<InputFile> inputs_;
   std::optional<Settings> settings_;
   std::vector<std::string> warnings_;
+  std::optional<EbsdMapSummary> map_summary_;
   friend struct SampleAccess;
 };
 

@@ -6,6 +6,7 @@
 
 #include "tables/ebsd_options.h"
 #include "tables/ebsd_reader.h"
+#include "maps/twin_traces.h"
 #include "tables/ebsd_rows.h"
 #include "tables/table_checks.h"
 #include "tables/table_reader.h"
@@ -63,8 +64,73 @@ PlaneRows read_ebsd_rows(const std::string& path, CrystalFrame crystal, const Ma
   return read;
 }
 
+MapRows read_ebsd_map_rows(const std::string& path, const std::string& traces_path, const maps::MapOptions& options,
+                           const MapAxes& map, const maps::ReadProgress& progress) {
+  const maps::EbsdMap ebsd = maps::read_map_file(path, progress);
+  std::optional<maps::TracesRead> traces;
+  if (!traces_path.empty()) traces = maps::read_traces(traces_path);
+  MapRows out;
+  out.map = maps::map_sample(ebsd, traces ? &*traces : nullptr, options);
+  std::vector<tables::EbsdGrain> grains;
+  for (const maps::MapGrainRow& row : out.map.rows) grains.push_back(row.grain);
+  const std::vector<tables::TwinRow> rows = tables::ebsd_rows(grains, out.map.crystal, map_frame_of(map));
+  PlaneRows& read = out.read;
+  read.kind = PlaneRows::Kind::EbsdMap;
+  read.path = path;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (!out.map.rows[k / 3].left_out[k % 3]) read.rows.push_back(rows[k]);
+  }
+  read.places.resize(read.rows.size());
+  read.warnings = out.map.warnings;
+  read.header_line = 1;
+  return out;
+}
+
+maps::MapOptions map_options_of(const EbsdMapOptions& o) {
+  maps::MapOptions m;
+  if (o.phase != 0) m.phase = o.phase;
+  if (o.crystal) {
+    m.crystal = *o.crystal == CrystalFrame::XAlongA ? tables::CrystalFrame::XAlongA : tables::CrystalFrame::XAlongAStar;
+  }
+  m.grain_angle_deg = o.grain_angle;
+  m.min_pixels = o.min_pixels;
+  m.twin_angle_deg = o.twin_angle;
+  m.trace_angle_deg = o.trace_angle;
+  m.min_trace_dip_deg = o.min_trace_dip;
+  m.min_ci = o.min_ci;
+  m.max_mad = o.max_mad;
+  m.keep_shallow = o.keep_shallow;
+  return m;
+}
+
+EbsdMapSummary map_summary_of(const maps::MapSample& map) {
+  const maps::MapCounts& n = map.counts;
+  EbsdMapSummary s;
+  s.points = n.points;
+  s.used_points = n.used_points;
+  s.grains_found = n.grains_found;
+  s.grains_set_aside = n.grains_set_aside;
+  s.grains_used = n.grains_used;
+  s.twin_domains = n.twin_domains;
+  s.ambiguous_domains = n.ambiguous_domains;
+  s.unhosted_domains = n.unhosted_domains;
+  s.planes_twinned_indexed = n.planes_indexed;
+  s.planes_twinned_by_traces = n.planes_traced;
+  s.traces_matched = n.traces_matched;
+  s.traces_ambiguous = n.traces_ambiguous;
+  s.traces_unmatched = n.traces_unmatched;
+  s.traces_outside = n.traces_outside;
+  s.planes_shallow = n.planes_shallow;
+  s.planes_left_out = n.planes_left_out;
+  s.crystal_frame = std::string(tables::crystal_frame_name(map.crystal));
+  s.crystal_frame_by_default = map.crystal_by_default;
+  s.lines = map.report();
+  return s;
+}
+
 std::string sample_title(const PlaneRows& read) {
   if (read.kind == PlaneRows::Kind::Ebsd) return "EBSD " + read.path;
+  if (read.kind == PlaneRows::Kind::EbsdMap) return "EBSD map " + read.path;
   return tables::sample_title(std::nullopt, read.title, read.path);
 }
 

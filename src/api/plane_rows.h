@@ -17,13 +17,15 @@
 #include "classic/run_settings.h"
 #include "tables/diagnostics.h"
 #include "tables/header_columns.h"
+#include "maps/ebsd_map.h"
+#include "maps/map_sample.h"
 #include "tables/twin_rows.h"
 #include "tavrin/sample.h"
 
 namespace tavrin::api {
 
 struct PlaneRows {
-  enum class Kind { Table, Ebsd };
+  enum class Kind { Table, Ebsd, EbsdMap };
   Kind kind = Kind::Table;
   std::string path;
   std::vector<tables::TwinRow> rows;         // in the order of the file (three per grain)
@@ -43,8 +45,24 @@ PlaneRows parse_table_rows(const std::string& path, std::string_view text, const
 PlaneRows read_ebsd_rows(const std::string& path, CrystalFrame crystal, const MapAxes& map,
                          const tables::ColumnMap& columns = {});
 
+// The grains of an EBSD map, made into rows as read_ebsd_rows makes a grain file's (the
+// e planes a map leaves out give no row), with what the map gave; traces_path empty when
+// no traces. The traces' warnings are the reading's. Throws as read_table_rows does, and
+// std::invalid_argument for a file that is neither .ctf nor .ang.
+struct MapRows {
+  PlaneRows read;
+  maps::MapSample map;
+};
+MapRows read_ebsd_map_rows(const std::string& path, const std::string& traces_path, const maps::MapOptions& options,
+                           const MapAxes& map, const maps::ReadProgress& progress = {});
+// The options of the public interface as the maps layer takes them.
+maps::MapOptions map_options_of(const EbsdMapOptions& options);
+// The summary of the public interface of what a map gave.
+EbsdMapSummary map_summary_of(const maps::MapSample& map);
+
 // The title of a sample of these rows: a table's "# title:" comment, else its file's
-// name without folder and extension; for EBSD grains, "EBSD " and the path.
+// name without folder and extension; for EBSD grains, "EBSD " and the path; for a map,
+// "EBSD map " and the path.
 std::string sample_title(const PlaneRows& read);
 
 // Each row's plane identifier, as the DATA file written from the rows would number it.

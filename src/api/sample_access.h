@@ -15,6 +15,7 @@ namespace tavrin {
 struct SampleAccess {
   static Sample make(std::vector<Plane> planes, std::string title, std::vector<InputFile> inputs,
                      std::optional<Settings> settings, std::vector<std::string> warnings);
+  static void set_map_summary(Sample& sample, EbsdMapSummary summary) { sample.map_summary_ = std::move(summary); }
 };
 
 }  // namespace tavrin

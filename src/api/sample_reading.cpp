@@ -125,6 +125,38 @@ Sample Sample::from_ebsd(const std::string& path, CrystalFrame crystal, const Ma
   return sample_of_rows(path, {{"data", path}}, [&] { return api::read_ebsd_rows(path, crystal, map, columns); });
 }
 
+Sample Sample::from_ebsd_map(const std::string& path, const std::string& traces, const EbsdMapOptions& options) {
+  const MapAxes& map = options.map;
+  for (const double v : {map.x_trend, map.x_plunge, map.y_trend, map.y_plunge}) {
+    if (!std::isfinite(v)) throw Error("", 0, 0, "A map axis needs finite trend and plunge");
+  }
+  if (const auto problem = tables::map_axes_problem({map.x_trend, map.x_plunge}, {map.y_trend, map.y_plunge},
+                                                    std::to_string(map.x_trend) + "/" + std::to_string(map.x_plunge),
+                                                    std::to_string(map.y_trend) + "/" + std::to_string(map.y_plunge))) {
+    throw Error("", 0, 0, *problem);
+  }
+  const auto check = [](bool ok, const char* what) {
+    if (!ok) throw Error("", 0, 0, std::string("Expected ") + what + " in the EBSD map's options");
+  };
+  check(options.phase >= 0 && options.phase <= 255, "a phase from 0 (calcite by name) to 255");
+  check(options.grain_angle > 0.0 && options.grain_angle <= 30.0, "a grain angle over 0 up to 30");
+  check(options.min_pixels >= 1, "at least 1 as the least pixels");
+  check(options.twin_angle > 0.0 && options.twin_angle <= 20.0, "a twin angle over 0 up to 20");
+  check(options.trace_angle > 0.0 && options.trace_angle <= 30.0, "a trace angle over 0 up to 30");
+  check(options.min_trace_dip >= 0.0 && options.min_trace_dip <= 90.0, "a least trace dip from 0 to 90");
+  check(options.min_ci >= -1.0 && options.min_ci <= 1.0, "a least CI from -1 to 1");
+  check(options.max_mad > 0.0 && options.max_mad <= 10.0, "a largest MAD over 0 up to 10");
+  std::optional<api::MapRows> read;
+  std::vector<InputFile> inputs = {{"data", path}};
+  if (!traces.empty()) inputs.push_back({"traces", traces});
+  Sample sample = sample_of_rows(path, inputs, [&] {
+    read = api::read_ebsd_map_rows(path, traces, api::map_options_of(options), map);
+    return read->read;
+  });
+  SampleAccess::set_map_summary(sample, api::map_summary_of(read->map));
+  return sample;
+}
+
 Sample Sample::from_classic(const std::string& parameters, const std::string& data) {
   std::istringstream no_input;
   std::ostringstream no_output;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cli/command_words.h"
+#include "maps/map_options.h"
 #include "tables/ebsd_options.h"
 #include "tables/ebsd_reader.h"
 #include "tables/table_columns.h"
@@ -23,13 +24,14 @@ constexpr cli::OptionForm kOwnOptions[] = {
     {"--quiet", "-q"},        {"--verbose", "-v"},  {"--help", "-h"},     {"--version", "-V"},
     {"--check", ""},          {"--json", "", true}, {"--plot", "", true}, {"--data-csv", "", true},
     {"--columns", "", true},  {"--title", "", true},      {"--ebsd", "", true},     {"--crystal-frame", "", true},
-    {"--map-x", "", true},    {"--map-y", "", true},
+    {"--map-x", "", true},    {"--map-y", "", true},      {"--ebsd-map", "", true},
 };
 
 // Every option: the program's own, then each run setting's (an option two settings
 // share is listed once).
 std::vector<cli::OptionForm> option_forms() {
   std::vector<cli::OptionForm> forms(std::begin(kOwnOptions), std::end(kOwnOptions));
+  for (const maps::MapOptionForm& f : maps::kMapOptions) forms.push_back({f.name, "", !f.value.empty()});
   for (const SettingDescriptor& d : setting_descriptors()) {
     const bool listed = std::any_of(forms.begin(), forms.end(), [&d](const cli::OptionForm& f) { return f.name == d.option; });
     if (!d.option.empty() && !listed) forms.push_back({d.option, "", true});
@@ -166,6 +168,7 @@ struct Requests {
   bool help = false, version = false, check = false;
   std::optional<std::string> columns_text;  // read by the columns of the input it names
   std::optional<std::string> map_x_text, map_y_text;
+  std::optional<std::string> map_option;  // the first option of a map given
 };
 
 // Takes one of the options of EBSD grains into cl (or asked); returns its problem, empty
@@ -197,11 +200,29 @@ std::string check_planes_input(CommandLine& cl, const Requests& asked) {
   if (!cl.ebsd_grains.empty() && !cl.data_table.empty()) {
     return "Options '--ebsd' and '--data-csv' name two inputs of planes: give one";
   }
+  if (!cl.ebsd_map.empty() && (!cl.ebsd_grains.empty() || !cl.data_table.empty())) {
+    return std::string("Options '--ebsd-map' and ") + (cl.ebsd_grains.empty() ? "'--data-csv'" : "'--ebsd'") +
+           " name two inputs of planes: give one";
+  }
+  if (cl.ebsd_map.empty() && asked.map_option) {
+    return "Option '" + *asked.map_option + "' is for an EBSD map: it needs '--ebsd-map MAP'";
+  }
+  if (!cl.ebsd_map.empty()) {
+    // A .ctf map may take its crystal frame by default; a .ang map is refused without
+    // one when it is read.
+    if (const auto problem = tables::map_axes_problem(cl.map_x, cl.map_y, asked.map_x_text.value_or("90/0"),
+                                                      asked.map_y_text.value_or("0/0"))) {
+      return *problem;
+    }
+    cl.map_options.crystal = cl.crystal_frame;
+    if (asked.columns_text) return "Option '--columns' is for a table of planes or EBSD grains, not a map";
+    return "";
+  }
   if (cl.ebsd_grains.empty()) {
     for (const auto& [option, given] : {std::pair{"'--crystal-frame'", cl.crystal_frame.has_value()},
                                         std::pair{"'--map-x'", asked.map_x_text.has_value()},
                                         std::pair{"'--map-y'", asked.map_y_text.has_value()}}) {
-      if (given) return std::string("Option ") + option + " is for EBSD grains: it needs '--ebsd GRAINS'";
+      if (given) return std::string("Option ") + option + " is for EBSD grains or a map: it needs '--ebsd GRAINS' or '--ebsd-map MAP'";
     }
   } else {
     if (!cl.crystal_frame) return std::string(tables::kMissingCrystalFrame);
@@ -252,6 +273,21 @@ std::string take_option(const cli::GivenOption& given, CommandLine& cl, Requests
     asked.columns_text = value;
   } else if (name == "--ebsd" || name == "--crystal-frame" || name == "--map-x" || name == "--map-y") {
     return take_ebsd_option(name, value, cl, asked);
+  } else if (name == "--ebsd-map") {
+    if (value.empty()) return "Option '--ebsd-map' needs a file name";
+    cl.ebsd_map = value;
+  } else if (maps::is_map_option(name)) {
+    if (!asked.map_option) asked.map_option = name;
+    if (name == "--traces") {
+      if (value.empty()) return "Option '--traces' needs a file name";
+      cl.traces = value;
+      return "";
+    }
+    try {
+      maps::take_map_option(name, value, cl.map_options);
+    } catch (const cli::UsageError& e) {
+      return e.what();
+    }
   } else if (name == "--title") {
     if (value.find_first_not_of(" \t") == std::string::npos) return "Option '--title' needs a text";
     cl.title = value;
@@ -277,14 +313,16 @@ std::string choose_action(CommandLine& cl, const std::vector<std::string>& names
     cl.action = Action::Version;
   } else if (asked.check && !cl.planes_file().empty()) {
     // A table or grains in place of DATA: PARAMETERS, when given, is checked with them.
-    const bool ebsd = !cl.ebsd_grains.empty();
+    const bool ebsd = !cl.ebsd_grains.empty(), map = !cl.ebsd_map.empty();
     if (extras) {
-      return ebsd ? "Option '--check' inverts nothing: it takes no option but -q, --ebsd, --crystal-frame, "
-                    "--map-x, --map-y, --columns and --title"
-                  : "Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title";
+      return map    ? "Option '--check' inverts nothing: it takes no option but -q, --ebsd-map, its options, "
+                      "--crystal-frame, --map-x, --map-y and --title"
+             : ebsd ? "Option '--check' inverts nothing: it takes no option but -q, --ebsd, --crystal-frame, "
+                      "--map-x, --map-y, --columns and --title"
+                    : "Option '--check' inverts nothing: it takes no option but -q, --data-csv, --columns and --title";
     }
     if (names.size() > 1) {
-      return std::string("Option '--check ") + (ebsd ? "--ebsd GRAINS" : "--data-csv TABLE") +
+      return std::string("Option '--check ") + (map ? "--ebsd-map MAP" : ebsd ? "--ebsd GRAINS" : "--data-csv TABLE") +
              "' takes PARAMETERS or nothing, found " + std::to_string(names.size()) + " names";
     }
     cl.action = Action::Check;
@@ -299,7 +337,8 @@ std::string choose_action(CommandLine& cl, const std::vector<std::string>& names
     // A table or grains replace DATA and write no report; PARAMETERS is optional
     // (without it the run takes the default settings).
     if (names.size() > 1) {
-      return std::string("Option ") + (cl.ebsd_grains.empty() ? "'--data-csv'" : "'--ebsd'") +
+      return std::string("Option ") +
+             (!cl.ebsd_map.empty() ? "'--ebsd-map'" : cl.ebsd_grains.empty() ? "'--data-csv'" : "'--ebsd'") +
              " takes at most PARAMETERS (no DATA; no report is written), found " + std::to_string(names.size()) +
              " names";
     }

@@ -14,6 +14,7 @@
 #include "tables/directions.h"
 #include "tables/header_columns.h"
 #include "classic/run_settings.h"
+#include "maps/map_sample.h"
 #include "tavrin/setting_table.h"
 #include "tavrin/settings.h"
 
@@ -42,8 +43,16 @@ struct CommandLine {
   std::optional<tables::CrystalFrame> crystal_frame;
   tables::TrendPlunge map_x{90.0, 0.0}, map_y{0.0, 0.0};
 
-  // The file of planes read instead of DATA (a table or EBSD grains); empty when none.
-  const std::string& planes_file() const { return ebsd_grains.empty() ? data_table : ebsd_grains; }
+  // An EBSD map read instead of DATA (--ebsd-map), with the traces seen on it (--traces)
+  // and the options that make it grains; placed on the rock as EBSD grains are.
+  std::string ebsd_map;
+  std::string traces;
+  maps::MapOptions map_options;
+
+  // The file of planes read instead of DATA (a table, EBSD grains or a map); empty when none.
+  const std::string& planes_file() const {
+    return !ebsd_grains.empty() ? ebsd_grains : (!ebsd_map.empty() ? ebsd_map : data_table);
+  }
 
   // The run settings given, by their names in the table of settings, and their values
   // (the others keep their defaults). ntrial, ipct, seed and maxit replace those of

@@ -98,7 +98,13 @@ TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* p
   return check;
 }
 
-api::PlaneRows read_plane_rows(const CommandLine& cl) {
+api::PlaneRows read_plane_rows(const CommandLine& cl, maps::MapSample* map_read) {
+  if (!cl.ebsd_map.empty()) {
+    const MapAxes axes{cl.map_x.trend_deg, cl.map_x.plunge_deg, cl.map_y.trend_deg, cl.map_y.plunge_deg};
+    api::MapRows rows = api::read_ebsd_map_rows(cl.ebsd_map, cl.traces, cl.map_options, axes);
+    if (map_read != nullptr) *map_read = std::move(rows.map);
+    return std::move(rows.read);
+  }
   if (cl.ebsd_grains.empty()) return api::read_table_rows(cl.data_table, cl.columns);
   const CrystalFrame crystal =
       cl.crystal_frame == tables::CrystalFrame::XAlongAStar ? CrystalFrame::XAlongAStar : CrystalFrame::XAlongA;
@@ -120,7 +126,8 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
       return fail("Could not open PARAMETERS file '" + parameters + "': " + *why);
     }
     if (same_file(parameters, cl.planes_file())) {
-      return fail(std::string("Could not open ") + (cl.ebsd_grains.empty() ? "the table '" : "the EBSD grains '") +
+      return fail(std::string("Could not open ") +
+                  (!cl.ebsd_map.empty() ? "the EBSD map '" : cl.ebsd_grains.empty() ? "the table '" : "the EBSD grains '") +
                   cl.planes_file() + "': it is the same file as PARAMETERS '" + parameters + "'");
     }
     std::string problem;
@@ -129,14 +136,20 @@ int run_table_check(const CommandLine& cl, std::ostream& out, std::ostream& err)
     checked.path = *path;
   }
   api::PlaneRows read;
+  maps::MapSample map;
   try {
-    read = read_plane_rows(cl);
+    read = read_plane_rows(cl, &map);
   } catch (const tables::InputError& e) {
     for (const tables::Diagnostic& d : e.errors()) err << d.text() << '\n';
     err.flush();
     return kExitFailed;
   } catch (const tables::FileError& e) {
     return fail(e.what());
+  } catch (const std::invalid_argument& e) {
+    return fail(e.what());
+  }
+  if (!cl.ebsd_map.empty() && !cl.quiet) {
+    for (const std::string& line : map.report()) out << line << '\n';
   }
   const TableCheck check = check_table(read, parameters.empty() ? nullptr : &checked, nullptr);
   for (const std::string& w : check.warnings) err << w << '\n';

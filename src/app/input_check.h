@@ -41,7 +41,8 @@ TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* p
 
 // The rows of the command line's table (--data-csv) or EBSD grains (--ebsd), read once.
 // Throws tables::InputError or tables::FileError.
-api::PlaneRows read_plane_rows(const CommandLine& cl);
+// For a map, what it gave goes to map when that is not null.
+api::PlaneRows read_plane_rows(const CommandLine& cl, maps::MapSample* map = nullptr);
 
 // tavrin --check --data-csv TABLE or --ebsd GRAINS [PARAMETERS]: as run_check, for a
 // table or grains.

@@ -46,7 +46,8 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
 
     // The table or grains read once; their warnings and the checks every run makes,
     // before the run.
-    const api::PlaneRows read = read_plane_rows(cl);
+    maps::MapSample map;
+    const api::PlaneRows read = read_plane_rows(cl, &map);
     const std::string& path = cl.planes_file();
     const classic::CheckedFile parameters{cl.files[0], cl.files[0]};
     std::vector<bool> kept;
@@ -58,7 +59,7 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     // Without a plane there is nothing to invert: a tensor would be made up.
     if (data.size() == 0) {
       err << path << ':' << read.header_line << ":1: Expected twin planes to invert, found none kept (";
-      if (read.kind == api::PlaneRows::Kind::Ebsd) {
+      if (read.kind != api::PlaneRows::Kind::Table) {
         const std::size_t grains = read.rows.size() / 3;
         err << "the file has " << grains << (grains == 1 ? " grain)" : " grains)") << '\n';
       } else {
@@ -80,8 +81,12 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     if (!cl.quiet) {
       out << "tavrin 1.4 on " << (cl.files[0].empty() ? "" : "PARAMETERS '" + cl.files[0] + "', ")
-          << (cl.ebsd_grains.empty() ? "TABLE '" : "GRAINS '") << path << "', sample '" << record.title << "'\n"
-          << outputs::summary_text(record, result_places(cl, ""), command_line_words());
+          << (!cl.ebsd_map.empty() ? "MAP '" : cl.ebsd_grains.empty() ? "TABLE '" : "GRAINS '") << path
+          << "', sample '" << record.title << "'\n";
+      if (!cl.ebsd_map.empty()) {
+        for (const std::string& line : map.report()) out << line << '\n';
+      }
+      out << outputs::summary_text(record, result_places(cl, ""), command_line_words());
     }
     out.flush();
     return 0;
