@@ -73,13 +73,10 @@ MapRows read_ebsd_map_rows(const std::string& path, const std::string& traces_pa
   out.map = maps::map_sample(ebsd, traces ? &*traces : nullptr, options);
   std::vector<tables::EbsdGrain> grains;
   for (const maps::MapGrainRow& row : out.map.rows) grains.push_back(row.grain);
-  const std::vector<tables::TwinRow> rows = tables::ebsd_rows(grains, out.map.crystal, map_frame_of(map));
   PlaneRows& read = out.read;
   read.kind = PlaneRows::Kind::EbsdMap;
   read.path = path;
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    if (!out.map.rows[k / 3].left_out[k % 3]) read.rows.push_back(rows[k]);
-  }
+  read.rows = tables::ebsd_rows(grains, out.map.crystal, map_frame_of(map));
   read.places.resize(read.rows.size());
   read.warnings = out.map.warnings;
   read.header_line = 1;

@@ -1,3 +1,4 @@
+#include "maps/map_options.h"
 #include "app/program.h"
 
 #include <unistd.h>
@@ -43,9 +44,11 @@ constexpr std::string_view kHelpHead =
     "       tavrin [options] PARAMETERS DATA OUTPUT        run on the three files without questions\n"
     "       tavrin [options] --data-csv TABLE [PARAMETERS] run on a table of planes (no report)\n"
     "       tavrin [options] --ebsd GRAINS [PARAMETERS]    run on EBSD grains (no report)\n"
+    "       tavrin [options] --ebsd-map MAP [PARAMETERS]   run on an EBSD map (no report)\n"
     "       tavrin --check PARAMETERS DATA                 check the two files without inverting\n"
     "       tavrin --check --data-csv TABLE [PARAMETERS]   check a table (and PARAMETERS)\n"
     "       tavrin --check --ebsd GRAINS [PARAMETERS]      check EBSD grains (and PARAMETERS)\n"
+    "       tavrin --check --ebsd-map MAP [PARAMETERS]     check an EBSD map's grains (and PARAMETERS)\n"
     "       tavrin -h | -V\n"
     "\n"
     "Finds the reduced stress tensor (sigma 1, 2, 3 and the ratio R) that best explains\n"
@@ -59,6 +62,8 @@ constexpr std::string_view kHelpHead =
     "              DATA, so a run on a table writes only the summary, JSON and figure\n"
     "  GRAINS      EBSD grains: grain, phi1, Phi, phi2 (Bunge Euler angles, degrees),\n"
     "              e1, e2, e3 (twin state of each e plane); read as a table is\n"
+    "  MAP         an EBSD map, .ctf (Oxford) or .ang (EDAX/TSL): grains are grown from\n"
+    "              its points, indexed twins joined to their hosts (docs/data-format.md)\n"
     "\n"
     "Options:\n"
     "  -q, --quiet           write nothing on the standard output; errors and warnings\n"
@@ -82,7 +87,10 @@ constexpr std::string_view kTableOptions =
     "  --map-x T/P           with --ebsd: trend and plunge of the map's X axis\n"
     "                        (default 90/0, east)\n"
     "  --map-y T/P           with --ebsd: trend and plunge of the map's Y axis (default\n"
-    "                        0/0, north); a negative plunge points up. Z = X x Y\n";
+    "                        0/0, north); a negative plunge points up. Z = X x Y\n"
+    "  --ebsd-map MAP        run on an EBSD map; --crystal-frame (for a .ctf map x-astar\n"
+    "                        by default, as Oxford's systems write it), --map-x, --map-y\n"
+    "                        and --title as for --ebsd, and the map options:\n";
 
 // The help's text after the run settings' entries.
 constexpr std::string_view kHelpTail =
@@ -120,9 +128,15 @@ constexpr std::string_view kHelpTail =
 // The whole -h text: the run settings' entries come from the table of settings.
 std::string help_text() {
   std::string text(kHelpHead);
+  std::string map_options;
+  for (const maps::MapOptionForm& f : maps::kMapOptions) {
+    std::string form = "    " + std::string(f.name) + (f.value.empty() ? "" : " " + std::string(f.value));
+    form.resize(std::max<std::size_t>(form.size() + 1, 24), ' ');
+    map_options += form + std::string(f.help) + "\n";
+  }
   for (const SettingDescriptor& d : setting_descriptors()) {
     if (d.option.empty()) continue;
-    if (d.name == "method") text += kTableOptions;
+    if (d.name == "method") text += std::string(kTableOptions) + map_options;
     text += setting_help(d);
   }
   return text + std::string(kHelpTail);

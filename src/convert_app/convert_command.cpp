@@ -7,6 +7,9 @@
 
 #include "cli/standard_output.h"
 #include "convert_app/convert_options.h"
+#include "maps/map_grains_table.h"
+#include "maps/map_sample.h"
+#include "maps/twin_traces.h"
 #include "tables/data_reader.h"
 #include "tables/data_writer.h"
 #include "tables/ebsd_rows.h"
@@ -125,6 +128,19 @@ int from_ebsd(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+int from_ebsd_map(const ConvertOptions& o, std::ostream& out, std::ostream& err) {
+  const maps::EbsdMap map = maps::read_map_file(o.input);
+  std::optional<maps::TracesRead> traces;
+  if (!o.traces.empty()) traces = maps::read_traces(o.traces);
+  const maps::MapSample sample = maps::map_sample(map, traces ? &*traces : nullptr, o.map_options);
+  show(err, sample.warnings);
+  write_text_files({{o.output, maps::map_grains_table(sample, o.title ? *o.title : "EBSD map " + o.input)}});
+  out << "Wrote " << o.output << ": " << counted(sample.rows.size(), "grain") << "; crystal frame "
+      << crystal_frame_name(sample.crystal) << (sample.crystal_by_default ? " (the .ctf default)" : "") << '\n';
+  for (const std::string& line : sample.report()) out << line << '\n';
+  return 0;
+}
+
 // The outputs a conversion would replace.
 std::vector<std::string> outputs_of(const ConvertOptions& o) {
   if (o.conversion != Conversion::ToData) return {o.output};
@@ -162,11 +178,15 @@ int run_convert(int argc, const char* const* argv, std::ostream& out, std::ostre
       case Conversion::ToData: return to_data(o, out, err) == 0 ? cli::standard_output_written(out, err) : 1;
       case Conversion::ToTable: return to_table(o, out, err) == 0 ? cli::standard_output_written(out, err) : 1;
       case Conversion::Ebsd: return from_ebsd(o, out, err) == 0 ? cli::standard_output_written(out, err) : 1;
+      case Conversion::EbsdMap: return from_ebsd_map(o, out, err) == 0 ? cli::standard_output_written(out, err) : 1;
     }
   } catch (const InputError& e) {
     err << e.what() << '\n';
     return 1;
   } catch (const FileError& e) {
+    err << e.what() << '\n';
+    return 1;
+  } catch (const std::invalid_argument& e) {
     err << e.what() << '\n';
     return 1;
   }

@@ -33,8 +33,10 @@ constexpr cli::OptionForm kOptions[] = {
 
 ConvertOptions parse_convert_options(int argc, const char* const* argv) {
   ConvertOptions o;
+  std::vector<cli::OptionForm> forms(std::begin(kOptions), std::end(kOptions));
+  for (const maps::MapOptionForm& f : maps::kMapOptions) forms.push_back({f.name, "", !f.value.empty()});
   const cli::CommandWords words =
-      cli::split_command_words(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), kOptions);
+      cli::split_command_words(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), forms);
   if (words.has("--help")) {
     o.help = true;
     return o;
@@ -63,6 +65,11 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
       } else {
         throw UsageError("Option '--planes' needs pole or attitude, not " + in_quotes(v));
       }
+    } else if (word == "--traces") {
+      if (v.empty()) throw UsageError("Option '--traces' needs a file name");
+      o.traces = std::string(v);
+    } else if (maps::is_map_option(word)) {
+      maps::take_map_option(word, v, o.map_options);
     } else if (word == "--map-x") {
       o.map_x = map_axis_option(word, v);
       o.map_x_text = v;
@@ -76,18 +83,21 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
   if (!words.operands.empty()) command = words.operands.front();
   const std::vector<std::string_view> files(words.operands.begin() + (command ? 1 : 0), words.operands.end());
 
-  if (!command) throw UsageError("Missing the conversion: to-data, to-table or ebsd");
+  if (!command) throw UsageError("Missing the conversion: to-data, to-table, ebsd or ebsd-map");
   if (*command == "to-data") {
     o.conversion = Conversion::ToData;
   } else if (*command == "to-table") {
     o.conversion = Conversion::ToTable;
   } else if (*command == "ebsd") {
     o.conversion = Conversion::Ebsd;
+  } else if (*command == "ebsd-map") {
+    o.conversion = Conversion::EbsdMap;
   } else {
-    throw UsageError("Unknown conversion " + in_quotes(*command) + ": use to-data, to-table or ebsd");
+    throw UsageError("Unknown conversion " + in_quotes(*command) + ": use to-data, to-table, ebsd or ebsd-map");
   }
-  const char* outputs = o.conversion == Conversion::ToData ? "an input file and an output folder"
-                                                           : "an input file and an output table";
+  const char* outputs = o.conversion == Conversion::ToData     ? "an input file and an output folder"
+                        : o.conversion == Conversion::EbsdMap ? "a map and an output grain file"
+                                                              : "an input file and an output table";
   if (files.size() < 2) throw UsageError(std::string("Conversion ") + in_quotes(*command) + " needs " + outputs);
   if (files.size() > 2) throw UsageError("Unexpected argument " + in_quotes(files[2]));
   o.input = files[0];
@@ -110,7 +120,17 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
       throw UsageError(e.what());
     }
   }
-  if (o.conversion != Conversion::Ebsd) {
+  if (o.conversion != Conversion::EbsdMap) {
+    for (const maps::MapOptionForm& f : maps::kMapOptions) {
+      if (given.count(f.name)) throw UsageError("Option " + in_quotes(f.name) + " is for the ebsd-map conversion only");
+    }
+  }
+  if (o.conversion == Conversion::EbsdMap) {
+    for (std::string_view e : {"--map-x", "--map-y", "--columns", "--planes", "--separator"}) {
+      if (given.count(e)) throw UsageError("Option " + in_quotes(e) + " is not for the ebsd-map conversion");
+    }
+    o.map_options.crystal = o.crystal_frame;
+  } else if (o.conversion != Conversion::Ebsd) {
     for (std::string_view e : {"--crystal-frame", "--map-x", "--map-y"}) {
       if (given.count(e)) throw UsageError("Option " + in_quotes(e) + " is for the ebsd conversion only");
     }
@@ -122,10 +142,18 @@ ConvertOptions parse_convert_options(int argc, const char* const* argv) {
 }
 
 std::string convert_help_text() {
-  return R"(Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP] [--columns MAP] [--title TEXT]
+  std::string map_options = "Map options (ebsd-map)\n";
+  for (const maps::MapOptionForm& f : maps::kMapOptions) {
+    std::string form = "  " + std::string(f.name) + (f.value.empty() ? "" : " " + std::string(f.value));
+    form.resize(std::max<std::size_t>(form.size() + 1, 25), ' ');
+    map_options += form + std::string(f.help) + "\n";
+  }
+  std::string text = R"(Usage: tavrin-convert to-data TABLE FOLDER [--separator SEP] [--columns MAP] [--title TEXT]
        tavrin-convert to-table DATA TABLE [--planes pole|attitude] [--title TEXT]
        tavrin-convert ebsd GRAINS TABLE --crystal-frame FRAME [--map-x T/P] [--map-y T/P]
                            [--separator SEP] [--columns MAP] [--planes pole|attitude] [--title TEXT]
+       tavrin-convert ebsd-map MAP GRAINS [--traces TRACES] [--crystal-frame FRAME]
+                           [map options] [--title TEXT]
 
 Converts calcite e-twin measurements between a table (one row per twin plane, decimal
 degrees; docs/data-format.md) and the fixed-column DATA file of tavrin, and makes a
@@ -141,6 +169,10 @@ Conversions
   ebsd       one row per grain in GRAINS: grain, phi1, Phi, phi2 (Bunge Euler angles,
              degrees) and e1, e2, e3 (twin state of each e plane); writes three table
              rows per grain, in the geographic frame
+  ebsd-map   grains grown from an EBSD map (.ctf or .ang), indexed twins joined to
+             their hosts and the traces of TRACES matched to their e planes; writes
+             GRAINS, one row per grain with its evidence, area, centroid and twinned
+             fractions, which 'tavrin --ebsd GRAINS' runs
 
 Options
   --separator SEP        comma, semicolon or tab between the fields of the input
@@ -154,7 +186,8 @@ Options
                          default) or by its dip direction and dip (attitude)
   --crystal-frame FRAME  ebsd, required: the crystal frame of the Euler angles,
                          x-a (X along a, Y along b*) or x-astar (X along a*, Y along b);
-                         they differ by 30 degrees about c
+                         they differ by 30 degrees about c. ebsd-map: x-astar by
+                         default for a .ctf map; required for a .ang map
   --map-x T/P            ebsd: trend and plunge of the map's X axis (default 90/0, east)
   --map-y T/P            ebsd: trend and plunge of the map's Y axis (default 0/0, north);
                          a negative plunge points up. Z = X x Y
@@ -169,6 +202,8 @@ FILE:LINE:COLUMN: what was expected, what was found, the first 20 of a file then
 line 'FILE: and N more'; nothing written) or a file that cannot be read or written;
 2 a misused command line.
 )";
+  text.insert(text.find("A value follows"), map_options + "\n");
+  return text;
 }
 
 }  // namespace tavrin::convert_app

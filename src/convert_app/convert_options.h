@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/command_words.h"
+#include "maps/map_options.h"
 #include "tables/calcite_crystal.h"
 #include "tables/delimited_text.h"
 #include "tables/directions.h"
@@ -17,7 +18,7 @@ namespace tavrin::convert_app {
 // A misuse of the command line: the three programs' one type.
 using cli::UsageError;
 
-enum class Conversion { ToData, ToTable, Ebsd };
+enum class Conversion { ToData, ToTable, Ebsd, EbsdMap };
 
 struct ConvertOptions {
   bool help = false;
@@ -33,6 +34,9 @@ struct ConvertOptions {
   tables::TrendPlunge map_x{90.0, 0.0};
   tables::TrendPlunge map_y{0.0, 0.0};
   std::string map_x_text = "90/0", map_y_text = "0/0";
+  // ebsd-map only (with the crystal frame, when given).
+  std::string traces;
+  maps::MapOptions map_options;
 };
 
 // Reads argv[1..argc-1]. Throws UsageError on misuse.

@@ -166,7 +166,7 @@ MapSample map_sample(const EbsdMap& map, const TracesRead* traces, const MapOpti
         if (m.shallow[g][e]) {
           ++n.planes_shallow;
           if (!row.grain.twinned[e] && !options.keep_shallow) {
-            row.left_out[e] = true;
+            row.grain.left_out[e] = true;
             ++n.planes_left_out;
           }
         }

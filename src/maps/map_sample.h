@@ -43,8 +43,7 @@ enum class Evidence { None, Indexed, Trace };
 std::string_view evidence_name(Evidence e);  // "none", "indexed", "trace"
 
 struct MapGrainRow {
-  tables::EbsdGrain grain;                // grain number, angles, twin states
-  std::array<bool, 3> left_out{};         // shallow untwinned planes, left out
+  tables::EbsdGrain grain;                // grain number, angles, twin states, planes left out
   std::array<Evidence, 3> evidence{};
   std::array<double, 3> twinned_fraction{};
   double area = 0.0, x = 0.0, y = 0.0;

@@ -1,5 +1,6 @@
 #include "tables/ebsd_reader.h"
 
+#include <algorithm>
 #include <map>
 
 #include "tables/field_values.h"
@@ -10,11 +11,15 @@ namespace tavrin::tables {
 
 namespace {
 
-enum Column { kGrain, kPhi1, kPhi, kPhi2, kE1, kE2, kE3 };
+enum Column { kGrain, kPhi1, kPhi, kPhi2, kE1, kE2, kE3, kE1Evidence, kE2Evidence, kE3Evidence };
 
 const std::vector<ColumnSpec> kSpecs = {
     {"grain", {}, true}, {"phi1", {"φ1", "ϕ1"}, true}, {"phi", {"Φ", "φ", "ϕ"}, true}, {"phi2", {"φ2", "ϕ2"}, true},
-    {"e1", {}, true},    {"e2", {}, true},             {"e3", {}, true}};
+    {"e1", {}, true},    {"e2", {}, true},             {"e3", {}, true},
+    {"e1_evidence", {}, false}, {"e2_evidence", {}, false}, {"e3_evidence", {}, false},
+    // A map's figures, carried for the reader's eye and read by no run.
+    {"area", {}, false}, {"x", {}, false}, {"y", {}, false},
+    {"e1_fraction", {}, false}, {"e2_fraction", {}, false}, {"e3_fraction", {}, false}};
 
 constexpr std::int64_t kMaxGrain = 999999;
 
@@ -55,6 +60,20 @@ EbsdGrain read_grain(const Row& row, const HeaderColumns& columns, Separator sep
                                   ", found " + in_quotes(f.text)};
     }
     g.twinned[e] = *t;
+    if (index[kE1Evidence + e] < 0) continue;
+    const Field& v = field(kE1Evidence + e);
+    const auto word = std::find(kEvidenceWords.begin(), kEvidenceWords.end(), v.text);
+    if (word == kEvidenceWords.end()) {
+      throw Refusal{v.column, "Expected none, indexed, trace or shallow in " + header(kE1Evidence + e) + ", found " +
+                                  in_quotes(v.text)};
+    }
+    if (*word == "shallow") {
+      if (*t) {
+        throw Refusal{v.column, "Expected an untwinned plane where " + header(kE1Evidence + e) +
+                                    " says 'shallow', found it twinned"};
+      }
+      g.left_out[e] = true;
+    }
   }
   return g;
 }

@@ -19,6 +19,9 @@ struct EbsdGrain {
   std::int32_t grain = 0;
   BungeAngles angles;                // phi1 and phi2 -360 to 360, Phi 0 to 180
   std::array<bool, 3> twinned = {};  // e1, e2, e3
+  // Untwinned planes too shallow to the section for a trace to be placed, left out
+  // (evidence "shallow"; a map's grains, docs/data-format.md): they give no row.
+  std::array<bool, 3> left_out = {};
   int line = 0;
 };
 
@@ -29,6 +32,12 @@ struct EbsdRead {
   std::string title;  // the "# title:" comment's text; empty when none
   int header_line = 1;  // the line of the header row
 };
+
+// The evidence for each e plane's state that a map's grains carry (optional columns
+// e1_evidence to e3_evidence): none, indexed, trace, or shallow (an untwinned plane left
+// out). A grain file may also carry a map's area, x, y and e1_fraction to e3_fraction,
+// which no run reads.
+inline constexpr std::array<std::string_view, 4> kEvidenceWords = {"none", "indexed", "trace", "shallow"};
 
 // The columns of a grain file, as '--columns' names them.
 inline constexpr std::array<std::string_view, 7> kEbsdColumns = {"grain", "phi1", "phi", "phi2", "e1", "e2", "e3"};

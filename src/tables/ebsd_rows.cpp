@@ -24,6 +24,7 @@ std::vector<TwinRow> ebsd_rows(std::span<const EbsdGrain> grains, CrystalFrame c
     const CalciteGrain cg = calcite_grain(g.angles, crystal);
     const TrendPlunge c = trend_plunge(geographic(cg.c_axis, map));
     for (std::size_t e = 0; e < cg.e_poles.size(); ++e) {
+      if (g.left_out[e]) continue;
       const TrendPlunge p = trend_plunge(geographic(cg.e_poles[e], map));
       TwinRow r;
       r.grain = g.grain;

@@ -1,5 +1,5 @@
 // From EBSD grains to table rows in the geographic frame: each grain gives three rows,
-// e1, e2 and e3 in that order, with its c axis and the pole of the plane, both on their
+// e1, e2 and e3 in that order (but the planes it leaves out), with its c axis and the pole of the plane, both on their
 // downward ends.
 //
 // The map frame is the frame of the Euler angles (X, Y on the section, Z = X x Y). The
