@@ -94,6 +94,10 @@ Bunge uniform_orientation(core::SplitMixStream& rng) {
   return a;
 }
 
+Matrix3 turned(const Matrix3& g, const Vec3& axis, double angle_deg) {
+  return axes_turned(g, rotation_about(axis, angle_deg * kDeg));
+}
+
 Matrix3 scattered(const Matrix3& g, double spread_deg, core::SplitMixStream& rng) {
   if (spread_deg <= 0.0) return g;
   const Vec3 axis = uniform_direction(rng);

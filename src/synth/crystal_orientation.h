@@ -32,6 +32,9 @@ Bunge bunge_angles(const Matrix3& g);
 // An orientation uniform over all orientations (phi1 and phi2 uniform, cos Phi uniform).
 Bunge uniform_orientation(core::SplitMixStream& rng);
 
+// g with its crystal turned about the unit axis (map frame) by angle_deg.
+Matrix3 turned(const Matrix3& g, const Vec3& axis, double angle_deg);
+
 // g with its crystal turned about a uniform random axis by an angle of the normal law of
 // standard deviation spread_deg; a spread of 0 returns g and draws nothing.
 Matrix3 scattered(const Matrix3& g, double spread_deg, core::SplitMixStream& rng);

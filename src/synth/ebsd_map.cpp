@@ -323,6 +323,26 @@ EbsdMap draw_map(const Options& o) {
   for (std::size_t gi = 0; gi < map.grains.size(); ++gi) {
     for (std::size_t e = 0; e < 3; ++e) twin_g[gi][e] = twin_orientation(map.grains[gi].g, map.grains[gi].planes.poles[e]);
   }
+  // Each grain's bending: a turn about a random axis that grows along a random direction
+  // of the section, from minus to plus across the grain through its centroid, so that the
+  // turns over a round grain have the standard deviation --scatter.
+  struct Bending {
+    Vec3 axis{};
+    double ux = 0.0, uy = 0.0, deg_per_um = 0.0;
+  };
+  std::vector<Bending> bending(map.grains.size());
+  if (mo.scatter_deg > 0.0) {
+    for (std::size_t gi = 0; gi < map.grains.size(); ++gi) {
+      Bending& b = bending[gi];
+      b.axis = uniform_direction(rng);
+      const double psi = 2.0 * std::numbers::pi * rng.uniform();
+      b.ux = core::elementary::cos(psi);
+      b.uy = core::elementary::sin(psi);
+      // Over a disc of radius r a coordinate across it has the standard deviation r / 2.
+      const double radius = std::sqrt(map.grains[gi].pixels / std::numbers::pi) * mo.step_um;
+      b.deg_per_um = mo.scatter_deg / (0.5 * radius);
+    }
+  }
   map.euler.assign(map.owner.size(), {0.0f, 0.0f, 0.0f});
   for (std::size_t p = 0; p < map.owner.size(); ++p) {
     if (map.kind[p] == PixelKind::Absent) continue;
@@ -337,10 +357,16 @@ EbsdMap draw_map(const Options& o) {
     } else {
       const std::size_t gi = static_cast<std::size_t>(map.owner[p] - 1);
       if (map.kind[p] == PixelKind::Twin) ++map.grains[gi].band_pixels[static_cast<std::size_t>(band_plane[p])];
-      const Matrix3& base = map.kind[p] == PixelKind::Twin
-                                ? twin_g[gi][static_cast<std::size_t>(band_plane[p])]
-                                : map.grains[gi].g;
-      a = bunge_angles(scattered(base, mo.scatter_deg, rng));
+      Matrix3 base = map.kind[p] == PixelKind::Twin ? twin_g[gi][static_cast<std::size_t>(band_plane[p])]
+                                                    : map.grains[gi].g;
+      if (mo.scatter_deg > 0.0) {
+        const MapGrain& g = map.grains[gi];
+        const int i = static_cast<int>(p % static_cast<std::size_t>(mo.columns));
+        const int j = static_cast<int>(p / static_cast<std::size_t>(mo.columns));
+        const double across = (map.pixel_x(i, j) - g.x) * bending[gi].ux + (map.pixel_y(j) - g.y) * bending[gi].uy;
+        base = turned(base, bending[gi].axis, bending[gi].deg_per_um * across);
+      }
+      a = bunge_angles(scattered(base, mo.pixel_noise_deg, rng));
     }
     map.euler[p] = {static_cast<float>(a.phi1), static_cast<float>(a.Phi), static_cast<float>(a.phi2)};
   }

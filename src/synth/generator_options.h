@@ -24,7 +24,8 @@ struct MapOptions {
   int columns = 200, rows = 200;
   double step_um = 1.0;
   MapGrid grid = MapGrid::Square;
-  double scatter_deg = 0.0;     // standard deviation of each pixel's turn from its grain
+  double scatter_deg = 0.0;     // spread of a grain's orientations: its lattice bent smoothly
+  double pixel_noise_deg = 0.0; // standard deviation of each pixel's own turn
   double thick = 0.5;           // share of the twinned planes drawn as indexed bands
   int twin_width = 3;           // width of a band, pixels
   double trace_noise_deg = 0.5; // standard deviation of a thin twin's trace azimuth

@@ -35,6 +35,7 @@ constexpr cli::OptionForm kOptions[] = {
     {"--grid", "", true},         {"--scatter", "", true},      {"--thick-twins", "", true},
     {"--twin-width", "", true},   {"--trace-noise", "", true},  {"--trace-angle", "", true},
     {"--unindexed", "", true},    {"--misindexed", "", true},   {"--min-trace-dip", "", true},
+    {"--pixel-noise", "", true},
 };
 
 // The most grains a map may hold, and the largest side of a map, in pixels.
@@ -106,7 +107,7 @@ constexpr std::string_view kDrawingOnly[] = {"--grains", "--noise", "--planes-pe
 // Options of a map alone, and options of DATA that a map has no use for.
 constexpr std::string_view kMapOnly[] = {"--map-size",    "--step",        "--grid",      "--scatter",
                                          "--thick-twins", "--twin-width",  "--trace-noise", "--trace-angle",
-                                         "--unindexed",   "--misindexed",  "--min-trace-dip"};
+                                         "--unindexed",   "--misindexed",  "--min-trace-dip", "--pixel-noise"};
 constexpr std::string_view kDataOnly[] = {"--out",    "--grains-from", "--noise",    "--flip",     "--planes-per-grain",
                                           "--groups", "--ntrial",      "--ipct",     "--maxit",    "--sigma1-b",
                                           "--sigma3-b", "--ratio-b",   "--events-model", "--twinned-b",
@@ -221,6 +222,8 @@ void read_option(std::string_view opt, std::string_view v, Options& o) {
     }
   } else if (opt == "--scatter") {
     o.map.scatter_deg = angle_value(opt, v, 0.0, 30.0);
+  } else if (opt == "--pixel-noise") {
+    o.map.pixel_noise_deg = angle_value(opt, v, 0.0, 30.0);
   } else if (opt == "--thick-twins") {
     o.map.thick = fraction(opt, v);
   } else if (opt == "--twin-width") {
@@ -411,8 +414,11 @@ options of DATA above)
   --step UM              distance between pixels, micrometres (default 1)
   --grid G               square or hex: every second row shifted by half a step,
                          rows sqrt 3 / 2 steps apart (default square)
-  --scatter DEG          each pixel turned from its grain's orientation by an angle
-                         of standard deviation DEG about a random axis (default 0)
+  --scatter DEG          spread of each grain's orientations, standard deviation in
+                         degrees: its lattice bent smoothly about a random axis,
+                         the turn growing across the grain (default 0)
+  --pixel-noise DEG      each pixel turned on its own about a random axis by an
+                         angle of standard deviation DEG (default 0)
   --thick-twins F        share of the twinned e planes drawn as indexed bands, the
                          host turned 180 degrees about the plane's pole; the others,
                          and bands that would not fit, are thin twins written as

@@ -5,6 +5,7 @@
 // generator's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -118,8 +119,8 @@ struct MapCase {
 
 const MapCase kCases[] = {
     {"square grid, every twin a band that fits", {"--grains", "6", "--map-size", "60x50", "--thick-twins", "1"}},
-    {"hexagonal grid with scatter, lost and wrong pixels",
-     {"--grains", "8", "--map-size", "41x30", "--grid", "hex", "--scatter", "2", "--unindexed", "0.1", "--misindexed",
+    {"hexagonal grid with bent grains, noise, lost and wrong pixels",
+     {"--grains", "8", "--map-size", "41x30", "--grid", "hex", "--scatter", "2", "--pixel-noise", "0.5", "--unindexed", "0.1", "--misindexed",
       "0.05", "--seed", "7"}},
     {"thin twins only, noisy traces", {"--grains", "10", "--map-size", "50x50", "--thick-twins", "0", "--trace-noise", "1",
                                        "--seed", "3"}},
@@ -169,11 +170,29 @@ TEST(EbsdMap, SmallMapsHoldWhatTheirTruthSays) {
         for (int e = 0; e < 3; ++e) {
           const Vec3& n = h.e_poles[static_cast<std::size_t>(e)];
           const Vec3 turned = core::minus(scaled(n, 2.0 * dot(n, h.c_axis)), h.c_axis);
-          if (angle_between(turned, t.c_axis) < 3.0 * mo.scatter_deg + 0.01) plane = e;
+          if (angle_between(turned, t.c_axis) < 4.0 * (mo.scatter_deg + mo.pixel_noise_deg) + 0.01) plane = e;
         }
         ASSERT_GE(plane, 0) << "twin pixel " << i << "," << j << " is no e twin of its host";
         ++band[{host.id, plane}];
       }
+    }
+    // The spread of the host pixels about their grain's orientation: the bending and the
+    // pixels' own noise together.
+    if (mo.scatter_deg > 0.0) {
+      double sum = 0.0;
+      int n = 0;
+      for (std::size_t p = 0; p < map.kind.size(); ++p) {
+        if (map.kind[p] != PixelKind::Host) continue;
+        const Matrix3 a = bunge_matrix({map.euler[p][0], map.euler[p][1], map.euler[p][2]});
+        const Matrix3& b = map.grains[static_cast<std::size_t>(map.owner[p] - 1)].g;
+        double trace = 0.0;
+        for (std::size_t r = 0; r < 3; ++r) trace += dot(a[r], b[r]);
+        const double turn = std::acos(std::clamp((trace - 1.0) / 2.0, -1.0, 1.0)) / kDeg;
+        sum += turn * turn;
+        ++n;
+      }
+      const double expected = std::hypot(mo.scatter_deg, mo.pixel_noise_deg);
+      EXPECT_NEAR(std::sqrt(sum / n), expected, 0.2 * expected);
     }
     EXPECT_EQ(pixels.size(), map.grains.size());
     EXPECT_EQ(pixels.count(0), 0u);
