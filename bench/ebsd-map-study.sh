@@ -1,10 +1,11 @@
 #!/bin/sh
 # How well a map's reading finds what a synthetic map of known truth holds
 # (docs/ebsd-maps.md, "Reading maps of known truth"). For each seed, tavrin-synth draws a
-# map (300 grains, 2 degrees of in-grain scatter, 5 % of the pixels unindexed, one of
-# three tensors in turn); the map is read in both formats (.ctf in its x-astar frame, .ang
-# in x-a) and inverted, and the true grains table is inverted by the same settings (the
-# truth-table route). Measured per map, then as medians and 90th percentiles over maps:
+# map (300 grains, 2 degrees of in-grain scatter (smooth bending) and 0.5 degree of each
+# pixel's own noise, 5 % of the pixels unindexed, one of three tensors in turn); the map
+# is read in both formats (.ctf in its x-astar frame, .ang in x-a) and inverted, and the
+# true grains table is inverted by the same settings (the truth-table route), each under
+# the classic criterion (the defaults) and under the likelihood method. Measured per map, then as medians and 90th percentiles over maps:
 #   - grains found: the share of true grains with a grain of the reading whose centroid
 #     lies within half the true grain's equivalent radius of its own (one to one);
 #   - e-plane states right: the share of the matched grains' e planes whose state the
@@ -12,8 +13,9 @@
 #     too shallow for a trace is left out, and counted apart);
 #   - ambiguous traces: the count the reading reports against the truth's;
 #   - sigma 1 and sigma 3 of the map's inversion against the truth-table route's, in
-#     degrees (and both against the true tensor);
-#   - the two formats: the same inversion, and the same grains table, from .ctf and .ang.
+#     degrees (and both against the true tensor), for each method;
+#   - the two formats: the same grains table (all but the Euler angles, each in its own
+#     frame) from .ctf and .ang, and how far apart their inversions come out.
 #
 #   sh bench/ebsd-map-study.sh [BUILD_DIR] [MAPS] [WORK_DIR]
 #
@@ -43,12 +45,21 @@ while [ "$s" -le "$MAPS" ]; do
     *) tensor="--sigma1 000/80 --sigma3 180/10 --ratio 0.3" ;;
   esac
   # shellcheck disable=SC2086
-  "$SYNTH" $tensor --grains 300 --map-size 1000x1000 --scatter 2 --unindexed 0.05 --seed "$s" \
+  "$SYNTH" $tensor --grains 300 --map-size 1000x1000 --scatter 2 --pixel-noise 0.5 --unindexed 0.05 --seed "$s" \
     --ebsd-map "$d/map" > "$d/synth.out"
-  "$TAVRIN" --ebsd-map "$d/map.ctf" --traces "$d/map-traces.csv" --json "$d/ctf.json" > "$d/ctf.out" 2> "$d/ctf.err"
-  "$TAVRIN" --ebsd-map "$d/map.ang" --crystal-frame x-a --traces "$d/map-traces.csv" --json "$d/ang.json" \
-    > "$d/ang.out" 2> "$d/ang.err"
-  "$TAVRIN" --ebsd "$d/map-grains.csv" --crystal-frame x-a --json "$d/truth.json" > "$d/truth.out" 2> "$d/truth.err"
+  # Each route under the classic criterion (the defaults, ipct 90) and the likelihood method.
+  for method in classic likelihood; do
+    if [ "$method" = likelihood ]; then opts="--method likelihood"; else opts=""; fi
+    # shellcheck disable=SC2086
+    "$TAVRIN" --ebsd-map "$d/map.ctf" --traces "$d/map-traces.csv" $opts --json "$d/ctf-$method.json" \
+      > "$d/ctf-$method.out" 2> "$d/ctf-$method.err"
+    # shellcheck disable=SC2086
+    "$TAVRIN" --ebsd-map "$d/map.ang" --crystal-frame x-a --traces "$d/map-traces.csv" $opts \
+      --json "$d/ang-$method.json" > "$d/ang-$method.out" 2> "$d/ang-$method.err"
+    # shellcheck disable=SC2086
+    "$TAVRIN" --ebsd "$d/map-grains.csv" --crystal-frame x-a $opts --json "$d/truth-$method.json" \
+      > "$d/truth-$method.out" 2> "$d/truth-$method.err"
+  done
   "$CONVERT" ebsd-map "$d/map.ctf" --traces "$d/map-traces.csv" "$d/ctf-grains.csv" > /dev/null 2>&1
   "$CONVERT" ebsd-map "$d/map.ang" --crystal-frame x-a --traces "$d/map-traces.csv" "$d/ang-grains.csv" \
     > /dev/null 2>&1
@@ -96,9 +107,11 @@ def quantile(values, q):
     lo, hi = math.floor(k), math.ceil(k)
     return v[lo] + (v[hi] - v[lo]) * (k - lo)
 
-def reported(out_path, word):
-    m = re.search(r"(\d+) " + word, open(out_path).read())
+def reported_ambiguous(out_path):
+    m = re.search(r"^Traces .*?(\d+) ambiguous", open(out_path).read(), re.M)
     return int(m.group(1)) if m else 0
+
+METHODS = ("classic", "likelihood")
 
 per_map = []
 for s in range(1, maps + 1):
@@ -140,13 +153,8 @@ for s in range(1, maps + 1):
             else:
                 wrong_by_shows[t[e + "_shows"]] = wrong_by_shows.get(t[e + "_shows"], 0) + 1
 
-    ctf_s1, ctf_s3, ctf = tensor(d + "/ctf.json")
-    ang_s1, ang_s3, ang = tensor(d + "/ang.json")
-    tru_s1, tru_s3, _ = tensor(d + "/truth.json")
-    same_tables = rows(d + "/ctf-grains.csv") and [
-        {k: v for k, v in r.items() if k not in ("phi1", "Phi", "phi2")} for r in rows(d + "/ctf-grains.csv")
-    ] == [{k: v for k, v in r.items() if k not in ("phi1", "Phi", "phi2")} for r in rows(d + "/ang-grains.csv")]
-    per_map.append({
+    strip = lambda path: [{k: v for k, v in r.items() if k not in ("phi1", "Phi", "phi2")} for r in rows(path)]
+    r = {
         "map": s,
         "true": len(truth),
         "found": len(match) / len(truth),
@@ -154,44 +162,50 @@ for s in range(1, maps + 1):
         "left_out": left_out,
         "wrong": wrong_by_shows,
         "amb_true": sum(t[e + "_shows"] == "ambiguous" for t in truth for e in ("e1", "e2", "e3")),
-        "amb_reported": reported(d + "/ctf.out", "ambiguous"),
-        "s1": angle(ctf_s1, tru_s1),
-        "s3": angle(ctf_s3, tru_s3),
-        "s1_truth": angle(ctf_s1, true_s1),
-        "s3_truth": angle(ctf_s3, true_s3),
-        "table_s1_truth": angle(tru_s1, true_s1),
-        "table_s3_truth": angle(tru_s3, true_s3),
-        "formats_same": ctf == ang and bool(same_tables),
-    })
+        "amb_reported": reported_ambiguous(d + "/ctf-classic.out"),
+        "tables_same": strip(d + "/ctf-grains.csv") == strip(d + "/ang-grains.csv"),
+    }
+    for method in METHODS:
+        ctf_s1, ctf_s3, _ = tensor("%s/ctf-%s.json" % (d, method))
+        ang_s1, ang_s3, _ = tensor("%s/ang-%s.json" % (d, method))
+        tab_s1, tab_s3, _ = tensor("%s/truth-%s.json" % (d, method))
+        r[method] = {
+            "s1": angle(ctf_s1, tab_s1), "s3": angle(ctf_s3, tab_s3),
+            "s1_true": angle(ctf_s1, true_s1), "s3_true": angle(ctf_s3, true_s3),
+            "table_s1_true": angle(tab_s1, true_s1), "table_s3_true": angle(tab_s3, true_s3),
+            "formats": max(angle(ctf_s1, ang_s1), angle(ctf_s3, ang_s3)),
+        }
+    per_map.append(r)
 
 print("| map | true grains | found | e-plane states right | left out (shallow) | ambiguous: truth / reported |"
-      " sigma 1 vs table | sigma 3 vs table | sigma 1 vs true | sigma 3 vs true | .ctf = .ang |")
-print("|---|---|---|---|---|---|---|---|---|---|---|")
+      " sigma 1 / 3 vs table, classic | sigma 1 / 3 vs table, likelihood | same table from .ctf and .ang |")
+print("|---|---|---|---|---|---|---|---|---|")
 for r in per_map:
-    print("| %d | %d | %.1f%% | %.1f%% | %d | %d / %d | %.2f | %.2f | %.2f | %.2f | %s |" % (
+    c, l = r["classic"], r["likelihood"]
+    print("| %d | %d | %.1f%% | %.1f%% | %d | %d / %d | %.2f / %.2f | %.2f / %.2f | %s |" % (
         r["map"], r["true"], 100 * r["found"], 100 * r["states"], r["left_out"], r["amb_true"],
-        r["amb_reported"], r["s1"], r["s3"], r["s1_truth"], r["s3_truth"], "yes" if r["formats_same"] else "no"))
+        r["amb_reported"], c["s1"], c["s3"], l["s1"], l["s3"], "yes" if r["tables_same"] else "no"))
 print()
 print("| measure | median | 90th percentile |")
 print("|---|---|---|")
-def line(name, key, scale=1.0, unit=""):
-    v = [scale * r[key] for r in per_map]
-    print("| %s | %.2f%s | %.2f%s |" % (name, quantile(v, 0.5), unit, quantile(v, 0.9), unit))
-line("grains found", "found", 100, "%")
-line("e-plane states right", "states", 100, "%")
-line("sigma 1, map against truth table (degrees)", "s1")
-line("sigma 3, map against truth table (degrees)", "s3")
-line("sigma 1, map against true tensor (degrees)", "s1_truth")
-line("sigma 3, map against true tensor (degrees)", "s3_truth")
-line("sigma 1, truth table against true tensor (degrees)", "table_s1_truth")
-line("sigma 3, truth table against true tensor (degrees)", "table_s3_truth")
+def line(name, values, unit=""):
+    print("| %s | %.2f%s | %.2f%s |" % (name, quantile(values, 0.5), unit, quantile(values, 0.9), unit))
+line("grains found", [100 * r["found"] for r in per_map], "%")
+line("e-plane states right", [100 * r["states"] for r in per_map], "%")
+for method in METHODS:
+    for key, words in (("s1", "sigma 1, map against truth table"), ("s3", "sigma 3, map against truth table"),
+                       ("s1_true", "sigma 1, map against true tensor"), ("s3_true", "sigma 3, map against true tensor"),
+                       ("table_s1_true", "sigma 1, truth table against true tensor"),
+                       ("table_s3_true", "sigma 3, truth table against true tensor"),
+                       ("formats", "largest axis angle, .ctf against .ang")):
+        line("%s, %s (degrees)" % (words, method), [r[method][key] for r in per_map])
 print()
 print("Worst share of grains found: %.1f%%; worst share of states right: %.1f%%." % (
     100 * min(r["found"] for r in per_map), 100 * min(r["states"] for r in per_map)))
 print("Maps whose reported ambiguous count equals the truth's: %d of %d." % (
     sum(r["amb_true"] == r["amb_reported"] for r in per_map), len(per_map)))
-print("Maps whose .ctf and .ang give the same inversion and grains: %d of %d." % (
-    sum(r["formats_same"] for r in per_map), len(per_map)))
+print("Maps whose .ctf and .ang give the same grains table: %d of %d." % (
+    sum(r["tables_same"] for r in per_map), len(per_map)))
 wrong = {}
 for r in per_map:
     for k, v in r["wrong"].items():
