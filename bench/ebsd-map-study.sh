@@ -17,13 +17,17 @@
 #   - the two formats: the same grains table (all but the Euler angles, each in its own
 #     frame) from .ctf and .ang, and how far apart their inversions come out.
 #
-#   sh bench/ebsd-map-study.sh [BUILD_DIR] [MAPS] [WORK_DIR]
+#   [SCATTER=DEG] [PIXEL_NOISE=DEG] sh bench/ebsd-map-study.sh [BUILD_DIR] [MAPS] [WORK_DIR]
 #
+# SCATTER and PIXEL_NOISE (defaults 2 and 0.5) are tavrin-synth's --scatter and
+# --pixel-noise.
 # BUILD_DIR holds tavrin, tavrin-synth and tavrin-convert (default build); MAPS the number
 # of maps (default 12); WORK_DIR keeps the maps and every output (default a new folder
 # under /tmp). A map of 1000 x 1000 pixels takes some 3 s to make and read twice.
 set -eu
 
+SCATTER=${SCATTER:-2}
+PIXEL_NOISE=${PIXEL_NOISE:-0.5}
 BUILD=${1:-build}
 MAPS=${2:-12}
 WORK=${3:-$(mktemp -d /tmp/tavrin-ebsd-map-study-XXXXXX)}
@@ -45,7 +49,8 @@ while [ "$s" -le "$MAPS" ]; do
     *) tensor="--sigma1 000/80 --sigma3 180/10 --ratio 0.3" ;;
   esac
   # shellcheck disable=SC2086
-  "$SYNTH" $tensor --grains 300 --map-size 1000x1000 --scatter 2 --pixel-noise 0.5 --unindexed 0.05 --seed "$s" \
+  "$SYNTH" $tensor --grains 300 --map-size 1000x1000 --scatter "$SCATTER" --pixel-noise "$PIXEL_NOISE" \
+    --unindexed 0.05 --seed "$s" \
     --ebsd-map "$d/map" > "$d/synth.out"
   # Each route under the classic criterion (the defaults, ipct 90) and the likelihood method.
   for method in classic likelihood; do
@@ -188,10 +193,11 @@ for r in per_map:
 print()
 print("| measure | median | 90th percentile |")
 print("|---|---|---|")
-def line(name, values, unit=""):
-    print("| %s | %.2f%s | %.2f%s |" % (name, quantile(values, 0.5), unit, quantile(values, 0.9), unit))
-line("grains found", [100 * r["found"] for r in per_map], "%")
-line("e-plane states right", [100 * r["states"] for r in per_map], "%")
+def line(name, values, unit="", tail=0.9):
+    print("| %s | %.2f%s | %.2f%s |" % (name, quantile(values, 0.5), unit, quantile(values, tail), unit))
+# For a share the tail that matters is the low one: the share 90 % of the maps reach.
+line("grains found (tail: reached by 90% of maps)", [100 * r["found"] for r in per_map], "%", 0.1)
+line("e-plane states right (tail: reached by 90% of maps)", [100 * r["states"] for r in per_map], "%", 0.1)
 for method in METHODS:
     for key, words in (("s1", "sigma 1, map against truth table"), ("s3", "sigma 3, map against truth table"),
                        ("s1_true", "sigma 1, map against true tensor"), ("s3_true", "sigma 3, map against true tensor"),
