@@ -20,7 +20,7 @@
 #   [SCATTER=DEG] [PIXEL_NOISE=DEG] sh bench/ebsd-map-study.sh [BUILD_DIR] [MAPS] [WORK_DIR]
 #
 # SCATTER and PIXEL_NOISE (defaults 2 and 0.5) are tavrin-synth's --scatter and
-# --pixel-noise.
+# --pixel-noise. ANALYSE_ONLY=1 measures again the maps already in WORK_DIR.
 # BUILD_DIR holds tavrin, tavrin-synth and tavrin-convert (default build); MAPS the number
 # of maps (default 12); WORK_DIR keeps the maps and every output (default a new folder
 # under /tmp). A map of 1000 x 1000 pixels takes some 3 s to make and read twice.
@@ -40,6 +40,7 @@ done
 mkdir -p "$WORK"
 
 s=1
+[ "${ANALYSE_ONLY:-0}" = 1 ] && s=$((MAPS + 1))
 while [ "$s" -le "$MAPS" ]; do
   d=$WORK/map-$s
   mkdir -p "$d"
@@ -144,7 +145,7 @@ for s in range(1, maps + 1):
         used_f.add(j)
         match.append((i, j))
 
-    right = kept = left_out = 0
+    right = kept = left_out = ambiguous_kept = ambiguous_wrong = 0
     wrong_by_shows = {}
     for i, j in match:
         t, f = truth[i], found[j]
@@ -153,9 +154,11 @@ for s in range(1, maps + 1):
                 left_out += 1
                 continue
             kept += 1
+            ambiguous_kept += t[e + "_shows"] == "ambiguous"
             if state(f[e]) == state(t[e]):
                 right += 1
             else:
+                ambiguous_wrong += t[e + "_shows"] == "ambiguous"
                 wrong_by_shows[t[e + "_shows"]] = wrong_by_shows.get(t[e + "_shows"], 0) + 1
 
     strip = lambda path: [{k: v for k, v in r.items() if k not in ("phi1", "Phi", "phi2")} for r in rows(path)]
@@ -164,6 +167,7 @@ for s in range(1, maps + 1):
         "true": len(truth),
         "found": len(match) / len(truth),
         "states": right / kept if kept else float("nan"),
+        "states_clear": (right - (ambiguous_kept - ambiguous_wrong)) / (kept - ambiguous_kept),
         "left_out": left_out,
         "wrong": wrong_by_shows,
         "amb_true": sum(t[e + "_shows"] == "ambiguous" for t in truth for e in ("e1", "e2", "e3")),
@@ -198,6 +202,7 @@ def line(name, values, unit="", tail=0.9):
 # For a share the tail that matters is the low one: the share 90 % of the maps reach.
 line("grains found (tail: reached by 90% of maps)", [100 * r["found"] for r in per_map], "%", 0.1)
 line("e-plane states right (tail: reached by 90% of maps)", [100 * r["states"] for r in per_map], "%", 0.1)
+line("the same, planes whose only sign is an ambiguous trace aside", [100 * r["states_clear"] for r in per_map], "%", 0.1)
 for method in METHODS:
     for key, words in (("s1", "sigma 1, map against truth table"), ("s3", "sigma 3, map against truth table"),
                        ("s1_true", "sigma 1, map against true tensor"), ("s3_true", "sigma 3, map against true tensor"),
