@@ -23,34 +23,41 @@ constexpr std::size_t kPiece = 1 << 20;
 // The x-astar frame is the x-a frame turned 30 degrees about c: phi2 grows by 30.
 constexpr double kAStarTurnDeg = 30.0;
 
-// v with `decimals` digits after the point, no exponent, no "-0".
-void append_fixed(std::string& s, double v, int decimals) {
+// The text of v with `decimals` digits after the point (rounded half away from zero), no
+// exponent, no "-0", into buf (at least 48 characters); returns its length.
+std::size_t fixed_text(double v, int decimals, char* buf) {
   double scale = 1.0;
   for (int k = 0; k < decimals; ++k) scale *= 10.0;
-  long long r = std::llround(v * scale);
-  if (r < 0) {
-    s += '-';
-    r = -r;
+  const bool negative = v < 0.0;
+  auto r = static_cast<unsigned long long>(std::fabs(v) * scale + 0.5);
+  char digits[40];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + r % 10);
+    r /= 10;
+  } while (r > 0 || n <= decimals);
+  std::size_t len = 0;
+  bool nonzero = false;
+  for (int k = 0; k < n; ++k) nonzero = nonzero || digits[k] != '0';
+  if (negative && nonzero) buf[len++] = '-';
+  for (int k = n - 1; k >= 0; --k) {
+    buf[len++] = digits[k];
+    if (k == decimals && decimals > 0) buf[len++] = '.';
   }
-  const long long whole = r / static_cast<long long>(scale);
-  long long frac = r % static_cast<long long>(scale);
-  s += std::to_string(whole);
-  if (decimals == 0) return;
-  s += '.';
-  char digits[24];
-  for (int k = decimals - 1; k >= 0; --k) {
-    digits[k] = static_cast<char>('0' + frac % 10);
-    frac /= 10;
-  }
-  s.append(digits, static_cast<std::size_t>(decimals));
+  return len;
+}
+
+void append_fixed(std::string& s, double v, int decimals) {
+  char buf[48];
+  s.append(buf, fixed_text(v, decimals, buf));
 }
 
 // append_fixed right-aligned in width characters.
 void append_padded(std::string& s, double v, int decimals, std::size_t width) {
-  std::string t;
-  append_fixed(t, v, decimals);
-  if (t.size() < width) s.append(width - t.size(), ' ');
-  s += t;
+  char buf[48];
+  const std::size_t len = fixed_text(v, decimals, buf);
+  if (len < width) s.append(width - len, ' ');
+  s.append(buf, len);
 }
 
 std::string fixed(double v, int decimals) {
