@@ -1,5 +1,6 @@
 #include "synth_app/synth_command.h"
 
+#include <new>
 #include <ostream>
 
 #include "cli/standard_output.h"
@@ -46,6 +47,13 @@ int run_synth(int argc, const char* const* argv, std::ostream& out, std::ostream
         << set.planes.size() << " planes, " << set.twinned << " twinned, " << set.flipped << " misclassified\n";
   } catch (const synth::SynthError& e) {
     err << e.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    if (o.map.prefix.empty()) {
+      err << "Not enough memory to make the data set\n";
+    } else {
+      err << "Not enough memory to draw the map of " << o.map.columns << " x " << o.map.rows << " pixels\n";
+    }
     return 1;
   }
   return cli::standard_output_written(out, err);

@@ -38,9 +38,11 @@ constexpr cli::OptionForm kOptions[] = {
     {"--pixel-noise", "", true},
 };
 
-// The most grains a map may hold, and the largest side of a map, in pixels.
+// The most grains a map may hold, the largest side of a map and its most pixels (some 22
+// bytes each while it is drawn).
 constexpr int kMaxMapGrains = 1000000;
 constexpr int kMaxMapSide = 20000;
+constexpr long long kMaxMapPixels = 64000000;
 
 bool parse_double(std::string_view text, double& value) {
   if (text.empty()) return false;
@@ -262,6 +264,11 @@ void check_combinations(const std::set<std::string>& given, Options& o) {
       throw UsageError("Options '--unindexed' and '--misindexed' together exceed 1");
     }
     const long long pixels = static_cast<long long>(o.map.columns) * o.map.rows;
+    if (pixels > kMaxMapPixels) {
+      throw UsageError("Option '--map-size' asks for " + in_quotes(std::to_string(o.map.columns) + "x" +
+                                                               std::to_string(o.map.rows)) +
+                       ", more than the " + std::to_string(kMaxMapPixels) + " pixels a map may hold");
+    }
     if (o.grains > pixels) {
       throw UsageError("Option '--grains' asks for " + in_quotes(std::to_string(o.grains)) + " grains but the map has only " +
                        std::to_string(pixels) + " pixels");
@@ -410,7 +417,8 @@ options of DATA above)
                          orientation and twin states, the tensor and threshold) and
                          OUT-grains.csv (the true grains as 'tavrin --ebsd' reads them,
                          x-a frame); the map is a horizontal section, X east, Y north
-  --map-size CxR         C columns and R rows of pixels (default 200x200)
+  --map-size CxR         C columns and R rows of pixels, at most 64 million in all
+                         (default 200x200)
   --step UM              distance between pixels, micrometres (default 1)
   --grid G               square or hex: every second row shifted by half a step,
                          rows sqrt 3 / 2 steps apart (default square)

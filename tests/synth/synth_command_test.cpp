@@ -88,6 +88,8 @@ TEST(SynthCommand, MisuseIsOneSentenceAndStatus2) {
       {map({"--noise", "1"}), "Option '--noise' cannot be used with '--ebsd-map'|"},
       {map({"--map-size", "300"}), "Option '--map-size' needs COLUMNSxROWS, each from 2 to 20000 pixels, not '300'|"},
       {map({"--map-size", "1x300"}), "Option '--map-size' needs COLUMNSxROWS, each from 2 to 20000 pixels, not '1x300'|"},
+      {map({"--map-size", "8001x8000"}),
+       "Option '--map-size' asks for '8001x8000', more than the 64000000 pixels a map may hold|"},
       {map({"--grid", "round"}), "Option '--grid' needs 'square' or 'hex', not 'round'|"},
       {map({"--step", "0"}), "Option '--step' needs a length above 0 and at most 1000 micrometres, not '0'|"},
       {map({"--scatter", "45"}), "Option '--scatter' needs an angle from 0 to 30 degrees, not '45'|"},
