@@ -4,10 +4,12 @@
 # DATA (tests/fuzz/read_inputs_fuzz.cpp, from tests/fuzz/corpus), tables with their
 # column maps (table_fuzz.cpp, from corpus-tables) and EBSD grains with their crystal
 # frame and map axes (ebsd_fuzz.cpp, from corpus-ebsd), and the page engine's JSON request
-# read into a sample and settings (engine_request_fuzz.cpp, from corpus-requests). It
+# read into a sample and settings (engine_request_fuzz.cpp, from corpus-requests), and the
+# EBSD map readers with the grains made of a map (ctf_fuzz.cpp, ang_fuzz.cpp, from
+# corpus-ctf and corpus-ang). It
 # leaves the corpus folders as they are and keeps an input that fails in build-fuzz/
 # (crash-..., timeout-...).
-# FUZZ_TARGETS names the targets to run (all four by default).
+# FUZZ_TARGETS names the targets to run (all six by default).
 # Usage: sh scripts/fuzz.sh [SECONDS]
 set -eu
 
@@ -34,7 +36,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=cla
   -DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF -DTAVRIN_BUILD_FUZZ=ON \
   "-DCMAKE_CXX_FLAGS=-g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" > "$log" 2>&1 ||
   { cat "$log" >&2; exit 1; }
-targets=${FUZZ_TARGETS:-read_inputs_fuzz table_fuzz ebsd_fuzz engine_request_fuzz}
+targets=${FUZZ_TARGETS:-read_inputs_fuzz table_fuzz ebsd_fuzz engine_request_fuzz ctf_fuzz ang_fuzz}
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets -j "$jobs" >> "$log" 2>&1 || { cat "$log" >&2; exit 1; }
 
@@ -52,6 +54,8 @@ for target in $targets; do
   case $target in
     table_fuzz) corpus=corpus-tables ;;
     ebsd_fuzz) corpus=corpus-ebsd ;;
+    ctf_fuzz) corpus=corpus-ctf ;;
+    ang_fuzz) corpus=corpus-ang ;;
     engine_request_fuzz) corpus=corpus-requests ;;
     *) corpus=corpus ;;
   esac

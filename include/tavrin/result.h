@@ -32,7 +32,7 @@ struct Direction {
 
 // An input file of the run and the sha256 of its bytes (64 lower-case hex digits).
 struct ResultInput {
-  std::string role;  // "parameters" or "data"
+  std::string role;  // "parameters", "data" or "traces" (the twin traces seen on a map)
   std::string path;  // as given on the command line
   std::string sha256;
 };
@@ -217,6 +217,19 @@ struct DifferentialStress {
   std::string warning;  // one sentence when there is no estimate (tau_c not above 0), else empty
 };
 
+// What a sample read from a map found: grains, twins, traces.
+struct EbsdMapSummary {
+  long long points = 0, used_points = 0;
+  long long grains_found = 0, grains_set_aside = 0, grains_used = 0;
+  long long twin_domains = 0, ambiguous_domains = 0, unhosted_domains = 0;
+  long long planes_twinned_indexed = 0, planes_twinned_by_traces = 0;
+  long long traces_matched = 0, traces_ambiguous = 0, traces_unmatched = 0, traces_outside = 0;
+  long long planes_shallow = 0, planes_left_out = 0;
+  std::string crystal_frame;        // "x-a" or "x-astar"
+  bool crystal_frame_by_default = false;
+  std::vector<std::string> lines;   // the same, in sentences, as the programs print them
+};
+
 // The whole result of an analysis.
 struct Result {
   std::string program;  // "tavrin"
@@ -242,6 +255,7 @@ struct Result {
   std::optional<Uncertainty> second_uncertainty;
   std::string method = "classic";                 // "classic" or "likelihood": which gave optimized
   std::optional<LikelihoodFit> likelihood;        // with the likelihood method
+  std::optional<EbsdMapSummary> ebsd_map;         // a run on an EBSD map: what the map gave
 };
 
 }  // namespace tavrin

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tavrin/result.h"
 #include "tavrin/settings.h"
 
 namespace tavrin {
@@ -56,22 +57,9 @@ struct EbsdMapOptions {
   bool keep_shallow = false;    // with traces: keep untwinned e planes too shallow for one
 };
 
-// What a sample read from a map found: grains, twins, traces.
-struct EbsdMapSummary {
-  long long points = 0, used_points = 0;
-  long long grains_found = 0, grains_set_aside = 0, grains_used = 0;
-  long long twin_domains = 0, ambiguous_domains = 0, unhosted_domains = 0;
-  long long planes_twinned_indexed = 0, planes_twinned_by_traces = 0;
-  long long traces_matched = 0, traces_ambiguous = 0, traces_unmatched = 0, traces_outside = 0;
-  long long planes_shallow = 0, planes_left_out = 0;
-  std::string crystal_frame;        // "x-a" or "x-astar"
-  bool crystal_frame_by_default = false;
-  std::vector<std::string> lines;   // the same, in sentences, as the programs print them
-};
-
 // An input file of a sample.
 struct InputFile {
-  std::string role;  // "parameters" or "data" (a DATA file, a table, EBSD grains)
+  std::string role;  // "parameters", "data" (a DATA file, a table, EBSD grains, a map) or "traces"
   std::string path;  // as given
 };
 

@@ -53,6 +53,7 @@ Result analyze(const Sample& sample, const Settings& settings, Observer* observe
     }
     const core::RunControl::Scope scope(control ? &*control : nullptr);
     Result result = api::analyze_data(data, settings, provenance);
+    result.ebsd_map = sample.map_summary();
     if (observer && !observer->on_report(Progress{Stage::Analyses, 1.0, 0, 0})) throw Stopped();
     return result;
   } catch (const core::InvalidInput& e) {

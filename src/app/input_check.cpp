@@ -98,10 +98,10 @@ TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* p
   return check;
 }
 
-api::PlaneRows read_plane_rows(const CommandLine& cl, maps::MapSample* map_read) {
+api::PlaneRows read_plane_rows(const CommandLine& cl, maps::MapSample* map_read, const maps::ReadProgress& progress) {
   if (!cl.ebsd_map.empty()) {
     const MapAxes axes{cl.map_x.trend_deg, cl.map_x.plunge_deg, cl.map_y.trend_deg, cl.map_y.plunge_deg};
-    api::MapRows rows = api::read_ebsd_map_rows(cl.ebsd_map, cl.traces, cl.map_options, axes);
+    api::MapRows rows = api::read_ebsd_map_rows(cl.ebsd_map, cl.traces, cl.map_options, axes, progress);
     if (map_read != nullptr) *map_read = std::move(rows.map);
     return std::move(rows.read);
   }

@@ -41,8 +41,10 @@ TableCheck check_table(const api::PlaneRows& read, const classic::CheckedFile* p
 
 // The rows of the command line's table (--data-csv) or EBSD grains (--ebsd), read once.
 // Throws tables::InputError or tables::FileError.
-// For a map, what it gave goes to map when that is not null.
-api::PlaneRows read_plane_rows(const CommandLine& cl, maps::MapSample* map = nullptr);
+// For a map, what it gave goes to map when that is not null, and progress hears a long
+// read go on.
+api::PlaneRows read_plane_rows(const CommandLine& cl, maps::MapSample* map = nullptr,
+                               const maps::ReadProgress& progress = {});
 
 // tavrin --check --data-csv TABLE or --ebsd GRAINS [PARAMETERS]: as run_check, for a
 // table or grains.

@@ -47,7 +47,16 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     // The table or grains read once; their warnings and the checks every run makes,
     // before the run.
     maps::MapSample map;
-    const api::PlaneRows read = read_plane_rows(cl, &map);
+    // With --verbose, a long map's read shows how far it has gone, on the error stream.
+    int shown = -1;
+    const maps::ReadProgress progress = [&](double share) {
+      const int percent = static_cast<int>(share * 100.0);
+      if (percent / 10 == shown / 10) return;
+      shown = percent;
+      err << "Reading map '" << cl.ebsd_map << "': " << percent << "%\n";
+      err.flush();
+    };
+    const api::PlaneRows read = read_plane_rows(cl, &map, cl.verbose ? progress : maps::ReadProgress{});
     const std::string& path = cl.planes_file();
     const classic::CheckedFile parameters{cl.files[0], cl.files[0]};
     std::vector<bool> kept;
@@ -70,10 +79,11 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     std::vector<api::InputSource> inputs;
     if (!cl.files[0].empty()) inputs.push_back({"parameters", cl.files[0], ""});
     inputs.push_back({"data", path, ""});
+    if (!cl.traces.empty()) inputs.push_back({"traces", cl.traces, ""});
     const api::Provenance provenance =
         api::make_provenance(cl.title ? *cl.title : api::sample_title(read), inputs, record_selection(set));
-    const Result record =
-        api::analyze_data(data, analysis_settings(set, search_record, cl), provenance);
+    Result record = api::analyze_data(data, analysis_settings(set, search_record, cl), provenance);
+    if (!cl.ebsd_map.empty()) record.ebsd_map = api::map_summary_of(map);
 
     if (const auto problem = write_result_files(record, cl)) {
       err << *problem << '\n';
@@ -84,7 +94,9 @@ int run_on_table(const CommandLine& cl, std::ostream& out, std::ostream& err) {
           << (!cl.ebsd_map.empty() ? "MAP '" : cl.ebsd_grains.empty() ? "TABLE '" : "GRAINS '") << path
           << "', sample '" << record.title << "'\n";
       if (!cl.ebsd_map.empty()) {
-        for (const std::string& line : map.report()) out << line << '\n';
+        // What was read and how it is placed; the counts follow in the summary.
+        const std::vector<std::string> report = map.report();
+        out << report[0] << '\n' << report[1] << '\n';
       }
       out << outputs::summary_text(record, result_places(cl, ""), command_line_words());
     }

@@ -37,20 +37,23 @@ std::vector<Domain> domain_statistics(const EbsdMap& map, const GrainLabels& lab
     dom.area = static_cast<double>(dom.points) * cell;
     dom.x /= static_cast<double>(dom.points);
     dom.y /= static_cast<double>(dom.points);
+    // First the mean about the first point, then again about that mean, measuring the
+    // spread from it on the way.
     Quaternion reference = widened(map.orientation[dom.first_point]);
+    double spread = 0.0;
     for (int pass = 0; pass < 2; ++pass) {
       Quaternion s{0.0, 0.0, 0.0, 0.0};
       for (std::int64_t i = start[k]; i < start[k + 1]; ++i) {
         const Quaternion e = symmetry.nearest_equivalent(widened(map.orientation[members[i]]), reference);
         for (int j = 0; j < 4; ++j) s[j] += e[j];
+        if (pass == 1) {
+          const double w = dot(e, reference);
+          spread += 2.0 * core::elementary::acos(w > 1.0 ? 1.0 : w) * (180.0 / 3.14159265358979323846);
+        }
       }
       reference = normalized(s);
     }
     dom.mean = reference;
-    double spread = 0.0;
-    for (std::int64_t i = start[k]; i < start[k + 1]; ++i) {
-      spread += symmetry.disorientation_deg(dom.mean, widened(map.orientation[members[i]]));
-    }
     dom.spread_deg = spread / static_cast<double>(dom.points);
   }
   return d;

@@ -4,7 +4,7 @@
 // The mean orientation is the mean of the points' quaternions after each is moved to the
 // symmetric equivalent nearest a reference (first the grain's first point, then that
 // mean, once more), normalised. The spread is the mean disorientation of the points from
-// the mean, in degrees.
+// the first mean (the one the second is taken about), in degrees.
 #pragma once
 
 #include <cstdint>

@@ -17,9 +17,16 @@ namespace tavrin::maps {
 using Quaternion = std::array<double, 4>;   // w, x, y, z
 using QuaternionF = std::array<float, 4>;   // a pixel's, w >= 0
 
-Quaternion multiply(const Quaternion& a, const Quaternion& b);
-Quaternion conjugate(const Quaternion& q);
-double dot(const Quaternion& a, const Quaternion& b);
+inline Quaternion multiply(const Quaternion& a, const Quaternion& b) {
+  return {a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3],
+          a[0] * b[1] + a[1] * b[0] + a[2] * b[3] - a[3] * b[2],
+          a[0] * b[2] - a[1] * b[3] + a[2] * b[0] + a[3] * b[1],
+          a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
+}
+inline Quaternion conjugate(const Quaternion& q) { return {q[0], -q[1], -q[2], -q[3]}; }
+inline double dot(const Quaternion& a, const Quaternion& b) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
+}
 // q scaled to unit length, w made non-negative.
 Quaternion normalized(const Quaternion& q);
 // The rotation angle of a unit quaternion, 0 to 180 degrees.

@@ -176,6 +176,22 @@ std::string json_text(const Result& record) {
   if (record.tensor_count) doc["tensor_count"] = tensor_count(*record.tensor_count);
   doc["method"] = record.method;
   if (record.likelihood) doc["likelihood"] = likelihood(*record.likelihood);
+  if (const auto& m = record.ebsd_map) {
+    doc["ebsd_map"] = {{"points", m->points},
+                       {"points_used", m->used_points},
+                       {"crystal_frame", m->crystal_frame},
+                       {"crystal_frame_by_default", m->crystal_frame_by_default},
+                       {"grains", {{"found", m->grains_found}, {"set_aside", m->grains_set_aside}, {"used", m->grains_used}}},
+                       {"twin_domains",
+                        {{"joined", m->twin_domains}, {"ambiguous", m->ambiguous_domains}, {"without_host", m->unhosted_domains}}},
+                       {"planes_twinned", {{"by_indexed_twins", m->planes_twinned_indexed}, {"by_traces", m->planes_twinned_by_traces}}},
+                       {"traces",
+                        {{"matched", m->traces_matched},
+                         {"ambiguous", m->traces_ambiguous},
+                         {"unmatched", m->traces_unmatched},
+                         {"outside_grains", m->traces_outside}}},
+                       {"planes_too_shallow", {{"found", m->planes_shallow}, {"left_out", m->planes_left_out}}}};
+  }
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

@@ -146,6 +146,18 @@ std::string summary_text(const Result& record, const OutputPlaces& places, const
   out += line("misfit", fixed_text(s.misfit, 4));
   out += line("planes", std::to_string(c.planes) + " kept: " + std::to_string(c.twinned) + " twinned, " +
                             std::to_string(c.untwinned) + " untwinned");
+  if (const auto& m = record.ebsd_map) {
+    out += line("map grains", std::to_string(m->grains_used) + " used of " + std::to_string(m->grains_found) +
+                                  " found, " + std::to_string(m->grains_set_aside) + " set aside; " +
+                                  std::to_string(m->twin_domains) + " twin domains joined, " +
+                                  std::to_string(m->ambiguous_domains) + " ambiguous, " +
+                                  std::to_string(m->unhosted_domains) + " without a host");
+    out += line("map e planes", std::to_string(m->planes_twinned_indexed) + " twinned by indexed twins, " +
+                                    std::to_string(m->planes_twinned_by_traces) + " by traces; traces " +
+                                    std::to_string(m->traces_matched) + " matched, " +
+                                    std::to_string(m->traces_ambiguous) + " ambiguous, " +
+                                    std::to_string(m->traces_unmatched + m->traces_outside) + " unmatched");
+  }
   out += line("explained", std::to_string(c.explained) + " of " + std::to_string(c.planes) + "; " +
                                std::to_string(c.twinned_below_threshold) + " twinned below the threshold, " +
                                std::to_string(c.untwinned_above_threshold) + " untwinned above it");
