@@ -19,10 +19,10 @@ struct EbsdGrain {
   std::int32_t grain = 0;
   BungeAngles angles;                // phi1 and phi2 -360 to 360, Phi 0 to 180
   std::array<bool, 3> twinned = {};  // e1, e2, e3
+  int line = 0;
   // Untwinned planes too shallow to the section for a trace to be placed, left out
   // (evidence "shallow"; a map's grains, docs/data-format.md): they give no row.
   std::array<bool, 3> left_out = {};
-  int line = 0;
 };
 
 struct EbsdRead {

@@ -38,6 +38,10 @@ TEST(EbsdReader, EveryRejectedRowGetsOneLine) {
       {"grain twice", std::string(kHeader) + "5,12,90,0,1,0,0\n6,1,2,3,0,0,0\n5,12,90,0,1,0,0\n",
        "g.csv:4:1: Expected one row per grain, found grain '5' again (first on line 2)|"},
       {"missing field", std::string(kHeader) + "5,12,90,0,1,0\n", "g.csv:2:14: Expected 7 fields as in the header row, found 6|"},
+      {"evidence word", "grain,phi1,Phi,phi2,e1,e2,e3,e1_evidence\n1,12,90,0,1,0,0,seen\n",
+       "g.csv:2:17: Expected none, indexed, trace or shallow in 'e1_evidence', found 'seen'|"},
+      {"shallow but twinned", "grain,phi1,Phi,phi2,e1,e2,e3,e1_evidence\n1,12,90,0,1,0,0,shallow\n",
+       "g.csv:2:17: Expected an untwinned plane where 'e1_evidence' says 'shallow', found it twinned|"},
   };
   for (const Case& c : cases) EXPECT_EQ(rejection(c.text), c.diagnostics) << c.name;
 }
@@ -50,6 +54,22 @@ TEST(EbsdReader, GreekColumnNamesAndSemicolons) {
   EXPECT_EQ(r.grains[0].angles.Phi_deg, 20.0);
   EXPECT_EQ(r.grains[0].angles.phi2_deg, -30.0);
   EXPECT_EQ(r.grains[0].twinned, (std::array<bool, 3>{true, false, false}));
+}
+
+// The grain file tavrin-convert ebsd-map writes: the evidence read, a shallow plane left
+// out of the rows, the map's figures taken without a warning.
+TEST(EbsdReader, AMapsGrainFileLeavesOutItsShallowPlanes) {
+  const EbsdRead r = parse_ebsd(
+      "g.csv",
+      "grain,phi1,Phi,phi2,e1,e2,e3,e1_evidence,e2_evidence,e3_evidence,area,x,y,e1_fraction,e2_fraction,e3_fraction\n"
+      "1,12,90,0,yes,no,no,indexed,shallow,none,120.5,3,4,0.2,0,0\n");
+  EXPECT_TRUE(r.warnings.empty());
+  ASSERT_EQ(r.grains.size(), 1u);
+  EXPECT_EQ(r.grains[0].left_out, (std::array<bool, 3>{false, true, false}));
+  const std::vector<TwinRow> rows = ebsd_rows(r.grains, CrystalFrame::XAlongA, MapFrame{});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].twinned);
+  EXPECT_FALSE(rows[1].twinned);
 }
 
 // With all Euler angles 0 the c axis is the map's Z and e1 leans from it toward the
