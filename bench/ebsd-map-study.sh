@@ -113,9 +113,9 @@ def quantile(values, q):
     lo, hi = math.floor(k), math.ceil(k)
     return v[lo] + (v[hi] - v[lo]) * (k - lo)
 
-def reported_ambiguous(out_path):
-    m = re.search(r"^Traces .*?(\d+) ambiguous", open(out_path).read(), re.M)
-    return int(m.group(1)) if m else 0
+def reported_ambiguous(json_path):
+    # The run's JSON counts the traces it left out as ambiguous (its "ebsd_map" block).
+    return json.load(open(json_path))["ebsd_map"]["traces"]["ambiguous"]
 
 METHODS = ("classic", "likelihood")
 
@@ -171,7 +171,7 @@ for s in range(1, maps + 1):
         "left_out": left_out,
         "wrong": wrong_by_shows,
         "amb_true": sum(t[e + "_shows"] == "ambiguous" for t in truth for e in ("e1", "e2", "e3")),
-        "amb_reported": reported_ambiguous(d + "/ctf-classic.out"),
+        "amb_reported": reported_ambiguous(d + "/ctf-classic.json"),
         "tables_same": strip(d + "/ctf-grains.csv") == strip(d + "/ang-grains.csv"),
     }
     for method in METHODS:
