@@ -65,6 +65,15 @@ std::optional<std::string> write_file_atomically(const std::string& path, std::s
 }
 
 std::optional<std::string> write_files_atomically(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<StreamedFile> streamed;
+  streamed.reserve(files.size());
+  for (const auto& [path, bytes] : files) {
+    streamed.push_back({path, [&bytes = bytes](const PieceSink& put) { put(bytes); }});
+  }
+  return write_streamed_files_atomically(streamed);
+}
+
+std::optional<std::string> write_streamed_files_atomically(const std::vector<StreamedFile>& files) {
   std::vector<std::unique_ptr<OutputFile>> written(files.size());
   const auto give_up = [&written](const std::string& problem) {
     for (auto& f : written) {
@@ -73,14 +82,19 @@ std::optional<std::string> write_files_atomically(const std::vector<std::pair<st
     return problem;
   };
   for (std::size_t k = 0; k < files.size(); ++k) {
-    const auto& [path, bytes] = files[k];
+    const std::string& path = files[k].path;
     if (auto problem = target_problem(path)) return give_up(*problem);
     if (const int e = OutputFile::open(path, path, written[k]); e != 0) return give_up(cannot_write(path, e));
-    if (const int e = written[k]->write(bytes); e != 0) return give_up(cannot_write(path, e));
+    int error = 0;
+    files[k].write([&](std::string_view piece) {
+      if (error == 0) error = written[k]->write(piece);
+      return error == 0;
+    });
+    if (error != 0) return give_up(cannot_write(path, error));
     if (const int e = written[k]->finish(); e != 0) return give_up(cannot_write(path, e));
   }
   for (std::size_t k = 0; k < files.size(); ++k) {
-    if (const int e = written[k]->put_in_place(); e != 0) return give_up(cannot_write(files[k].first, e));
+    if (const int e = written[k]->put_in_place(); e != 0) return give_up(cannot_write(files[k].path, e));
   }
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 // check_writable lets a program refuse a path before its run starts rather than after it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,5 +28,18 @@ std::optional<std::string> write_file_atomically(const std::string& path, std::s
 // Writes every (path, bytes) pair, or none of them: every file is written and brought to
 // the disk before the first is renamed. Folders are not made here.
 std::optional<std::string> write_files_atomically(const std::vector<std::pair<std::string, std::string>>& files);
+
+// A file made piece by piece, for files too large to hold whole in memory: `write` hands
+// each piece to its sink in order, and stops early when the sink returns false (the
+// write failed; the file is then not kept).
+using PieceSink = std::function<bool(std::string_view)>;
+struct StreamedFile {
+  std::string path;
+  std::function<void(const PieceSink&)> write;
+};
+
+// As write_files_atomically, for files made piece by piece: every file is written and
+// brought to the disk before the first is renamed, or none is left.
+std::optional<std::string> write_streamed_files_atomically(const std::vector<StreamedFile>& files);
 
 }  // namespace tavrin::records

@@ -12,6 +12,29 @@
 
 namespace tavrin::synth {
 
+// The grid of a synthetic EBSD map: square, or hexagonal with every second row shifted by
+// half a step.
+enum class MapGrid { Square, Hex };
+
+// A synthetic EBSD map (tavrin-synth --ebsd-map): its size and grid, the grains'
+// in-grain scatter, how the twins show, and the pixels lost or wrongly indexed. Sizes in
+// pixels, the step in micrometres, angles in degrees, shares from 0 to 1.
+struct MapOptions {
+  std::string prefix;  // OUT of OUT.ctf, OUT.ang, OUT-traces.csv, OUT-truth.csv, OUT-grains.csv
+  int columns = 200, rows = 200;
+  double step_um = 1.0;
+  MapGrid grid = MapGrid::Square;
+  double scatter_deg = 0.0;     // spread of a grain's orientations: its lattice bent smoothly
+  double pixel_noise_deg = 0.0; // standard deviation of each pixel's own turn
+  double thick = 0.5;           // share of the twinned planes drawn as indexed bands
+  int twin_width = 3;           // width of a band, pixels
+  double trace_noise_deg = 0.5; // standard deviation of a thin twin's trace azimuth
+  double trace_angle_deg = 5.0; // a trace within this of two planes' traces is ambiguous
+  double min_trace_dip_deg = 15.0;  // a plane closer than this to the section shows no trace
+  double unindexed = 0.0;       // share of pixels left unindexed
+  double misindexed = 0.0;      // share of pixels given a random orientation
+};
+
 // How two events mark the planes: both act on every grain (a plane is twinned when
 // either stress twinned it), or the grains form two populations, each twinned by its
 // own stress alone.
@@ -38,6 +61,9 @@ struct Options {
   double effective_twinned_b() const { return twinned_b ? *twinned_b : twinned; }
 
   std::string out_dir;
+
+  // A map instead of DATA: set when map.prefix is not empty.
+  MapOptions map;
 
   // Grains: drawn at random, or taken from an existing DATA file.
   int grains = 100;

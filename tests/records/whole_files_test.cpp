@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "outputs/scratch_folder.h"
+#include "records/output_file.h"
 #include "support/without_root.h"
 
 namespace tavrin::records {
@@ -135,6 +137,44 @@ TEST_F(OutputFile, SeveralFilesAllOrNone) {
   EXPECT_EQ(get("DATA"), "new data");
   EXPECT_EQ(get("PARAMETERS"), "new parameters");
   EXPECT_EQ(listing(), "DATA\nPARAMETERS\n");
+}
+
+// Files made piece by piece: the pieces in order make the file; a disk that fills up in
+// the second file stops its writer and leaves every target as it was.
+std::size_t g_bytes_left = 0;
+ssize_t filling_write(int fd, const void* p, std::size_t n) {
+  if (n > g_bytes_left) {
+    errno = ENOSPC;
+    return -1;
+  }
+  g_bytes_left -= n;
+  return ::write(fd, p, n);
+}
+
+TEST_F(OutputFile, StreamedFilesArePiecesInOrderAllOrNone) {
+  int asked = 0;
+  const auto pieces = [&asked](const PieceSink& put) {
+    for (const char* piece : {"one ", "two ", "three\n"}) {
+      ++asked;
+      if (!put(piece)) return;
+    }
+  };
+  EXPECT_EQ(write_streamed_files_atomically({{path("map.ctf"), pieces}, {path("map.ang"), pieces}}), std::nullopt);
+  EXPECT_EQ(get("map.ctf"), "one two three\n");
+  EXPECT_EQ(get("map.ang"), "one two three\n");
+  EXPECT_EQ(asked, 6);
+
+  const DiskCalls saved = disk_calls();
+  disk_calls().write = filling_write;
+  g_bytes_left = 18;  // the first file and one piece of the second
+  asked = 0;
+  const auto problem = write_streamed_files_atomically({{path("map.ctf"), pieces}, {path("map.ang"), pieces}});
+  disk_calls() = saved;
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->rfind("Cannot write '" + path("map.ang") + "'; ", 0), 0u) << *problem;
+  EXPECT_EQ(asked, 5);  // the writer stopped at the piece that failed
+  EXPECT_EQ(get("map.ctf"), "one two three\n");
+  EXPECT_EQ(listing(), "map.ang\nmap.ctf\n");
 }
 
 }  // namespace

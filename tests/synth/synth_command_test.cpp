@@ -31,6 +31,11 @@ TEST(SynthCommand, MisuseIsOneSentenceAndStatus2) {
     a.insert(a.end(), more.begin(), more.end());
     return a;
   };
+  auto map = [&](std::vector<std::string> more) {
+    std::vector<std::string> a = {"--sigma1", "300/45", "--sigma3", "37/7", "--ratio", "0.6", "--ebsd-map", "m"};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  };
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -77,6 +82,21 @@ TEST(SynthCommand, MisuseIsOneSentenceAndStatus2) {
       {with({"--sigma1-b", "0/80", "--sigma3-b", "180/10", "--ratio-b", "0.4", "--events-model", "populations",
              "--grains-from", "DATA"}),
        "Option '--events-model populations' cannot be used with '--grains-from', whose grains are not drawn|"},
+      // A map: its options only with it, DATA's never.
+      {with({"--grid", "hex"}), "Option '--grid' needs '--ebsd-map'|"},
+      {with({"--ebsd-map", "m"}), "Option '--out' cannot be used with '--ebsd-map'|"},
+      {map({"--noise", "1"}), "Option '--noise' cannot be used with '--ebsd-map'|"},
+      {map({"--map-size", "300"}), "Option '--map-size' needs COLUMNSxROWS, each from 2 to 20000 pixels, not '300'|"},
+      {map({"--map-size", "1x300"}), "Option '--map-size' needs COLUMNSxROWS, each from 2 to 20000 pixels, not '1x300'|"},
+      {map({"--map-size", "8001x8000"}),
+       "Option '--map-size' asks for '8001x8000', more than the 64000000 pixels a map may hold|"},
+      {map({"--grid", "round"}), "Option '--grid' needs 'square' or 'hex', not 'round'|"},
+      {map({"--step", "0"}), "Option '--step' needs a length above 0 and at most 1000 micrometres, not '0'|"},
+      {map({"--scatter", "45"}), "Option '--scatter' needs an angle from 0 to 30 degrees, not '45'|"},
+      {map({"--unindexed", "0.6", "--misindexed", "0.5"}), "Options '--unindexed' and '--misindexed' together exceed 1|"},
+      {map({"--grains", "101", "--map-size", "10x10"}),
+       "Option '--grains' asks for '101' grains but the map has only 100 pixels|"},
+      {with({"--grains", "501"}), "Option '--grains' needs a value from 1 to 500, not '501'|"},
   };
   for (const auto& c : cases) {
     const CommandRun r = run(c.args);
@@ -132,6 +152,23 @@ TEST(SynthCommand, WritesTheThreeFiles) {
                        0),
             0u)
       << data;
+}
+
+TEST(SynthCommand, WritesTheFiveFilesOfAMap) {
+  testing::ScratchDir dir;
+  const std::string prefix = dir.file("map");
+  const CommandRun r = run({"--sigma1", "300/45", "--sigma3", "37/7", "--ratio", "0.6", "--grains", "5", "--map-size",
+                            "30x20", "--ebsd-map", prefix});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Wrote " + prefix + ".ctf, .ang, -traces.csv, -truth.csv and -grains.csv: 5 grains, 6 e planes twinned, ", 0), 0u)
+      << r.out;
+  for (const char* end : {".ctf", ".ang", "-traces.csv", "-truth.csv", "-grains.csv"}) {
+    EXPECT_FALSE(testing::read_file(prefix + end).empty()) << end;
+  }
+  const CommandRun blocked = run({"--sigma1", "300/45", "--sigma3", "37/7", "--ratio", "0.6", "--ebsd-map",
+                                  dir.file("missing/map")});
+  EXPECT_EQ(blocked.status, 1);
+  EXPECT_EQ(blocked.err, "The folder '" + dir.file("missing") + "' of '" + dir.file("missing/map.ctf") + "' does not exist\n");
 }
 
 // The program's reading of the drawn set happens in memory: no temporary folder is needed.
