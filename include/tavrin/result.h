@@ -217,6 +217,47 @@ struct DifferentialStress {
   std::string warning;  // one sentence when there is no estimate (tau_c not above 0), else empty
 };
 
+// The dynamic analysis of the twinned planes (docs/gauges.md): each twinned plane's
+// compression axis C = (n - g)/sqrt 2 and tension axis T = (n + g)/sqrt 2 (n its pole, g
+// its glide direction, so that a compression along C resolves a positive, twinning shear
+// on it), and the mean over them of T T^T - C C^T, whose eigenvectors are the sample's
+// axes.
+struct DynamicAnalysis {
+  int twinned_planes = 0;
+  Direction compression;   // eigenvector of the least eigenvalue (the analogue of sigma 1)
+  Direction intermediate;
+  Direction tension;       // of the greatest (the analogue of sigma 3)
+  std::array<double, 3> values{};  // the eigenvalues along compression, intermediate, tension; within [-1, 1]
+  double ratio = 0;        // (l2 - l3) / (l1 - l3), read as R is; not a number (null) when l1 = l3
+  int within_45 = 0;       // twinned planes whose own C lies within 45 deg of the compression axis
+  double within_45_share = 0;  // within_45 / twinned_planes
+  std::vector<Direction> compression_axes;  // C of each twinned plane, in the data's order
+  std::vector<Direction> tension_axes;      // T of each
+  // With a bootstrap: cones of the compression, intermediate and tension axes over the
+  // same replicates of the grains as the inversion's.
+  std::optional<std::array<Cones, 3>> cones;
+};
+
+// One method in the side-by-side table: its shortening (sigma 1, compression) and
+// lengthening (sigma 3, tension) axes and their angles to the result's sigma 1 and sigma
+// 3 (degrees between lines, 0 to 90), or why the data cannot feed it.
+struct GaugeRow {
+  std::string method;  // "inversion", "dynamic analysis", "strain gauge", "twin density"
+  bool available = false;
+  std::string reason;  // when not available: one phrase, "no lamella thickness column"
+  std::optional<Direction> shortening;
+  std::optional<Direction> lengthening;
+  std::optional<double> shortening_angle;
+  std::optional<double> lengthening_angle;
+  std::optional<std::array<Cones, 2>> cones;  // of shortening and lengthening, with a bootstrap
+};
+
+// The older gauges held by the same twins, beside the inversion (with --gauges on).
+struct Gauges {
+  std::optional<DynamicAnalysis> dynamic_analysis;
+  std::vector<GaugeRow> side_by_side;  // the inversion first, then every gauge, fed or not
+};
+
 // The whole result of an analysis.
 struct Result {
   std::string program;  // "tavrin"
@@ -242,6 +283,7 @@ struct Result {
   std::optional<Uncertainty> second_uncertainty;
   std::string method = "classic";                 // "classic" or "likelihood": which gave optimized
   std::optional<LikelihoodFit> likelihood;        // with the likelihood method
+  std::optional<Gauges> gauges;                   // with gauges on
 };
 
 }  // namespace tavrin

@@ -142,6 +142,51 @@ json differential(const DifferentialStress& d) {
   return out;
 }
 
+json cone_array(const Cones* c, int n) {
+  json out = json::array();
+  for (int k = 0; k < n; ++k) out.push_back(cones(c[k]));
+  return out;
+}
+
+json dynamic_analysis(const DynamicAnalysis& d) {
+  json compression = json::array(), tension = json::array(), values = json::array();
+  for (const Direction& a : d.compression_axes) compression.push_back(direction(a));
+  for (const Direction& a : d.tension_axes) tension.push_back(direction(a));
+  for (double v : d.values) values.push_back(number(v));
+  json out = {{"twinned_planes", d.twinned_planes},
+              {"compression", direction(d.compression)},
+              {"intermediate", direction(d.intermediate)},
+              {"tension", direction(d.tension)},
+              {"eigenvalues", values},
+              {"R", number(d.ratio)},
+              {"within_45", d.within_45},
+              {"within_45_share", number(d.within_45_share)}};
+  if (d.cones) out["cones"] = cone_array(d.cones->data(), 3);
+  out["compression_axes"] = compression;
+  out["tension_axes"] = tension;
+  return out;
+}
+
+json gauge_row(const GaugeRow& r) {
+  json out = {{"method", r.method}, {"available", r.available}};
+  if (!r.available) out["reason"] = r.reason;
+  if (r.shortening) out["shortening"] = direction(*r.shortening);
+  if (r.lengthening) out["lengthening"] = direction(*r.lengthening);
+  if (r.shortening_angle) out["shortening_angle"] = number(*r.shortening_angle);
+  if (r.lengthening_angle) out["lengthening_angle"] = number(*r.lengthening_angle);
+  if (r.cones) out["cones"] = cone_array(r.cones->data(), 2);
+  return out;
+}
+
+json gauges(const Gauges& g) {
+  json rows = json::array();
+  for (const GaugeRow& r : g.side_by_side) rows.push_back(gauge_row(r));
+  json out = json::object();
+  if (g.dynamic_analysis) out["dynamic_analysis"] = dynamic_analysis(*g.dynamic_analysis);
+  out["side_by_side"] = rows;
+  return out;
+}
+
 }  // namespace
 
 std::string json_text(const Result& record) {
@@ -176,6 +221,7 @@ std::string json_text(const Result& record) {
   if (record.tensor_count) doc["tensor_count"] = tensor_count(*record.tensor_count);
   doc["method"] = record.method;
   if (record.likelihood) doc["likelihood"] = likelihood(*record.likelihood);
+  if (record.gauges) doc["gauges"] = gauges(*record.gauges);
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

@@ -107,6 +107,43 @@ std::string likelihood_lines(const Result& record) {
   return out;
 }
 
+std::string cone_text(const Cones& c) {
+  return "cone 68% " + degrees(c.half_angle_68) + ", 95% " + degrees(c.half_angle_95);
+}
+
+// An angle of the side-by-side table, or a dash where the method has no such axis.
+std::string angle_text(const std::optional<double>& angle) { return angle ? degrees(*angle) : std::string("-"); }
+
+std::string gauges_lines(const Gauges& g) {
+  std::string out = "Gauges beside the inversion (azimuth/plunge in degrees; docs/gauges.md)\n";
+  if (const auto& d = g.dynamic_analysis) {
+    out += line("dynamic analysis", "compression " + direction_text(d->compression) + ", tension " +
+                                        direction_text(d->tension) + ", R " + fixed_text(d->ratio, 3));
+    out += line("", std::to_string(d->within_45) + " of " + std::to_string(d->twinned_planes) + " twinned planes (" +
+                        std::to_string(std::lround(100.0 * d->within_45_share)) +
+                        "%) have their compression axis within 45 deg of it");
+    if (d->cones) {
+      out += line("", "compression " + cone_text((*d->cones)[0]) + "; tension " + cone_text((*d->cones)[2]));
+    }
+  }
+  out += line("side by side", "method             shortening  lengthening  to sigma 1  to sigma 3");
+  for (const GaugeRow& r : g.side_by_side) {
+    char text[160];
+    if (r.available) {
+      std::snprintf(text, sizeof text, "%-17s  %-10s  %-11s  %-10s  %s", r.method.c_str(),
+                    r.shortening ? direction_text(*r.shortening).c_str() : "-",
+                    r.lengthening ? direction_text(*r.lengthening).c_str() : "-",
+                    angle_text(r.shortening_angle).c_str(), angle_text(r.lengthening_angle).c_str());
+    } else {
+      std::snprintf(text, sizeof text, "%-17s  not fed: %s", r.method.c_str(), r.reason.c_str());
+    }
+    std::string row = text;
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    out += line("", row);
+  }
+  return out;
+}
+
 // Which result of the run to put in a paper, and why, in one line. The likelihood's
 // tensor needs no ipct and held the truth best on data with misclassified planes
 // (docs/likelihood.md); a classic tensor rests on the ipct it was found at. The controls
@@ -191,6 +228,7 @@ std::string summary_text(const Result& record, const OutputPlaces& places, const
   if (places.figure) out += line("figure", *places.figure);
   if (record.tensor_count) out += line("tensors", std::to_string(record.tensor_count->tensors) + ": " + record.tensor_count->statement);
   if (record.second_tensor) out += second_tensor_lines(record);
+  if (record.gauges) out += gauges_lines(*record.gauges);
   return out;
 }
 

@@ -165,6 +165,29 @@ TEST(JsonOutput, LikelihoodMethod) {
   EXPECT_DOUBLE_EQ(doc["differential_stress"]["mpa"].get<double>(), 10 / static_cast<double>(0.087f));
 }
 
+// The gauges' block appears only when asked for: the dynamic analysis with each twinned
+// plane's axes and its cones, and the side-by-side table, the inversion first, a gauge the
+// data cannot feed with its reason and no axes.
+TEST(JsonOutput, Gauges) {
+  EXPECT_FALSE(json::parse(json_text(testing::fixture_with_bootstrap())).contains("gauges"));
+  const Result r = testing::fixture_with_gauges();
+  const json g = json::parse(json_text(r))["gauges"];
+  const DynamicAnalysis& d = *r.gauges->dynamic_analysis;
+  EXPECT_EQ(g["dynamic_analysis"]["twinned_planes"], d.twinned_planes);
+  EXPECT_EQ(g["dynamic_analysis"]["compression_axes"].size(), static_cast<std::size_t>(d.twinned_planes));
+  EXPECT_EQ(g["dynamic_analysis"]["R"].get<double>(), d.ratio);
+  EXPECT_EQ(g["dynamic_analysis"]["cones"][2]["half_angle_95"].get<double>(), 16.5);
+  const json& rows = g["side_by_side"];
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0]["method"], "inversion");
+  EXPECT_FALSE(rows[0].contains("shortening_angle"));
+  EXPECT_EQ(rows[1]["method"], "dynamic analysis");
+  EXPECT_EQ(rows[1]["shortening_angle"].get<double>(), *r.gauges->side_by_side[1].shortening_angle);
+  EXPECT_EQ(rows[2]["available"], false);
+  EXPECT_EQ(rows[2]["reason"], "no lamella thickness column");
+  EXPECT_FALSE(rows[2].contains("shortening"));
+}
+
 TEST(JsonOutput, DifferentialStressWithoutEstimate) {
   Result r = testing::small_record();
   r.crss_mpa = 10;
