@@ -18,6 +18,7 @@ ANALYSES = [
     (["--ipct-scan", "80:100:10", "--restarts", "3"], dict(ipct_scan=(80, 100, 10), restarts=3)),
     (["--tensors", "auto", "--jobs", "2"], dict(tensors="auto", jobs=2)),
     (["--tensors", "2", "--ntrial", "3000", "--seed", "9"], dict(tensors=2, ntrial=3000, seed=9)),
+    (["--gauges", "on", "--bootstrap", "8"], dict(gauges="on", bootstrap=8)),
 ]
 
 
@@ -72,7 +73,7 @@ def test_analyses_as_the_command_line(tavrin_exe, tmp_path, options, kwargs):
                                               str(tmp_path / "OUTPUT")], tmp_path)
     assert without_paths(result.to_dict()) == without_paths(expected)
     blocks = {"uncertainty": "--bootstrap", "ipct_scan": "--ipct-scan", "restarts": "--restarts",
-              "differential_stress": "--crss", "tensor_count": "--tensors"}
+              "differential_stress": "--crss", "tensor_count": "--tensors", "gauges": "--gauges"}
     for attribute, option in blocks.items():
         assert (getattr(result, attribute) is None) == (option not in options), attribute
 
