@@ -238,6 +238,40 @@ struct DynamicAnalysis {
   std::optional<std::array<Cones, 3>> cones;
 };
 
+// The twinned-calcite strain gauge (docs/gauges.md): the deviatoric strain whose shears
+// 2 n.E.g best fit, by least squares, the shears s * sum(t) / W the lamellae measured
+// (0 on an untwinned plane). Strains in per cent, lengthening positive, shortening negative.
+struct StrainGauge {
+  int planes = 0;     // planes with a grain width: the fit's equations
+  int twin_sets = 0;  // of them twinned
+  double twin_shear = 0;  // s, the shear of e-twinning used
+  std::array<double, 3> strains_percent{};  // greatest shortening, intermediate, greatest lengthening
+  Direction shortening;
+  Direction intermediate;
+  Direction lengthening;
+  int negative_expected = 0;           // twin sets whose fitted shear is against the twin sense
+  double negative_expected_share = 0;  // of the twin sets
+  // One sentence when more than 40% of the twin sets are negative expected values, which
+  // points to more than one deformation (Groshong 2021); else empty.
+  std::string statement;
+  double residual = 0;  // root mean square of fitted minus measured shear
+  std::optional<std::string> warning;  // fewer than 25 twin sets, with the reason
+  std::optional<std::array<Cones, 3>> cones;  // with a bootstrap: shortening, intermediate, lengthening
+};
+
+// Differential stress from twin density (Rybacki et al. 2013): each grain's twins per
+// millimetre along its traverses, N_L, and (19.5 +- 9.8) sqrt(N_L) MPa at the median.
+struct TwinDensity {
+  std::vector<double> grain_densities;  // N_L of each grain with a traverse, twins per mm
+  double median = 0;
+  double quartile_low = 0;   // 25% of the grains below
+  double quartile_high = 0;  // 75% below
+  double stress_mpa = 0;     // 19.5 sqrt(median)
+  double band_low_mpa = 0;   // 9.7 sqrt(median)
+  double band_high_mpa = 0;  // 29.3 sqrt(median)
+  std::optional<double> crss_stress_mpa;  // beside it: the inversion's CRSS / tau_c, when a CRSS is given
+};
+
 // One method in the side-by-side table: its shortening (sigma 1, compression) and
 // lengthening (sigma 3, tension) axes and their angles to the result's sigma 1 and sigma
 // 3 (degrees between lines, 0 to 90), or why the data cannot feed it.
@@ -255,6 +289,8 @@ struct GaugeRow {
 // The older gauges held by the same twins, beside the inversion (with --gauges on).
 struct Gauges {
   std::optional<DynamicAnalysis> dynamic_analysis;
+  std::optional<StrainGauge> strain_gauge;
+  std::optional<TwinDensity> twin_density;
   std::vector<GaugeRow> side_by_side;  // the inversion first, then every gauge, fed or not
 };
 

@@ -16,6 +16,19 @@ core::PrincipalAxes single(const std::array<core::Vec3d, 3>& axes) {
 
 }  // namespace
 
+BootstrapResult strain_gauge_bootstrap(const core::TwinDataSet& data, const BootstrapSettings& settings,
+                                       const StrainGauge& estimate) {
+  const std::vector<ReplicateFit> found =
+      fit_replicates<ReplicateFit>(data, settings, [](const core::TwinDataSet& sample, int) {
+        const StrainGauge g = strain_gauge(sample);
+        ReplicateFit fit;
+        fit.axes = single(g.axes);
+        fit.ok = true;
+        return fit;
+      });
+  return summarize_replicates(found, single(estimate.axes));
+}
+
 BootstrapResult dynamic_analysis_bootstrap(const core::TwinDataSet& data, const BootstrapSettings& settings,
                                            const DynamicAnalysis& estimate) {
   const std::vector<ReplicateFit> found =

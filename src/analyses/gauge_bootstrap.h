@@ -12,8 +12,12 @@
 #include "analyses/dynamic_analysis.h"
 #include "analyses/replicate_summary.h"
 #include "analyses/replicates.h"
+#include "analyses/strain_gauge.h"
 
 namespace tavrin::analyses {
+
+BootstrapResult strain_gauge_bootstrap(const core::TwinDataSet& data, const BootstrapSettings& settings,
+                                       const StrainGauge& estimate);
 
 BootstrapResult dynamic_analysis_bootstrap(const core::TwinDataSet& data, const BootstrapSettings& settings,
                                            const DynamicAnalysis& estimate);

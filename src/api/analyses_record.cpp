@@ -8,6 +8,8 @@
 #include "analyses/bootstrap.h"
 #include "analyses/dynamic_analysis.h"
 #include "analyses/gauge_bootstrap.h"
+#include "analyses/strain_gauge.h"
+#include "analyses/twin_density.h"
 #include "analyses/ipct_scan.h"
 #include "analyses/likelihood_fit.h"
 #include "analyses/likelihood_mixture.h"
@@ -290,7 +292,24 @@ void gauges_block(const core::TwinDataSet& data, const analyses::BootstrapSettin
     if (resampling) spread = analyses::dynamic_analysis_bootstrap(data, *resampling, d);
     block.dynamic_analysis = dynamic_analysis_record(d, spread ? &*spread : nullptr);
   }
-  block.side_by_side = gauge_rows(block);
+  std::string strain_reason = "no lamella thickness column", density_reason = "no twin count column";
+  bool widths = false, traverses = false;
+  for (int i = 0; i < data.size(); ++i) {
+    widths = widths || data.measures(i).grain_width_um > 0;
+    traverses = traverses || data.measures(i).traverse_mm > 0;
+  }
+  if (widths) {
+    try {
+      const analyses::StrainGauge g = analyses::strain_gauge(data, analyses::kEtwinShear);
+      std::optional<analyses::BootstrapResult> spread;
+      if (resampling) spread = analyses::strain_gauge_bootstrap(data, *resampling, g);
+      block.strain_gauge = strain_gauge_record(g, analyses::kEtwinShear, spread ? &*spread : nullptr);
+    } catch (const core::InvalidInput& e) {
+      strain_reason = e.what();
+    }
+  }
+  if (traverses) block.twin_density = twin_density_record(analyses::twin_density(data));
+  block.side_by_side = gauge_rows(block, strain_reason, density_reason);
   result.gauges = block;
 }
 

@@ -55,7 +55,42 @@ DynamicAnalysis dynamic_analysis_record(const analyses::DynamicAnalysis& d, cons
   return out;
 }
 
-std::vector<GaugeRow> gauge_rows(const Gauges& gauges) {
+StrainGauge strain_gauge_record(const analyses::StrainGauge& g, double shear, const analyses::BootstrapResult* spread) {
+  StrainGauge out;
+  out.planes = g.planes;
+  out.twin_sets = g.twin_sets;
+  out.twin_shear = shear;
+  for (int k = 0; k < 3; ++k) out.strains_percent[static_cast<std::size_t>(k)] = 100 * g.strains[static_cast<std::size_t>(k)];
+  out.shortening = line_direction(g.axes[0]);
+  out.intermediate = line_direction(g.axes[1]);
+  out.lengthening = line_direction(g.axes[2]);
+  out.negative_expected = g.negative_expected;
+  out.negative_expected_share = g.twin_sets > 0 ? static_cast<double>(g.negative_expected) / g.twin_sets : 0.0;
+  if (out.negative_expected_share > 0.4) {
+    out.statement = std::to_string(std::lround(100 * out.negative_expected_share)) +
+                    "% of the twin sets are negative expected values, more than 40%: the twins point to more "
+                    "than one deformation (Groshong 2021)";
+  }
+  out.residual = g.residual;
+  out.warning = g.warning;
+  if (spread) out.cones = std::array<Cones, 3>{cones(spread->cones[0]), cones(spread->cones[1]), cones(spread->cones[2])};
+  return out;
+}
+
+TwinDensity twin_density_record(const analyses::TwinDensity& d) {
+  TwinDensity out;
+  out.grain_densities = d.grain_densities;
+  out.median = d.median;
+  out.quartile_low = d.quartile_low;
+  out.quartile_high = d.quartile_high;
+  out.stress_mpa = d.stress_mpa;
+  out.band_low_mpa = d.band_low_mpa;
+  out.band_high_mpa = d.band_high_mpa;
+  return out;
+}
+
+std::vector<GaugeRow> gauge_rows(const Gauges& gauges, const std::string& strain_reason,
+                                 const std::string& density_reason) {
   std::vector<GaugeRow> rows;
   GaugeRow dynamic;
   dynamic.method = "dynamic analysis";
@@ -70,11 +105,19 @@ std::vector<GaugeRow> gauge_rows(const Gauges& gauges) {
   rows.push_back(dynamic);
   GaugeRow strain;
   strain.method = "strain gauge";
-  strain.reason = "no lamella thickness column";
+  if (const auto& g = gauges.strain_gauge) {
+    strain.available = true;
+    strain.shortening = g->shortening;
+    strain.lengthening = g->lengthening;
+    if (g->cones) strain.cones = std::array<Cones, 2>{(*g->cones)[0], (*g->cones)[2]};
+  } else {
+    strain.reason = strain_reason;
+  }
   rows.push_back(strain);
   GaugeRow density;
   density.method = "twin density";
-  density.reason = "no twin count column";
+  density.available = gauges.twin_density.has_value();
+  if (!density.available) density.reason = density_reason;
   rows.push_back(density);
   return rows;
 }
@@ -92,6 +135,10 @@ void compare_gauges(Result& result) {
   inversion.shortening = result.optimized.sigma1;
   inversion.lengthening = result.optimized.sigma3;
   if (const auto& u = result.uncertainty) inversion.cones = std::array<Cones, 2>{u->cones[0], u->cones[2]};
+  if (auto& density = result.gauges->twin_density) {
+    density->crss_stress_mpa = std::nullopt;
+    if (result.differential_stress && result.differential_stress->mpa) density->crss_stress_mpa = *result.differential_stress->mpa;
+  }
   for (std::size_t i = 1; i < rows.size(); ++i) {
     GaugeRow& row = rows[i];
     if (row.shortening) row.shortening_angle = angle_between(*row.shortening, result.optimized.sigma1);

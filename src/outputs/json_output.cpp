@@ -167,6 +167,40 @@ json dynamic_analysis(const DynamicAnalysis& d) {
   return out;
 }
 
+json strain_gauge(const StrainGauge& g) {
+  json strains = json::array();
+  for (double v : g.strains_percent) strains.push_back(number(v));
+  json out = {{"planes", g.planes},
+              {"twin_sets", g.twin_sets},
+              {"twin_shear", number(g.twin_shear)},
+              {"strains_percent", strains},
+              {"shortening", direction(g.shortening)},
+              {"intermediate", direction(g.intermediate)},
+              {"lengthening", direction(g.lengthening)},
+              {"negative_expected", g.negative_expected},
+              {"negative_expected_share", number(g.negative_expected_share)},
+              {"residual", number(g.residual)}};
+  if (!g.statement.empty()) out["statement"] = g.statement;
+  if (g.warning) out["warning"] = *g.warning;
+  if (g.cones) out["cones"] = cone_array(g.cones->data(), 3);
+  return out;
+}
+
+json twin_density(const TwinDensity& d) {
+  json densities = json::array();
+  for (double v : d.grain_densities) densities.push_back(number(v));
+  json out = {{"grains", densities.size()},
+              {"median", number(d.median)},
+              {"quartile_low", number(d.quartile_low)},
+              {"quartile_high", number(d.quartile_high)},
+              {"stress_mpa", number(d.stress_mpa)},
+              {"band_low_mpa", number(d.band_low_mpa)},
+              {"band_high_mpa", number(d.band_high_mpa)}};
+  if (d.crss_stress_mpa) out["crss_stress_mpa"] = number(*d.crss_stress_mpa);
+  out["grain_densities"] = densities;
+  return out;
+}
+
 json gauge_row(const GaugeRow& r) {
   json out = {{"method", r.method}, {"available", r.available}};
   if (!r.available) out["reason"] = r.reason;
@@ -183,6 +217,8 @@ json gauges(const Gauges& g) {
   for (const GaugeRow& r : g.side_by_side) rows.push_back(gauge_row(r));
   json out = json::object();
   if (g.dynamic_analysis) out["dynamic_analysis"] = dynamic_analysis(*g.dynamic_analysis);
+  if (g.strain_gauge) out["strain_gauge"] = strain_gauge(*g.strain_gauge);
+  if (g.twin_density) out["twin_density"] = twin_density(*g.twin_density);
   out["side_by_side"] = rows;
   return out;
 }

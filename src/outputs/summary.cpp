@@ -126,10 +126,35 @@ std::string gauges_lines(const Gauges& g) {
       out += line("", "compression " + cone_text((*d->cones)[0]) + "; tension " + cone_text((*d->cones)[2]));
     }
   }
+  if (const auto& s = g.strain_gauge) {
+    out += line("strain gauge", "shortening " + fixed_text(s->strains_percent[0], 2) + "% along " +
+                                    direction_text(s->shortening) + ", lengthening " +
+                                    fixed_text(s->strains_percent[2], 2) + "% along " + direction_text(s->lengthening) +
+                                    " (intermediate " + fixed_text(s->strains_percent[1], 2) + "%)");
+    out += line("", std::to_string(s->twin_sets) + " twin sets on " + std::to_string(s->planes) + " planes; " +
+                        std::to_string(s->negative_expected) + " negative expected values (" +
+                        std::to_string(std::lround(100.0 * s->negative_expected_share)) + "%); residual " +
+                        fixed_text(s->residual, 4) + "; s " + fixed_text(s->twin_shear, 3));
+    if (s->cones) {
+      out += line("", "shortening " + cone_text((*s->cones)[0]) + "; lengthening " + cone_text((*s->cones)[2]));
+    }
+    if (!s->statement.empty()) out += line("", s->statement);
+    if (s->warning) out += line("warning", *s->warning);
+  }
+  if (const auto& d = g.twin_density) {
+    std::string text = fixed_text(d->stress_mpa, 0) + " MPa (band " + fixed_text(d->band_low_mpa, 0) + " to " +
+                       fixed_text(d->band_high_mpa, 0) + ") from median N_L " + fixed_text(d->median, 1) +
+                       " twins/mm over " + std::to_string(d->grain_densities.size()) + " grains (quartiles " +
+                       fixed_text(d->quartile_low, 1) + " to " + fixed_text(d->quartile_high, 1) + ")";
+    out += line("twin density", text);
+    if (d->crss_stress_mpa) out += line("", "beside it, the inversion's CRSS / tau_c: " + fixed_text(*d->crss_stress_mpa, 1) + " MPa");
+  }
   out += line("side by side", "method             shortening  lengthening  to sigma 1  to sigma 3");
   for (const GaugeRow& r : g.side_by_side) {
     char text[160];
-    if (r.available) {
+    if (r.available && !r.shortening) {
+      std::snprintf(text, sizeof text, "%-17s  a stress, not axes (above)", r.method.c_str());
+    } else if (r.available) {
       std::snprintf(text, sizeof text, "%-17s  %-10s  %-11s  %-10s  %s", r.method.c_str(),
                     r.shortening ? direction_text(*r.shortening).c_str() : "-",
                     r.lengthening ? direction_text(*r.lengthening).c_str() : "-",

@@ -1,3 +1,4 @@
+#include "api/gauges_record.h"
 #include "outputs/json_output.h"
 
 #include <gtest/gtest.h>
@@ -183,9 +184,24 @@ TEST(JsonOutput, Gauges) {
   EXPECT_FALSE(rows[0].contains("shortening_angle"));
   EXPECT_EQ(rows[1]["method"], "dynamic analysis");
   EXPECT_EQ(rows[1]["shortening_angle"].get<double>(), *r.gauges->side_by_side[1].shortening_angle);
-  EXPECT_EQ(rows[2]["available"], false);
-  EXPECT_EQ(rows[2]["reason"], "no lamella thickness column");
-  EXPECT_FALSE(rows[2].contains("shortening"));
+  EXPECT_EQ(rows[2]["method"], "strain gauge");
+  EXPECT_TRUE(rows[2].contains("shortening_angle"));
+  EXPECT_EQ(rows[3]["method"], "twin density");
+  EXPECT_EQ(rows[3]["available"], true);
+  EXPECT_FALSE(rows[3].contains("shortening"));
+  EXPECT_EQ(g["strain_gauge"]["strains_percent"][0].get<double>(), -2.4);
+  EXPECT_EQ(g["strain_gauge"]["warning"], *r.gauges->strain_gauge->warning);
+  EXPECT_EQ(g["twin_density"]["stress_mpa"].get<double>(), 195);
+  EXPECT_EQ(g["twin_density"]["grains"], 5);
+
+  // A gauge the data cannot feed has its reason and no axes.
+  Gauges bare;
+  bare.dynamic_analysis = d;
+  const std::vector<GaugeRow> fed = api::gauge_rows(bare);
+  EXPECT_FALSE(fed[1].available);
+  EXPECT_EQ(fed[1].reason, "no lamella thickness column");
+  EXPECT_FALSE(fed[1].shortening);
+  EXPECT_EQ(fed[2].reason, "no twin count column");
 }
 
 TEST(JsonOutput, DifferentialStressWithoutEstimate) {
