@@ -94,6 +94,29 @@ def test_differential_stress_holds_the_68_interval_too(tavrin_exe, tmp_path):
     assert "interval_68" not in result.to_dict()["differential_stress"]
 
 
+def test_gauges_of_a_measured_table_as_the_command_line(tavrin_exe, tmp_path):
+    """A table with the gauges' columns: the strain gauge, the twin density beside the
+    CRSS's stress and the dynamic analysis, with cones, number for number."""
+    lines = [line for line in (EXAMPLES / "table-vertical-sigma1" / "twins.csv").read_text().splitlines()
+             if not line.startswith("#")]
+    header, rows = lines[0].split(","), [line.split(",") for line in lines[1:]]
+    twinned = header.index("twinned")
+    measured = [",".join(header + ["lamellae", "thickness_sum", "grain_width", "traverse_length", "traverse_twins"])]
+    for k, row in enumerate(rows):
+        on = row[twinned] == "yes"
+        measured.append(",".join(row + ["3" if on else "", str(1 + k % 7) if on else "", "250", "0.1",
+                                        str(8 + int(row[0]) % 5)]))
+    table = tmp_path / "measured.csv"
+    table.write_text("\n".join(measured) + "\n")
+    result = tavrin.invert(tavrin.read_table(table), ntrial=2000, gauges="on", bootstrap=6, crss=10.0)
+    expected = command_line_json(tavrin_exe, ["--data-csv", str(table), "--ntrial", "2000", "--gauges", "on",
+                                              "--bootstrap", "6", "--crss", "10"], tmp_path)
+    assert without_paths(result.to_dict()) == without_paths(expected)
+    assert result.gauges == expected["gauges"]
+    assert [row["available"] for row in result.gauges["side_by_side"]] == [True, True, True, True]
+    assert result.gauges["twin_density"]["crss_stress_mpa"] == expected["differential_stress"]["mpa"]
+
+
 def test_result_attributes_are_the_documents(tmp_path):
     folder = EXAMPLES / "vertical-sigma1"
     sample = tavrin.read_data(folder / "PARAMETERS", folder / "DATA")
