@@ -40,7 +40,7 @@ struct TwinPlane {
   bool twinned = false;
   std::array<float, 3> pole{};   // unit normal of the e plane
   std::array<float, 3> glide{};  // unit glide direction, in the plane
-  GaugeMeasures measures;
+  GaugeMeasures measures{};
 };
 
 class TwinDataSet {
