@@ -235,6 +235,83 @@ struct EbsdMapSummary {
   std::vector<std::string> lines;   // the same, in sentences, as the programs print them
 };
 
+// The dynamic analysis of the twinned planes (docs/gauges.md): each twinned plane's
+// compression axis C = (n - g)/sqrt 2 and tension axis T = (n + g)/sqrt 2 (n its pole, g
+// its glide direction, so that a compression along C resolves a positive, twinning shear
+// on it), and the mean over them of T T^T - C C^T, whose eigenvectors are the sample's
+// axes.
+struct DynamicAnalysis {
+  int twinned_planes = 0;
+  Direction compression;   // eigenvector of the least eigenvalue (the analogue of sigma 1)
+  Direction intermediate;
+  Direction tension;       // of the greatest (the analogue of sigma 3)
+  std::array<double, 3> values{};  // the eigenvalues along compression, intermediate, tension; within [-1, 1]
+  double ratio = 0;        // (l2 - l3) / (l1 - l3), read as R is; not a number (null) when l1 = l3
+  int within_45 = 0;       // twinned planes whose own C lies within 45 deg of the compression axis
+  double within_45_share = 0;  // within_45 / twinned_planes
+  std::vector<Direction> compression_axes;  // C of each twinned plane, in the data's order
+  std::vector<Direction> tension_axes;      // T of each
+  // With a bootstrap: cones of the compression, intermediate and tension axes over the
+  // same replicates of the grains as the inversion's.
+  std::optional<std::array<Cones, 3>> cones;
+};
+
+// The twinned-calcite strain gauge (docs/gauges.md): the deviatoric strain whose shears
+// 2 n.E.g best fit, by least squares, the shears s * sum(t) / W the lamellae measured
+// (0 on an untwinned plane). Strains in per cent, lengthening positive, shortening negative.
+struct StrainGauge {
+  int planes = 0;     // planes with a grain width: the fit's equations
+  int twin_sets = 0;  // of them twinned
+  double twin_shear = 0;  // s, the shear of e-twinning used
+  std::array<double, 3> strains_percent{};  // greatest shortening, intermediate, greatest lengthening
+  Direction shortening;
+  Direction intermediate;
+  Direction lengthening;
+  int negative_expected = 0;           // twin sets whose fitted shear is against the twin sense
+  double negative_expected_share = 0;  // of the twin sets
+  // One sentence when more than 40% of the twin sets are negative expected values, which
+  // points to more than one deformation (Groshong 2021); else empty.
+  std::string statement;
+  double residual = 0;  // root mean square of fitted minus measured shear
+  std::optional<std::string> warning;  // fewer than 25 twin sets, with the reason
+  std::optional<std::array<Cones, 3>> cones;  // with a bootstrap: shortening, intermediate, lengthening
+};
+
+// Differential stress from twin density (Rybacki et al. 2013): each grain's twins per
+// millimetre along its traverses, N_L, and (19.5 +- 9.8) sqrt(N_L) MPa at the median.
+struct TwinDensity {
+  std::vector<double> grain_densities;  // N_L of each grain with a traverse, twins per mm
+  double median = 0;
+  double quartile_low = 0;   // 25% of the grains below
+  double quartile_high = 0;  // 75% below
+  double stress_mpa = 0;     // 19.5 sqrt(median)
+  double band_low_mpa = 0;   // 9.7 sqrt(median)
+  double band_high_mpa = 0;  // 29.3 sqrt(median)
+  std::optional<double> crss_stress_mpa;  // beside it: the inversion's CRSS / tau_c, when a CRSS is given
+};
+
+// One method in the side-by-side table: its shortening (sigma 1, compression) and
+// lengthening (sigma 3, tension) axes and their angles to the result's sigma 1 and sigma
+// 3 (degrees between lines, 0 to 90), or why the data cannot feed it.
+struct GaugeRow {
+  std::string method;  // "inversion", "dynamic analysis", "strain gauge", "twin density"
+  bool available = false;
+  std::string reason;  // when not available: one phrase, "no lamella thickness column"
+  std::optional<Direction> shortening;
+  std::optional<Direction> lengthening;
+  std::optional<double> shortening_angle;
+  std::optional<double> lengthening_angle;
+  std::optional<std::array<Cones, 2>> cones;  // of shortening and lengthening, with a bootstrap
+};
+
+// The older gauges held by the same twins, beside the inversion (with --gauges on).
+struct Gauges {
+  std::optional<DynamicAnalysis> dynamic_analysis;
+  std::optional<StrainGauge> strain_gauge;
+  std::optional<TwinDensity> twin_density;
+  std::vector<GaugeRow> side_by_side;  // the inversion first, then every gauge, fed or not
+};
+
 // The whole result of an analysis.
 struct Result {
   std::string program;  // "tavrin"
@@ -261,6 +338,7 @@ struct Result {
   std::string method = "classic";                 // "classic" or "likelihood": which gave optimized
   std::optional<LikelihoodFit> likelihood;        // with the likelihood method
   std::optional<EbsdMapSummary> ebsd_map;         // a run on an EBSD map: what the map gave
+  std::optional<Gauges> gauges;                   // with gauges on
 };
 
 }  // namespace tavrin

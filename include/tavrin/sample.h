@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,14 @@ struct Plane {
   int grain = 0;                 // the bootstrap resamples grains whole
   int group = 0;                 // rotation group (thin section), from 0
   bool twinned = false;
+  // For the gauges (docs/gauges.md), not a number where not measured: lamellae counted on
+  // the plane, their summed thickness and the grain's width across the plane (micrometres),
+  // and a traverse across the grain (millimetres) with the twins counted along it.
+  double lamellae = std::numeric_limits<double>::quiet_NaN();
+  double thickness_um = std::numeric_limits<double>::quiet_NaN();
+  double grain_width_um = std::numeric_limits<double>::quiet_NaN();
+  double traverse_mm = std::numeric_limits<double>::quiet_NaN();
+  double traverse_twins = std::numeric_limits<double>::quiet_NaN();
 };
 
 // How an EBSD map's crystal frame is set on the calcite lattice.

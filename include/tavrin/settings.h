@@ -49,13 +49,14 @@ struct Settings {
   TensorCount tensors = TensorCount::One;      // with a bootstrap, each tensor gets its cones
   Method method = Method::Classic;             // with two tensors, Likelihood fits their mixture
   std::optional<double> crss_mpa;              // critical resolved shear stress, MPa, above 0
+  bool gauges = false;                         // the older gauges of the twins beside the inversion
   int jobs = 0;                                // threads, 0..1024; 0: every core. The result does not depend on it
 
   // Throws Error naming the first setting out of range (in the table's order) and its value.
   void validate() const;
   // Whether they ask for more than the run's own inversion: a setting the table marks as
-  // asking for an analysis (a bootstrap, an ipct scan, restarts, two tensors or the
-  // likelihood) away from its default.
+  // asking for an analysis (a bootstrap, an ipct scan, restarts, two tensors, the
+  // likelihood or the gauges) away from its default.
   bool asks_for_analyses() const;
 };
 

@@ -41,6 +41,9 @@ class Result:
             differential_stress: the JSON's blocks as dicts, None when not asked for. With a
             bootstrap, differential_stress also holds the 68% interval the JSON leaves out,
             as interval_68 in the form of interval_95 (MPa; high None when unbounded).
+        gauges: with ``gauges="on"``, the JSON's gauges block as a dict: the dynamic
+            analysis of the twinned planes and the side-by-side table of every method
+            beside the inversion (docs/gauges.md); None otherwise.
         search: the best trial of the random search, as a dict.
         settings: the settings as used, as a dict.
     """
@@ -64,6 +67,7 @@ class Result:
         self.second_tensor: Optional[Dict[str, Any]] = d.get("second_tensor")
         self.tensor_count: Optional[Dict[str, Any]] = d.get("tensor_count")
         self.differential_stress: Optional[Dict[str, Any]] = _differential_stress(d, native)
+        self.gauges: Optional[Dict[str, Any]] = d.get("gauges")
         self._planes = None
 
     @property

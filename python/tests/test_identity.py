@@ -18,6 +18,7 @@ ANALYSES = [
     (["--ipct-scan", "80:100:10", "--restarts", "3"], dict(ipct_scan=(80, 100, 10), restarts=3)),
     (["--tensors", "auto", "--jobs", "2"], dict(tensors="auto", jobs=2)),
     (["--tensors", "2", "--ntrial", "3000", "--seed", "9"], dict(tensors=2, ntrial=3000, seed=9)),
+    (["--gauges", "on", "--bootstrap", "8"], dict(gauges="on", bootstrap=8)),
 ]
 
 
@@ -72,7 +73,7 @@ def test_analyses_as_the_command_line(tavrin_exe, tmp_path, options, kwargs):
                                               str(tmp_path / "OUTPUT")], tmp_path)
     assert without_paths(result.to_dict()) == without_paths(expected)
     blocks = {"uncertainty": "--bootstrap", "ipct_scan": "--ipct-scan", "restarts": "--restarts",
-              "differential_stress": "--crss", "tensor_count": "--tensors"}
+              "differential_stress": "--crss", "tensor_count": "--tensors", "gauges": "--gauges"}
     for attribute, option in blocks.items():
         assert (getattr(result, attribute) is None) == (option not in options), attribute
 
@@ -91,6 +92,29 @@ def test_differential_stress_holds_the_68_interval_too(tavrin_exe, tmp_path):
     outer = d["interval_95"]
     assert outer["low"] <= inner["low"] <= inner["high"] <= (outer["high"] or float("inf"))
     assert "interval_68" not in result.to_dict()["differential_stress"]
+
+
+def test_gauges_of_a_measured_table_as_the_command_line(tavrin_exe, tmp_path):
+    """A table with the gauges' columns: the strain gauge, the twin density beside the
+    CRSS's stress and the dynamic analysis, with cones, number for number."""
+    lines = [line for line in (EXAMPLES / "table-vertical-sigma1" / "twins.csv").read_text().splitlines()
+             if not line.startswith("#")]
+    header, rows = lines[0].split(","), [line.split(",") for line in lines[1:]]
+    twinned = header.index("twinned")
+    measured = [",".join(header + ["lamellae", "thickness_sum", "grain_width", "traverse_length", "traverse_twins"])]
+    for k, row in enumerate(rows):
+        on = row[twinned] == "yes"
+        measured.append(",".join(row + ["3" if on else "", str(1 + k % 7) if on else "", "250", "0.1",
+                                        str(8 + int(row[0]) % 5)]))
+    table = tmp_path / "measured.csv"
+    table.write_text("\n".join(measured) + "\n")
+    result = tavrin.invert(tavrin.read_table(table), ntrial=2000, gauges="on", bootstrap=6, crss=10.0)
+    expected = command_line_json(tavrin_exe, ["--data-csv", str(table), "--ntrial", "2000", "--gauges", "on",
+                                              "--bootstrap", "6", "--crss", "10"], tmp_path)
+    assert without_paths(result.to_dict()) == without_paths(expected)
+    assert result.gauges == expected["gauges"]
+    assert [row["available"] for row in result.gauges["side_by_side"]] == [True, True, True, True]
+    assert result.gauges["twin_density"]["crss_stress_mpa"] == expected["differential_stress"]["mpa"]
 
 
 def test_result_attributes_are_the_documents(tmp_path):

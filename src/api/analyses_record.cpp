@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "analyses/bootstrap.h"
+#include "analyses/dynamic_analysis.h"
+#include "analyses/gauge_bootstrap.h"
+#include "analyses/strain_gauge.h"
+#include "analyses/twin_density.h"
 #include "analyses/ipct_scan.h"
 #include "analyses/likelihood_fit.h"
 #include "analyses/likelihood_mixture.h"
@@ -13,6 +17,7 @@
 #include "analyses/restarts.h"
 #include "analyses/two_tensor_bootstrap.h"
 #include "analyses/two_tensors.h"
+#include "api/gauges_record.h"
 #include "api/record_builder.h"
 
 namespace tavrin::api {
@@ -277,6 +282,39 @@ std::optional<ResultTensor> two_tensors_block(const core::TwinDataSet& data, con
   return pair;
 }
 
+// The gauges, when asked for: the dynamic analysis of the twinned planes (with cones over
+// the same replicates of the grains as the inversion's, under a bootstrap), and the rows
+// of the side-by-side table, each gauge the data cannot feed with its reason. The angles
+// to the result's axes are derived once the result's tensor is chosen (compare_gauges).
+void gauges_block(const core::TwinDataSet& data, const analyses::BootstrapSettings* resampling, Result& result) {
+  Gauges block;
+  if (data.twinned_count() > 0) {
+    const analyses::DynamicAnalysis d = analyses::dynamic_analysis(data);
+    std::optional<analyses::BootstrapResult> spread;
+    if (resampling) spread = analyses::dynamic_analysis_bootstrap(data, *resampling, d);
+    block.dynamic_analysis = dynamic_analysis_record(d, spread ? &*spread : nullptr);
+  }
+  std::string strain_reason = "no lamella thickness column", density_reason = "no twin count column";
+  bool widths = false, traverses = false;
+  for (int i = 0; i < data.size(); ++i) {
+    widths = widths || data.measures(i).grain_width_um > 0;
+    traverses = traverses || data.measures(i).traverse_mm > 0;
+  }
+  if (widths) {
+    try {
+      const analyses::StrainGauge g = analyses::strain_gauge(data, analyses::kEtwinShear);
+      std::optional<analyses::BootstrapResult> spread;
+      if (resampling) spread = analyses::strain_gauge_bootstrap(data, *resampling, g);
+      block.strain_gauge = strain_gauge_record(g, analyses::kEtwinShear, spread ? &*spread : nullptr);
+    } catch (const core::InvalidInput& e) {
+      strain_reason = e.what();
+    }
+  }
+  if (traverses) block.twin_density = twin_density_record(analyses::twin_density(data));
+  block.side_by_side = gauge_rows(block, strain_reason, density_reason);
+  result.gauges = block;
+}
+
 // The offered tensor becomes the result's, with its planes (and its pair and search, when it has them).
 void take(Result& result, const ResultTensor& tensor) {
   if (tensor.search) result.search = *tensor.search;
@@ -341,6 +379,8 @@ void run_analyses(const core::TwinDataSet& data, const core::InversionSettings& 
   if (classic_method && cl.tensors != TensorCount::One) {
     pair = two_tensors_block(data, chosen, estimate, cl, bootstrap, result);
   }
+
+  if (cl.gauges) gauges_block(data, bootstrap, result);
 
   choose_result_tensor(result, restarted, likelihood, pair);
 }

@@ -169,6 +169,11 @@ std::vector<Plane> kept_planes(const PlaneRows& read, const std::vector<bool>& k
       plane.pole[k] = static_cast<float>(p.pole[k]);
       plane.glide[k] = static_cast<float>(p.glide[k]);
     }
+    plane.lamellae = row.lamellae;
+    plane.thickness_um = row.thickness_um;
+    plane.grain_width_um = row.grain_width_um;
+    plane.traverse_mm = row.traverse_mm;
+    plane.traverse_twins = row.traverse_twins;
     out.push_back(plane);
   }
   return out;

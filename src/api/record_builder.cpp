@@ -9,6 +9,7 @@
 #include "api/analyses_record.h"
 #include "api/constraint_warning.h"
 #include "api/differential_stress.h"
+#include "api/gauges_record.h"
 #include "api/plane_counts.h"
 #include "core/misfit.h"
 #include "core/plane_checks.h"
@@ -101,6 +102,7 @@ void derive_blocks(Result& result) {
     result.second_uncertainty->warning = poor_constraint_warning(*result.second_uncertainty, "the second tensor");
   }
   result.differential_stress = differential_stress(result);
+  compare_gauges(result);
 }
 
 Result build_result(const core::TwinDataSet& data, const Settings& settings, const core::Solution& search,

@@ -27,7 +27,8 @@ std::vector<PlaneRow> record_planes(const core::TwinDataSet& data, const core::S
 core::InversionSettings inversion_settings(const Settings& settings);
 
 // The blocks derived from the rest of a result: the plane counts (and the pair's), each bootstrap's
-// warning of a poorly constrained tensor and the differential stress. build_result calls
+// warning of a poorly constrained tensor, the differential stress and the gauges' angles to
+// the result's axes. build_result calls
 // it last; call it again after changing the planes, the optimized tensor, a bootstrap,
 // the second tensor or the CRSS of a result.
 void derive_blocks(Result& result);

@@ -226,6 +226,7 @@ core::TwinDataSet plane_data(const std::vector<Plane>& planes) {
     plane.twinned = p.twinned;
     plane.pole = p.pole;
     plane.glide = p.glide;
+    plane.measures = core::GaugeMeasures{p.lamellae, p.thickness_um, p.grain_width_um, p.traverse_mm, p.traverse_twins};
     data.add(plane);
   }
   return data;

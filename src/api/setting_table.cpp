@@ -39,6 +39,10 @@ constexpr SettingDescriptor kSettings[] = {
      "likelihood: fit the tensor, the threshold, its spread\nand the share of misclassified planes together, with "
      "no\nipct to choose (docs/likelihood.md); the report stays classic",
      true, "classic or likelihood"},
+    {"gauges", "--gauges", "off|on", K::Choice, 0, 0, "off|on", "", "off",
+     "on: the older gauges of the same twins beside the inversion:\nthe dynamic analysis of the twinned planes' "
+     "compression and\ntension axes, with cones under --bootstrap (docs/gauges.md)",
+     true, "off or on"},
     {"ntrial", "--ntrial", "N", K::Whole, 1, 1000000000, "", "", "10000",
      "search trials (replaces PARAMETERS; default 10000)", false, "a whole number of trials"},
     {"ipct", "--ipct", "P", K::Whole, 0, 100, "", "", "90",
@@ -155,6 +159,7 @@ bool put_setting(Settings& s, const SettingDescriptor& d, const SettingValue& va
   else if (n == "jobs") s.jobs = whole();
   else if (n == "tensors") s.tensors = word() == "1" ? TensorCount::One : word() == "2" ? TensorCount::Two : TensorCount::Automatic;
   else if (n == "method") s.method = word() == "likelihood" ? Method::Likelihood : Method::Classic;
+  else if (n == "gauges") s.gauges = word() == "on";
   else if (n == "ntrial") s.ntrial = whole();
   else if (n == "ipct") s.ipct = whole();
   else if (n == "seed") s.seed = static_cast<std::int32_t>(std::get<std::int64_t>(value));
@@ -178,6 +183,7 @@ std::optional<SettingValue> setting_value(const Settings& s, const SettingDescri
     return std::string(s.tensors == TensorCount::One ? "1" : s.tensors == TensorCount::Two ? "2" : "auto");
   }
   if (n == "method") return std::string(s.method == Method::Likelihood ? "likelihood" : "classic");
+  if (n == "gauges") return std::string(s.gauges ? "on" : "off");
   if (n == "ntrial") return std::int64_t{s.ntrial};
   if (n == "ipct") return std::int64_t{s.ipct};
   if (n == "seed") return std::int64_t{s.seed};

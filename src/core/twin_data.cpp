@@ -16,6 +16,7 @@ void TwinDataSet::add(const TwinPlane& p) {
   group_.push_back(p.group);
   twinned_.push_back(p.twinned ? 1 : 0);
   if (p.twinned) ++twinned_count_;
+  measures_.push_back(p.measures);
   // Rows grow by whole padded blocks, zero past the last plane.
   const std::size_t padded = (i / kRowPadding + 1) * kRowPadding;
   for (int k = 0; k < 3; ++k) {
@@ -34,6 +35,7 @@ TwinPlane TwinDataSet::plane(int i) const {
   p.grain = grain_[i];
   p.group = group_[i];
   p.twinned = twinned_[i] != 0;
+  p.measures = measures_[static_cast<std::size_t>(i)];
   for (int k = 0; k < 3; ++k) {
     p.pole[k] = pole_[k][i];
     p.glide[k] = glide_[k][i];

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,17 @@ class InvalidInput : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// What a table measured on a plane for the gauges (docs/gauges.md); each not a number
+// where the row gives nothing. Thicknesses and widths in micrometres, the traverse in
+// millimetres. The inversion reads none of them.
+struct GaugeMeasures {
+  double lamellae = std::numeric_limits<double>::quiet_NaN();        // lamellae counted on the plane
+  double thickness_um = std::numeric_limits<double>::quiet_NaN();    // their summed thickness
+  double grain_width_um = std::numeric_limits<double>::quiet_NaN();  // the grain's width across the plane
+  double traverse_mm = std::numeric_limits<double>::quiet_NaN();     // a traverse across the grain
+  double traverse_twins = std::numeric_limits<double>::quiet_NaN();  // twins counted along it
+};
+
 struct TwinPlane {
   std::int32_t identifier = 0;  // positive; the classic listing shows untwinned planes with a minus sign
   std::int32_t grain = 0;       // grain the plane was measured in, counted from 1 in the order of the c axes
@@ -28,6 +40,7 @@ struct TwinPlane {
   bool twinned = false;
   std::array<float, 3> pole{};   // unit normal of the e plane
   std::array<float, 3> glide{};  // unit glide direction, in the plane
+  GaugeMeasures measures{};
 };
 
 class TwinDataSet {
@@ -62,10 +75,13 @@ class TwinDataSet {
   // 1 for a twinned plane, 0 for an untwinned one.
   const std::uint8_t* twin_flags() const { return twinned_.data(); }
 
+  const GaugeMeasures& measures(int i) const { return measures_[static_cast<std::size_t>(i)]; }
+
  private:
   std::vector<std::int32_t> identifier_, grain_, group_;
   std::vector<std::uint8_t> twinned_;
   std::array<std::vector<float>, 3> pole_, glide_;
+  std::vector<GaugeMeasures> measures_;
   int twinned_count_ = 0;
 };
 

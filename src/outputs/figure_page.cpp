@@ -11,6 +11,7 @@ void draw_figure_page(Canvas& canvas, const Result& record, const ControlWords& 
   panels::draw_stereonet(canvas, record);
   panels::draw_mohr_diagrams(canvas, record);
   panels::draw_rank_diagram(canvas, record);
+  panels::draw_gauges(canvas, record);
 }
 
 namespace panels {

@@ -13,6 +13,9 @@ void draw_header(Canvas& canvas, const Result& record, const ControlWords& words
 void draw_stereonet(Canvas& canvas, const Result& record);
 void draw_mohr_diagrams(Canvas& canvas, const Result& record);
 void draw_rank_diagram(Canvas& canvas, const Result& record);
+// With the gauges: the dynamic analysis's axes on the stereonet, with their legend rows
+// below the principal stresses, and the small net of the twinned planes' C and T axes.
+void draw_gauges(Canvas& canvas, const Result& record);
 
 // How a plane is coloured everywhere on the page. With one tensor: explained or not. With
 // two, a twinned plane explained only by the second tensor has the second tensor's colour,

@@ -36,6 +36,15 @@ inline constexpr Rgb kExplainedColour = {0.15, 0.15, 0.15};
 inline constexpr Rgb kUnexplainedColour = {0.93, 0.45, 0.00};
 // Twinned planes that only the second tensor explains.
 inline constexpr Rgb kSecondExplainedColour = {0.00, 0.62, 0.62};
+// The gauges (--gauges on): the dynamic analysis's summed axes on the stereonet, and the
+// small net of each twinned plane's compression (C) and tension (T) axes right of the
+// Mohr diagram, shaded by their density.
+inline constexpr Rgb kDynamicAnalysisColour = {0.55, 0.10, 0.60};
+inline constexpr Rgb kCompressionAxesColour = {0.84, 0.10, 0.11};
+inline constexpr Rgb kTensionAxesColour = {0.12, 0.34, 0.80};
+inline constexpr double kGaugeNetCentreX = 762;
+inline constexpr double kGaugeNetCentreY = 312;
+inline constexpr double kGaugeNetRadius = 56;
 inline constexpr Rgb kInk = {0, 0, 0};
 inline constexpr Rgb kGrid = {0.75, 0.75, 0.75};
 

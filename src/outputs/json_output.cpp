@@ -143,6 +143,87 @@ json differential(const DifferentialStress& d) {
   return out;
 }
 
+json cone_array(const Cones* c, int n) {
+  json out = json::array();
+  for (int k = 0; k < n; ++k) out.push_back(cones(c[k]));
+  return out;
+}
+
+json dynamic_analysis(const DynamicAnalysis& d) {
+  json compression = json::array(), tension = json::array(), values = json::array();
+  for (const Direction& a : d.compression_axes) compression.push_back(direction(a));
+  for (const Direction& a : d.tension_axes) tension.push_back(direction(a));
+  for (double v : d.values) values.push_back(number(v));
+  json out = {{"twinned_planes", d.twinned_planes},
+              {"compression", direction(d.compression)},
+              {"intermediate", direction(d.intermediate)},
+              {"tension", direction(d.tension)},
+              {"eigenvalues", values},
+              {"R", number(d.ratio)},
+              {"within_45", d.within_45},
+              {"within_45_share", number(d.within_45_share)}};
+  if (d.cones) out["cones"] = cone_array(d.cones->data(), 3);
+  out["compression_axes"] = compression;
+  out["tension_axes"] = tension;
+  return out;
+}
+
+json strain_gauge(const StrainGauge& g) {
+  json strains = json::array();
+  for (double v : g.strains_percent) strains.push_back(number(v));
+  json out = {{"planes", g.planes},
+              {"twin_sets", g.twin_sets},
+              {"twin_shear", number(g.twin_shear)},
+              {"strains_percent", strains},
+              {"shortening", direction(g.shortening)},
+              {"intermediate", direction(g.intermediate)},
+              {"lengthening", direction(g.lengthening)},
+              {"negative_expected", g.negative_expected},
+              {"negative_expected_share", number(g.negative_expected_share)},
+              {"residual", number(g.residual)}};
+  if (!g.statement.empty()) out["statement"] = g.statement;
+  if (g.warning) out["warning"] = *g.warning;
+  if (g.cones) out["cones"] = cone_array(g.cones->data(), 3);
+  return out;
+}
+
+json twin_density(const TwinDensity& d) {
+  json densities = json::array();
+  for (double v : d.grain_densities) densities.push_back(number(v));
+  json out = {{"grains", densities.size()},
+              {"median", number(d.median)},
+              {"quartile_low", number(d.quartile_low)},
+              {"quartile_high", number(d.quartile_high)},
+              {"stress_mpa", number(d.stress_mpa)},
+              {"band_low_mpa", number(d.band_low_mpa)},
+              {"band_high_mpa", number(d.band_high_mpa)}};
+  if (d.crss_stress_mpa) out["crss_stress_mpa"] = number(*d.crss_stress_mpa);
+  out["grain_densities"] = densities;
+  return out;
+}
+
+json gauge_row(const GaugeRow& r) {
+  json out = {{"method", r.method}, {"available", r.available}};
+  if (!r.available) out["reason"] = r.reason;
+  if (r.shortening) out["shortening"] = direction(*r.shortening);
+  if (r.lengthening) out["lengthening"] = direction(*r.lengthening);
+  if (r.shortening_angle) out["shortening_angle"] = number(*r.shortening_angle);
+  if (r.lengthening_angle) out["lengthening_angle"] = number(*r.lengthening_angle);
+  if (r.cones) out["cones"] = cone_array(r.cones->data(), 2);
+  return out;
+}
+
+json gauges(const Gauges& g) {
+  json rows = json::array();
+  for (const GaugeRow& r : g.side_by_side) rows.push_back(gauge_row(r));
+  json out = json::object();
+  if (g.dynamic_analysis) out["dynamic_analysis"] = dynamic_analysis(*g.dynamic_analysis);
+  if (g.strain_gauge) out["strain_gauge"] = strain_gauge(*g.strain_gauge);
+  if (g.twin_density) out["twin_density"] = twin_density(*g.twin_density);
+  out["side_by_side"] = rows;
+  return out;
+}
+
 }  // namespace
 
 std::string json_text(const Result& record) {
@@ -193,6 +274,8 @@ std::string json_text(const Result& record) {
                          {"outside_grains", m->traces_outside}}},
                        {"planes_too_shallow", {{"found", m->planes_shallow}, {"left_out", m->planes_left_out}}}};
   }
+
+  if (record.gauges) doc["gauges"] = gauges(*record.gauges);
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

@@ -121,6 +121,68 @@ std::string cone_meaning(const Result& record, const Uncertainty& u) {
          "cones held the true axes in 73-94% of samples, 95% cones in 97-100%";
 }
 
+std::string cone_text(const Cones& c) {
+  return "cone 68% " + degrees(c.half_angle_68) + ", 95% " + degrees(c.half_angle_95);
+}
+
+// An angle of the side-by-side table, or a dash where the method has no such axis.
+std::string angle_text(const std::optional<double>& angle) { return angle ? degrees(*angle) : std::string("-"); }
+
+std::string gauges_lines(const Gauges& g) {
+  std::string out = "Gauges beside the inversion (azimuth/plunge in degrees; docs/gauges.md)\n";
+  if (const auto& d = g.dynamic_analysis) {
+    out += line("dynamic analysis", "compression " + direction_text(d->compression) + ", tension " +
+                                        direction_text(d->tension) + ", R " + fixed_text(d->ratio, 3));
+    out += line("", std::to_string(d->within_45) + " of " + std::to_string(d->twinned_planes) + " twinned planes (" +
+                        std::to_string(std::lround(100.0 * d->within_45_share)) +
+                        "%) have their compression axis within 45 deg of it");
+    if (d->cones) {
+      out += line("", "compression " + cone_text((*d->cones)[0]) + "; tension " + cone_text((*d->cones)[2]));
+    }
+  }
+  if (const auto& s = g.strain_gauge) {
+    out += line("strain gauge", "shortening " + fixed_text(s->strains_percent[0], 2) + "% along " +
+                                    direction_text(s->shortening) + ", lengthening " +
+                                    fixed_text(s->strains_percent[2], 2) + "% along " + direction_text(s->lengthening) +
+                                    " (intermediate " + fixed_text(s->strains_percent[1], 2) + "%)");
+    out += line("", std::to_string(s->twin_sets) + " twin sets on " + std::to_string(s->planes) + " planes; " +
+                        std::to_string(s->negative_expected) + " negative expected values (" +
+                        std::to_string(std::lround(100.0 * s->negative_expected_share)) + "%); residual " +
+                        fixed_text(s->residual, 4) + "; s " + fixed_text(s->twin_shear, 3));
+    if (s->cones) {
+      out += line("", "shortening " + cone_text((*s->cones)[0]) + "; lengthening " + cone_text((*s->cones)[2]));
+    }
+    if (!s->statement.empty()) out += line("", s->statement);
+    if (s->warning) out += line("warning", *s->warning);
+  }
+  if (const auto& d = g.twin_density) {
+    std::string text = fixed_text(d->stress_mpa, 0) + " MPa (band " + fixed_text(d->band_low_mpa, 0) + " to " +
+                       fixed_text(d->band_high_mpa, 0) + ") from median N_L " + fixed_text(d->median, 1) +
+                       " twins/mm over " + std::to_string(d->grain_densities.size()) + " grains (quartiles " +
+                       fixed_text(d->quartile_low, 1) + " to " + fixed_text(d->quartile_high, 1) + ")";
+    out += line("twin density", text);
+    if (d->crss_stress_mpa) out += line("", "beside it, the inversion's CRSS / tau_c: " + fixed_text(*d->crss_stress_mpa, 1) + " MPa");
+  }
+  out += line("side by side", "method             shortening  lengthening  to sigma 1  to sigma 3");
+  for (const GaugeRow& r : g.side_by_side) {
+    char text[160];
+    if (r.available && !r.shortening) {
+      std::snprintf(text, sizeof text, "%-17s  a stress, not axes (above)", r.method.c_str());
+    } else if (r.available) {
+      std::snprintf(text, sizeof text, "%-17s  %-10s  %-11s  %-10s  %s", r.method.c_str(),
+                    r.shortening ? direction_text(*r.shortening).c_str() : "-",
+                    r.lengthening ? direction_text(*r.lengthening).c_str() : "-",
+                    angle_text(r.shortening_angle).c_str(), angle_text(r.lengthening_angle).c_str());
+    } else {
+      std::snprintf(text, sizeof text, "%-17s  not fed: %s", r.method.c_str(), r.reason.c_str());
+    }
+    std::string row = text;
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    out += line("", row);
+  }
+  return out;
+}
+
 // Which result of the run to put in a paper, and why, in one line. The likelihood's
 // tensor needs no ipct and held the truth best on data with misclassified planes
 // (docs/likelihood.md); a classic tensor rests on the ipct it was found at. The controls
@@ -218,6 +280,7 @@ std::string summary_text(const Result& record, const OutputPlaces& places, const
   if (places.figure) out += line("figure", *places.figure);
   if (record.tensor_count) out += line("tensors", std::to_string(record.tensor_count->tensors) + ": " + record.tensor_count->statement);
   if (record.second_tensor) out += second_tensor_lines(record);
+  if (record.gauges) out += gauges_lines(*record.gauges);
   return out;
 }
 

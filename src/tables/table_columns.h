@@ -24,15 +24,27 @@ inline constexpr std::string_view kDipDirectionColumn = "plane_dip_direction";
 inline constexpr std::string_view kDipColumn = "plane_dip";
 inline constexpr std::string_view kStrikeColumn = "plane_strike";
 
+// For the gauges (docs/gauges.md), each optional: lamellae counted on the plane, their
+// summed or mean thickness and the grain's width across the plane (micrometres), and a
+// traverse across the grain (millimetres) with the twins counted along it.
+inline constexpr std::string_view kLamellaeColumn = "lamellae";
+inline constexpr std::string_view kThicknessSumColumn = "thickness_sum";
+inline constexpr std::string_view kThicknessMeanColumn = "thickness_mean";
+inline constexpr std::string_view kGrainWidthColumn = "grain_width";
+inline constexpr std::string_view kTraverseLengthColumn = "traverse_length";
+inline constexpr std::string_view kTraverseTwinsColumn = "traverse_twins";
+
 inline constexpr std::array<std::string_view, 10> kTableColumns = {
     kGrainColumn,   kCTrendColumn, kCPlungeColumn,   kPoleTrendColumn, kPolePlungeColumn,
     kTwinnedColumn, kGroupColumn,  kRotation1Column, kRotation2Column, kRotation3Column};
 
 // Every column a table may hold, as a reader and '--columns' know them.
-inline constexpr std::array<std::string_view, 13> kTableReadColumns = {
+inline constexpr std::array<std::string_view, 19> kTableReadColumns = {
     kGrainColumn,     kCTrendColumn,    kCPlungeColumn,      kPoleTrendColumn, kPolePlungeColumn,
     kTwinnedColumn,   kGroupColumn,     kRotation1Column,    kRotation2Column, kRotation3Column,
-    kDipDirectionColumn, kDipColumn, kStrikeColumn};
+    kDipDirectionColumn, kDipColumn, kStrikeColumn,
+    kLamellaeColumn, kThicknessSumColumn, kThicknessMeanColumn, kGrainWidthColumn, kTraverseLengthColumn,
+    kTraverseTwinsColumn};
 
 // The columns of a table that gives its planes by their attitude: dip direction and dip
 // in place of the pole.

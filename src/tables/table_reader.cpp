@@ -16,7 +16,8 @@ namespace {
 // In the order of kTableReadColumns.
 enum Column {
   kGrain, kCTrend, kCPlunge, kPoleTrend, kPolePlunge, kTwinned, kGroup, kRot1, kRot2, kRot3,
-  kDipDirection, kDip, kStrike, kColumnCount
+  kDipDirection, kDip, kStrike,
+  kLamellae, kThicknessSum, kThicknessMean, kGrainWidth, kTraverseLength, kTraverseTwins, kColumnCount
 };
 
 constexpr std::int64_t kMaxGrain = 999999;
@@ -39,6 +40,12 @@ std::vector<std::string_view> other_names(Column c) {
     case kDipDirection: return {"dip_direction", "dipdir"};
     case kDip: return {"dip"};
     case kStrike: return {"strike"};
+    case kLamellae: return {"lamella_count", "lamellae_count", "number_of_lamellae", "n_lamellae"};
+    case kThicknessSum: return {"summed_thickness", "total_thickness", "lamella_thickness_sum", "sum_of_thicknesses"};
+    case kThicknessMean: return {"mean_thickness", "lamella_thickness", "average_thickness"};
+    case kGrainWidth: return {"width", "width_across_plane", "grain_width_across_plane"};
+    case kTraverseLength: return {"traverse", "traverse_mm"};
+    case kTraverseTwins: return {"twins_on_traverse", "twin_count", "twins_counted"};
     default: return {};
   }
 }
@@ -74,6 +81,15 @@ std::vector<std::string_view> missing_of(const HeaderColumns& h) {
     if (!has(kDip)) missing.push_back(kDipColumn);
   }
   if (!has(kTwinned)) missing.push_back(kTwinnedColumn);
+  // The gauges' columns: a thickness needs the grain width and a mean thickness the count;
+  // the traverse's length and its count of twins go together.
+  if (has(kThicknessSum) || has(kThicknessMean) || has(kGrainWidth)) {
+    if (!has(kThicknessSum) && !has(kThicknessMean)) missing.push_back(kThicknessSumColumn);
+    if (!has(kGrainWidth)) missing.push_back(kGrainWidthColumn);
+  }
+  if (has(kThicknessMean) && !has(kLamellae)) missing.push_back(kLamellaeColumn);
+  if (has(kTraverseTwins) && !has(kTraverseLength)) missing.push_back(kTraverseLengthColumn);
+  if (has(kTraverseLength) && !has(kTraverseTwins)) missing.push_back(kTraverseTwinsColumn);
   if (has(kRot1) || has(kRot2) || has(kRot3)) {
     for (const Column c : {kRot1, kRot2, kRot3}) {
       if (!has(c)) missing.push_back(kTableReadColumns[c]);
@@ -183,6 +199,64 @@ class RowReader {
   bool x_column_;
 };
 
+constexpr double kMaxMicrometres = 1e6;
+constexpr double kMaxTraverseMm = 1e4;
+constexpr std::int64_t kMaxCount = 1000000;
+
+// The gauges' fields of a row. A plane is measured when any of its lamella fields is
+// filled: then its count, thickness and width are all needed, and an untwinned plane has
+// no lamellae. A traverse gives its length and its count of twins together.
+void read_measures(const RowReader& r, TwinRow& t) {
+  const auto absent = [&r](int c) { return !r.filled(c); };
+  const auto refuse_missing = [&r](int c, std::string_view what, std::string_view why) {
+    const Field* f = r.field(c);
+    throw Refusal{f ? f->column : 1, "Expected " + std::string(what) + " in " + r.header(c) + " " + std::string(why) +
+                                         ", found nothing"};
+  };
+  const int thickness = r.field(kThicknessMean) != nullptr && r.filled(kThicknessMean) ? kThicknessMean : kThicknessSum;
+  if (r.filled(kThicknessSum) && r.filled(kThicknessMean)) {
+    throw Refusal{r.field(kThicknessMean)->column, "Expected a summed or a mean thickness, found both " +
+                                                       in_quotes(r.field(kThicknessSum)->text) + " and " +
+                                                       in_quotes(r.field(kThicknessMean)->text)};
+  }
+  const bool measured = r.filled(kLamellae) || r.filled(kThicknessSum) || r.filled(kThicknessMean) || r.filled(kGrainWidth);
+  if (measured && r.field(kGrainWidth) != nullptr) {
+    const bool counted = r.field(kLamellae) != nullptr;
+    if (counted && absent(kLamellae) && t.twinned) {
+      refuse_missing(kLamellae, "a lamella count", "on a measured plane");
+    }
+    if (absent(thickness) && (t.twinned || r.filled(kLamellae))) {
+      refuse_missing(thickness, "a lamella thickness", "on a measured plane");
+    }
+    if (absent(kGrainWidth)) refuse_missing(kGrainWidth, "a grain width", "on a measured plane");
+    t.lamellae = r.filled(kLamellae) ? r.whole(kLamellae, 0, kMaxCount, "a lamella count") : 0.0;
+    const double size = r.filled(thickness) ? r.number(thickness, 0.0, kMaxMicrometres, "a thickness in micrometres") : 0.0;
+    t.thickness_um = thickness == kThicknessMean ? size * t.lamellae : size;
+    t.grain_width_um = r.number(kGrainWidth, 0.0, kMaxMicrometres, "a grain width in micrometres");
+    if (!(t.grain_width_um > 0)) {
+      throw Refusal{r.field(kGrainWidth)->column,
+                    "Expected a grain width above 0 in " + r.header(kGrainWidth) + ", found " + in_quotes(r.field(kGrainWidth)->text)};
+    }
+    if (!t.twinned && (t.lamellae > 0 || t.thickness_um > 0)) {
+      const int c = t.lamellae > 0 ? kLamellae : thickness;
+      throw Refusal{r.field(c)->column,
+                    "Expected no lamellae on an untwinned plane in " + r.header(c) + ", found " + in_quotes(r.field(c)->text)};
+    }
+  } else if (r.field(kLamellae) != nullptr && r.filled(kLamellae)) {
+    t.lamellae = r.whole(kLamellae, 0, kMaxCount, "a lamella count");
+  }
+  if (r.field(kTraverseTwins) != nullptr && (r.filled(kTraverseTwins) || r.filled(kTraverseLength))) {
+    if (absent(kTraverseLength)) refuse_missing(kTraverseLength, "a traverse length", "for the twins counted");
+    if (absent(kTraverseTwins)) refuse_missing(kTraverseTwins, "a count of twins", "on the traverse");
+    t.traverse_twins = r.whole(kTraverseTwins, 0, kMaxCount, "a count of twins");
+    t.traverse_mm = r.number(kTraverseLength, 0.0, kMaxTraverseMm, "a traverse length in millimetres");
+    if (!(t.traverse_mm > 0)) {
+      throw Refusal{r.field(kTraverseLength)->column, "Expected a traverse length above 0 in " + r.header(kTraverseLength) +
+                                                          ", found " + in_quotes(r.field(kTraverseLength)->text)};
+    }
+  }
+}
+
 TwinRow read_row(const RowReader& r, const Row& row, int& pole_column) {
   TwinRow t;
   t.line = row.line;
@@ -209,6 +283,7 @@ TwinRow read_row(const RowReader& r, const Row& row, int& pole_column) {
                                       in_quotes(first.text + "/" + r.field(kRot2)->text + "/" + r.field(kRot3)->text)};
     }
   }
+  read_measures(r, t);
   return t;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,8 @@
 #include "tables/directions.h"
 
 namespace tavrin::tables {
+
+inline constexpr double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
 
 struct TwinRow {
   std::int32_t grain = 0;  // 1 or more; names the grain within its group
@@ -31,6 +34,14 @@ struct TwinRow {
   // rotation record); none when they are in it already. The same on every row of a group.
   std::optional<GroupRotation> rotation;
   int line = 0;  // line of the file the row came from; 0 when made otherwise
+  // For the gauges, not a number where the row gives nothing (docs/data-format.md):
+  // lamellae on the plane, their summed thickness and the grain's width across the plane
+  // (micrometres), a traverse across the grain (millimetres) and the twins counted on it.
+  double lamellae = kNotMeasured;
+  double thickness_um = kNotMeasured;
+  double grain_width_um = kNotMeasured;
+  double traverse_mm = kNotMeasured;
+  double traverse_twins = kNotMeasured;
 };
 
 inline constexpr std::int32_t kMaxGroup = 99;

@@ -623,5 +623,35 @@ TEST(Analyze, EachBootstrapNamesWhatItsConesAreMadeOf) {
   }
 }
 
+// The gauges come only when asked for, beside the inversion's tensor and with cones from
+// its bootstrap, and the library gives the command line's numbers for them to the bit.
+TEST(Analyze, GaugesBesideTheInversion) {
+  const std::string table = (kExamples / "table-vertical-sigma1" / "twins.csv").string();
+  const Sample sample = Sample::from_table(table);
+  Settings settings;
+  settings.ntrial = 500;
+  settings.jobs = 2;
+  EXPECT_FALSE(analyze(sample, settings).gauges);
+
+  settings.gauges = true;
+  settings.bootstrap = 10;
+  const Result r = analyze(sample, settings);
+  ASSERT_TRUE(r.gauges && r.gauges->dynamic_analysis);
+  const DynamicAnalysis& d = *r.gauges->dynamic_analysis;
+  EXPECT_EQ(d.twinned_planes, r.counts.twinned);
+  EXPECT_EQ(d.compression_axes.size(), static_cast<std::size_t>(d.twinned_planes));
+  EXPECT_LE(d.within_45, d.twinned_planes);
+  EXPECT_TRUE(d.cones);
+  const std::vector<GaugeRow>& rows = r.gauges->side_by_side;
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].method, "inversion");
+  EXPECT_EQ(rows[0].shortening->azimuth, r.optimized.sigma1.azimuth);
+  EXPECT_TRUE(rows[1].available && rows[1].shortening_angle && rows[1].lengthening_angle);
+  EXPECT_FALSE(rows[2].available);
+
+  EXPECT_EQ(numbers_of(json_text(r)),
+            numbers_of(program_json("--gauges on --bootstrap 10 --ntrial 500 --jobs 1 --data-csv '" + table + "'")));
+}
+
 }  // namespace
 }  // namespace tavrin

@@ -176,7 +176,8 @@ TEST(CommandLine, OptionValuesAndTheirProblems) {
        "Option '--columns' is for a table of planes or EBSD grains, not a map"},
       {{"--data-csv", "t.csv", "--columns", "phi1=Euler 1"},
        "Option '--columns' names a column 'phi1' that is not one of grain, c_trend, c_plunge, pole_trend, "
-       "pole_plunge, twinned, group, rotation_1, rotation_2, rotation_3, plane_dip_direction, plane_dip, plane_strike"},
+       "pole_plunge, twinned, group, rotation_1, rotation_2, rotation_3, plane_dip_direction, plane_dip, plane_strike, "
+       "lamellae, thickness_sum, thickness_mean, grain_width, traverse_length, traverse_twins"},
   };
   for (const Case& k : cases) {
     const CommandLine cl = parse_command_line(k.args);

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
                                                             {"no-threshold", no_threshold},
                                                             {"likelihood", testing::fixture_with_likelihood()},
                                                             {"many-planes", testing::fixture_with_many_planes()},
+                                                            {"gauges", testing::fixture_with_gauges()},
                                                             {"markup-title", markup_title}};
   for (const auto& [name, record] : records) {
     std::vector<std::string> paths = {folder + "/" + name + ".json"};

@@ -226,6 +226,8 @@ TEST(Figure, LegendGivesTheConesOfEachTensor) {
         "18\xc2\xb0/34\xc2\xb0"},
        {}},
       {"a cone without a size", no_size, {"\xc2\xb0/\xe2\x80\x94"}, {"-92233", "nan"}},
+      {"the gauges", testing::fixture_with_gauges(), {"Twinned planes' C and T axes", "dyn. C", "dyn. T"}, {}},
+      {"no gauges", testing::fixture_with_bootstrap(), {}, {"dyn. C", "C and T axes"}},
   };
   for (const Case& c : cases) {
     const std::string svg = render_figure(c.record, FigureFormat::kSvg, command_line_words());

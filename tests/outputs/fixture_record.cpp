@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "api/gauges_record.h"
 #include "api/record_builder.h"
 
 namespace tavrin::outputs::testing {
@@ -269,6 +270,61 @@ Result fixture_record() { return completed(make_base().record); }
 Result fixture_with_many_planes() {
   Result r = make_base(167).record;
   r.title = "OOLITIC LIMESTONE, 167 GRAINS (TEST FIXTURE)";
+  return completed(r);
+}
+
+Result fixture_with_gauges() {
+  Base b = make_base();
+  b.record.uncertainty = make_uncertainty(b);
+  Result& r = b.record;
+  DynamicAnalysis d;
+  // Each twinned plane's axes scattered about the tensor's sigma 1 and sigma 3.
+  Stream stream(29);
+  for (const PlaneRow& p : r.planes) {
+    if (!p.twinned) continue;
+    ++d.twinned_planes;
+    const double spread = 25 * stream.normal();
+    d.compression_axes.push_back({std::fmod(r.optimized.sigma1.azimuth + spread + 360, 360),
+                                  std::clamp(r.optimized.sigma1.plunge + 10 * stream.normal(), 0.0, 90.0)});
+    d.tension_axes.push_back({std::fmod(r.optimized.sigma3.azimuth - spread + 360, 360),
+                              std::clamp(r.optimized.sigma3.plunge + 10 * stream.normal(), 0.0, 90.0)});
+  }
+  d.compression = {std::fmod(r.optimized.sigma1.azimuth + 8, 360), r.optimized.sigma1.plunge};
+  d.intermediate = r.optimized.sigma2;
+  d.tension = {std::fmod(r.optimized.sigma3.azimuth + 5, 360), r.optimized.sigma3.plunge};
+  d.values = {-0.52, 0.11, 0.41};
+  d.ratio = (0.11 - 0.41) / (-0.52 - 0.41);
+  d.within_45 = d.twinned_planes - 3;
+  d.within_45_share = static_cast<double>(d.within_45) / d.twinned_planes;
+  d.cones = std::array<Cones, 3>{Cones{7.5, 13.0}, Cones{15.0, 31.0}, Cones{9.0, 16.5}};
+  Gauges g;
+  g.dynamic_analysis = d;
+  StrainGauge s;
+  s.planes = static_cast<int>(r.planes.size());
+  s.twin_sets = d.twinned_planes;
+  s.twin_shear = 0.693;
+  s.strains_percent = {-2.4, 0.9, 1.5};
+  s.shortening = d.compression;
+  s.intermediate = d.intermediate;
+  s.lengthening = d.tension;
+  s.negative_expected = 11;
+  s.negative_expected_share = 11.0 / d.twinned_planes;
+  s.statement = "46% of the twin sets are negative expected values, more than 40%: the twins point to more than one "
+                "deformation (Groshong 2021)";
+  s.residual = 0.0125;
+  s.warning = "Only 24 twin sets: about 25 are needed for a reasonable strain tensor (Groshong 2021)";
+  g.strain_gauge = s;
+  TwinDensity density;
+  density.grain_densities = {60, 85, 100, 120, 150};
+  density.median = 100;
+  density.quartile_low = 85;
+  density.quartile_high = 120;
+  density.stress_mpa = 195;
+  density.band_low_mpa = 97;
+  density.band_high_mpa = 293;
+  g.twin_density = density;
+  g.side_by_side = api::gauge_rows(g);
+  r.gauges = g;
   return completed(r);
 }
 

@@ -24,4 +24,8 @@ Result fixture_with_everything();
 // classic tensor beside it, and a CRSS.
 Result fixture_with_likelihood();
 
+// The bootstrap's record with the gauges: a dynamic analysis with its cones, and the
+// side-by-side table.
+Result fixture_with_gauges();
+
 }  // namespace tavrin::outputs::testing

@@ -1,3 +1,4 @@
+#include "api/gauges_record.h"
 #include "outputs/json_output.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,44 @@ TEST(JsonOutput, LikelihoodMethod) {
   EXPECT_DOUBLE_EQ(doc["likelihood"]["log_likelihood"].get<double>(), -61.25);
   EXPECT_EQ(doc["likelihood"]["classic"]["threshold_rank"], r.likelihood->classic.threshold_rank);
   EXPECT_DOUBLE_EQ(doc["differential_stress"]["mpa"].get<double>(), 10 / static_cast<double>(0.087f));
+}
+
+// The gauges' block appears only when asked for: the dynamic analysis with each twinned
+// plane's axes and its cones, and the side-by-side table, the inversion first, a gauge the
+// data cannot feed with its reason and no axes.
+TEST(JsonOutput, Gauges) {
+  EXPECT_FALSE(json::parse(json_text(testing::fixture_with_bootstrap())).contains("gauges"));
+  const Result r = testing::fixture_with_gauges();
+  const json g = json::parse(json_text(r))["gauges"];
+  const DynamicAnalysis& d = *r.gauges->dynamic_analysis;
+  EXPECT_EQ(g["dynamic_analysis"]["twinned_planes"], d.twinned_planes);
+  EXPECT_EQ(g["dynamic_analysis"]["compression_axes"].size(), static_cast<std::size_t>(d.twinned_planes));
+  EXPECT_EQ(g["dynamic_analysis"]["R"].get<double>(), d.ratio);
+  EXPECT_EQ(g["dynamic_analysis"]["cones"][2]["half_angle_95"].get<double>(), 16.5);
+  const json& rows = g["side_by_side"];
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0]["method"], "inversion");
+  EXPECT_FALSE(rows[0].contains("shortening_angle"));
+  EXPECT_EQ(rows[1]["method"], "dynamic analysis");
+  EXPECT_EQ(rows[1]["shortening_angle"].get<double>(), *r.gauges->side_by_side[1].shortening_angle);
+  EXPECT_EQ(rows[2]["method"], "strain gauge");
+  EXPECT_TRUE(rows[2].contains("shortening_angle"));
+  EXPECT_EQ(rows[3]["method"], "twin density");
+  EXPECT_EQ(rows[3]["available"], true);
+  EXPECT_FALSE(rows[3].contains("shortening"));
+  EXPECT_EQ(g["strain_gauge"]["strains_percent"][0].get<double>(), -2.4);
+  EXPECT_EQ(g["strain_gauge"]["warning"], *r.gauges->strain_gauge->warning);
+  EXPECT_EQ(g["twin_density"]["stress_mpa"].get<double>(), 195);
+  EXPECT_EQ(g["twin_density"]["grains"], 5);
+
+  // A gauge the data cannot feed has its reason and no axes.
+  Gauges bare;
+  bare.dynamic_analysis = d;
+  const std::vector<GaugeRow> fed = api::gauge_rows(bare);
+  EXPECT_FALSE(fed[1].available);
+  EXPECT_EQ(fed[1].reason, "no lamella thickness column");
+  EXPECT_FALSE(fed[1].shortening);
+  EXPECT_EQ(fed[2].reason, "no twin count column");
 }
 
 TEST(JsonOutput, DifferentialStressWithoutEstimate) {

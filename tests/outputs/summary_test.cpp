@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "api/gauges_record.h"
 #include "small_record.h"
 
 namespace tavrin::outputs {
@@ -234,6 +235,42 @@ const Case kCases[] = {
          kGrainCones +
          "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "  report               out/OUTPUT\n"},
+    {"gauges beside the inversion, with cones, and the gauges the data cannot feed",
+     [](Result& r) {
+       r.uncertainty = small_bootstrap();
+       DynamicAnalysis d;
+       d.twinned_planes = 3;
+       d.compression = {300.0, 10.0};
+       d.intermediate = {120.0, 80.0};
+       d.tension = {210.0, 0.0};
+       d.ratio = 0.25;
+       d.within_45 = 2;
+       d.within_45_share = 2.0 / 3.0;
+       d.cones = std::array<Cones, 3>{Cones{6.2, 11.0}, Cones{9.0, 20.0}, Cones{7.4, 13.6}};
+       Gauges g;
+       g.dynamic_analysis = d;
+       g.side_by_side = api::gauge_rows(g);
+       r.gauges = g;
+     },
+     {"", {}, {}},
+     "Stress found: the optimized tensor (azimuth/plunge in degrees, reduced units)\n"
+     "  sigma 1              303/20   cone 68% 4 deg, 95% 9 deg\n"
+     "  sigma 2              106/69   cone 68% 13 deg, 95% 21 deg\n"
+     "  sigma 3              211/06   cone 68% 9 deg, 95% 15 deg\n"
+     "  R                    0.756   68% 0.700 to 0.810, 95% 0.620 to 0.880\n" +
+         kCounts +
+         "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
+         "  bootstrap            100 replicates, 2 failed, seed 11\n"
+         "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
+         "Gauges beside the inversion (azimuth/plunge in degrees; docs/gauges.md)\n"
+         "  dynamic analysis     compression 300/10, tension 210/00, R 0.250\n"
+         "                       2 of 3 twinned planes (67%) have their compression axis within 45 deg of it\n"
+         "                       compression cone 68% 6 deg, 95% 11 deg; tension cone 68% 7 deg, 95% 14 deg\n"
+         "  side by side         method             shortening  lengthening  to sigma 1  to sigma 3\n"
+         "                       inversion          303/20      211/06       -           -\n"
+         "                       dynamic analysis   300/10      210/00       11 deg      6 deg\n"
+         "                       strain gauge       not fed: no lamella thickness column\n"
+         "                       twin density       not fed: no twin count column\n"},
 };
 
 TEST(Summary, WholeBlock) {

@@ -29,8 +29,8 @@ def main():
         subprocess.run([example, folder], check=True)
         documents = {p.stem: json.loads(p.read_text(encoding="utf-8"))
                      for p in sorted(pathlib.Path(folder).glob("*.json"))}
-    if sorted(documents) != ["bootstrap", "crss", "everything", "likelihood", "many-planes", "markup-title",
-                             "no-threshold", "plain"]:
+    if sorted(documents) != ["bootstrap", "crss", "everything", "gauges", "likelihood", "many-planes",
+                             "markup-title", "no-threshold", "plain"]:
         print(f"unexpected documents: {sorted(documents)}")
         return 1
 
@@ -75,8 +75,13 @@ def main():
         ("a misclassified share above one half", put(["optimized", "misclassified_fraction"], 0.6)),
         ("a negative threshold spread", put(["optimized", "threshold_spread"], -0.01)),
     ]
-    for name, change in broken:
-        document = copy.deepcopy(documents["everything"])
+    broken_gauges = [
+        ("an unknown gauge", put(["gauges", "side_by_side", 1, "method"], "paleopiezometer")),
+        ("a gauge's compression axis without its plunge",
+         drop(["gauges", "dynamic_analysis", "compression", "plunge"])),
+    ]
+    for name, change, base in [(n, c, "everything") for n, c in broken] + [(n, c, "gauges") for n, c in broken_gauges]:
+        document = copy.deepcopy(documents[base])
         change(document)
         if validator.is_valid(document):
             print(f"the schema accepts a document with {name}")

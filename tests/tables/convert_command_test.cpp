@@ -60,7 +60,8 @@ TEST(ConvertCommand, MisuseIsOneSentenceAndStatus2) {
       {{"to-table", "DATA", "t.csv", "--planes", "strike"}, "Option '--planes' needs pole or attitude, not 'strike'|"},
       {{"to-data", "t.csv", "out", "--columns", "pole=P"},
        "Option '--columns' names a column 'pole' that is not one of grain, c_trend, c_plunge, pole_trend, pole_plunge, "
-       "twinned, group, rotation_1, rotation_2, rotation_3, plane_dip_direction, plane_dip, plane_strike|"},
+       "twinned, group, rotation_1, rotation_2, rotation_3, plane_dip_direction, plane_dip, plane_strike, "
+       "lamellae, thickness_sum, thickness_mean, grain_width, traverse_length, traverse_twins|"},
       {{"ebsd", "g.csv", "t.csv", "--crystal-frame", "x-a", "--columns", "c_trend=Caz"},
        "Option '--columns' names a column 'c_trend' that is not one of grain, phi1, phi, phi2, e1, e2, e3|"},
       {{"to-data", "t.csv", "out", "--title", ""}, "Option '--title' needs a text|"},

@@ -118,7 +118,8 @@ TEST(HeaderColumns, ColumnMapText) {
       {"grain=a,Grain=b", "Option '--columns' names the column 'Grain' twice"},
       {"azimuth=a",
        "Option '--columns' names a column 'azimuth' that is not one of grain, c_trend, c_plunge, pole_trend, "
-       "pole_plunge, twinned, group, rotation_1, rotation_2, rotation_3, plane_dip_direction, plane_dip, plane_strike"},
+       "pole_plunge, twinned, group, rotation_1, rotation_2, rotation_3, plane_dip_direction, plane_dip, plane_strike, "
+       "lamellae, thickness_sum, thickness_mean, grain_width, traverse_length, traverse_twins"},
   };
   for (const auto& [text, message] : bad) {
     try {

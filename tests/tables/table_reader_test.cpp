@@ -2,6 +2,7 @@
 // quotes, byte-order mark, CRLF, comments), and one diagnostic for every rejected row.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tables/table_reader.h"
@@ -96,6 +97,50 @@ TEST(TableReader, EveryRejectedRowGetsOneLine) {
       {"group out of range",
        std::string("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,group\n") + "1,0,90,0,63.7,yes,100\n",
        "t.csv:2:19: Expected a group number from 0 to 99 in 'group', found '100'|"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rejection(c.text), c.diagnostics) << c.name;
+}
+
+// The gauges' columns: their lenient names, a mean thickness turned into the sum, and one
+// diagnostic at the field for each value the gauges cannot take. A table without them
+// reads as before (not a number in every gauge field).
+TEST(TableReader, GaugeColumns) {
+  const std::string header = "grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,lamellae,thickness_sum,grain_width,"
+                             "traverse_length,traverse_twins\n";
+  const TableRead read = parse_table("t.csv", "Grain,c trend,c plunge,pole trend,pole plunge,twinned,Lamella count,"
+                                              "Mean thickness (um),Width (um),Traverse (mm),Twins on traverse\n"
+                                              "1,0,90,0,63.7,yes,4,2.5,300,0.2,12\n"
+                                              "1,0,90,120,63.7,no,,,300,,\n");
+  ASSERT_EQ(read.rows.size(), 2u);
+  EXPECT_EQ(read.rows[0].lamellae, 4);
+  EXPECT_EQ(read.rows[0].thickness_um, 10);
+  EXPECT_EQ(read.rows[0].grain_width_um, 300);
+  EXPECT_EQ(read.rows[0].traverse_mm, 0.2);
+  EXPECT_EQ(read.rows[0].traverse_twins, 12);
+  EXPECT_EQ(read.rows[1].thickness_um, 0);
+  EXPECT_TRUE(std::isnan(read.rows[1].traverse_mm));
+  EXPECT_TRUE(std::isnan(parse_table("t.csv", std::string(kHeader) + kGrain1).rows[0].grain_width_um));
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string diagnostics;
+  } cases[] = {
+      {"negative thickness", header + "1,0,90,0,63.7,yes,4,-2,300,,\n", "t.csv:2:21: Expected a thickness in micrometres from 0 to 1000000 in 'thickness_sum', found '-2'|"},
+      {"missing width", header + "1,0,90,0,63.7,yes,4,8,,,\n", "t.csv:2:23: Expected a grain width in 'grain_width' on a measured plane, found nothing|"},
+      {"missing count on a twinned plane", header + "1,0,90,0,63.7,yes,,8,300,,\n", "t.csv:2:19: Expected a lamella count in 'lamellae' on a measured plane, found nothing|"},
+      {"missing thickness on a twinned plane", header + "1,0,90,0,63.7,yes,4,,300,,\n", "t.csv:2:21: Expected a lamella thickness in 'thickness_sum' on a measured plane, found nothing|"},
+      {"width of 0", header + "1,0,90,0,63.7,yes,4,8,0,,\n", "t.csv:2:23: Expected a grain width above 0 in 'grain_width', found '0'|"},
+      {"lamellae on an untwinned plane", header + "1,0,90,0,63.7,no,2,3,300,,\n", "t.csv:2:18: Expected no lamellae on an untwinned plane in 'lamellae', found '2'|"},
+      {"text in a count", header + "1,0,90,0,63.7,yes,four,8,300,,\n", "t.csv:2:19: Expected a lamella count from 0 to 1000000 in 'lamellae', found 'four'|"},
+      {"twins counted with no traverse length", header + "1,0,90,0,63.7,yes,4,8,300,,12\n", "t.csv:2:27: Expected a traverse length in 'traverse_length' for the twins counted, found nothing|"},
+      {"a count with no traverse length column",
+       std::string("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,traverse_twins\n1,0,90,0,63.7,yes,12\n"), "t.csv:1:1: Expected a column named 'traverse_length' in the header row, found 'grain', 'c_trend', 'c_plunge', 'pole_trend', 'pole_plunge', 'twinned' and 'traverse_twins'|"},
+      {"a thickness with no width column",
+       std::string("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,thickness_sum\n1,0,90,0,63.7,yes,12\n"), "t.csv:1:1: Expected a column named 'grain_width' in the header row, found 'grain', 'c_trend', 'c_plunge', 'pole_trend', 'pole_plunge', 'twinned' and 'thickness_sum'|"},
+      {"both a summed and a mean thickness",
+       std::string("grain,c_trend,c_plunge,pole_trend,pole_plunge,twinned,lamellae,thickness_sum,thickness_mean,"
+                   "grain_width\n1,0,90,0,63.7,yes,2,8,4,300\n"), "t.csv:2:23: Expected a summed or a mean thickness, found both '8' and '4'|"},
   };
   for (const Case& c : cases) EXPECT_EQ(rejection(c.text), c.diagnostics) << c.name;
 }

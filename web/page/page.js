@@ -233,6 +233,7 @@ const PAGE_WORDING = {
   method: ["Method", "Classic: the misfit at the ipct cut. Likelihood: no ipct to guess; also fits the share of misclassified planes."],
   tensors: ["Tensors", "One stress, two (a rock deformed twice), or as many as the data need (auto)."],
   crss_mpa: ["CRSS (MPa)", "Critical resolved shear stress, for the differential stress sigma 1 − sigma 3 (empty: none)."],
+  gauges: ["Gauges", "On: the older gauges of the same twins (the dynamic analysis of the twinned planes) beside the inversion, with cones under a bootstrap."],
 };
 // The page runs on one thread; search mode and axes come with PARAMETERS alone.
 const PAGE_HIDDEN = ["jobs"];

@@ -28,7 +28,8 @@ CASES = [
                  {"bootstrap": 20, "ipct_scan": [80, 100, 5], "ipct_auto": True}),
     classic_case("horizontal-compression", os.path.join(EXAMPLES, "horizontal-compression"),
                  {"restarts": 3, "crss_mpa": 10}),
-    classic_case("two-events", os.path.join(EXAMPLES, "two-events"), {"tensors": "auto", "bootstrap": 5}),
+    classic_case("two-events", os.path.join(EXAMPLES, "two-events"),
+                 {"tensors": "auto", "bootstrap": 5, "gauges": "on"}),
     {"name": "table-vertical-sigma1", "kind": "table", "settings": {"seed": 25, "bootstrap": 10},
      "files": [os.path.join(EXAMPLES, "table-vertical-sigma1", "twins.csv")]},
     {"name": "table-vertical-sigma1-likelihood", "kind": "table",
@@ -66,6 +67,8 @@ def cli_options(settings):
         options += ["--tensors", settings["tensors"]]
     if "method" in settings:
         options += ["--method", settings["method"]]
+    if "gauges" in settings:
+        options += ["--gauges", settings["gauges"]]
     return options
 
 
