@@ -222,11 +222,15 @@ TEST(Sample, AnEbsdMapIsTheGrainFileTheConverterWritesOfIt) {
   EXPECT_TRUE(from_map.map_summary()->crystal_frame_by_default);
   EXPECT_FALSE(from_file.map_summary());
   EXPECT_EQ(from_map.title(), "EBSD map " + path);
+  // The map holds no twin: there is nothing to invert, and no tensor is made up.
   Settings quick;
   quick.ntrial = 20;
-  const Result r = analyze(from_map, quick);
-  ASSERT_TRUE(r.ebsd_map);
-  EXPECT_EQ(r.ebsd_map->grains_found, 3);
+  try {
+    (void)analyze(from_map, quick);
+    ADD_FAILURE() << "A map without a twinned plane was inverted";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("found 0 twinned and 9 untwinned"), std::string::npos) << e.what();
+  }
 }
 
 // A map's axes turn the grains as the converter's --map-x and --map-y do; a map whose Y is

@@ -260,7 +260,8 @@ const Case kCases[] = {
      "  R                    0.756   68% 0.700 to 0.810, 95% 0.620 to 0.880\n" +
          kCounts +
          "  threshold            0.1250 at rank 2   68% 0.1100 to 0.1400, 95% 0.0000 to 0.1600\n"
-         "  bootstrap            100 replicates, 2 failed, seed 11\n"
+         "  bootstrap            100 replicates, 2 failed, seed 11\n" +
+         kGrainCones +
          "  to report            --method likelihood, which needs no ipct; this tensor rests on ipct 66\n"
          "Gauges beside the inversion (azimuth/plunge in degrees; docs/gauges.md)\n"
          "  dynamic analysis     compression 300/10, tension 210/00, R 0.250\n"
