@@ -66,7 +66,7 @@ TEST(EbsdMapRun, AFaultyOrForeignMapStopsTheRunWithNothingWritten) {
   write_file(dir / "cut.ctf", map.substr(0, cut));
   write_file(dir / "m.ang", "# Phase 1\n# MaterialName Calcite\n# Symmetry 32\n# GRID: SqrGrid\n# XSTEP: 1\n"
                             "# YSTEP: 1\n# NCOLS_ODD: 1\n# NCOLS_EVEN: 1\n# NROWS: 1\n0 0 0 0 0 900 0.9 1\n");
-  fs::copy_file(fs::path(TAVRIN_SOURCE_DIR) / ".." / "shared" / "ebsd-maps" / "DC06_2uniax.ang", dir / "iron.ang");
+  fs::copy_file(fs::path(TAVRIN_EBSD_MAPS_DIR) / "DC06_2uniax.ang", dir / "iron.ang");
   struct Case {
     std::string arguments, err;
   } cases[] = {

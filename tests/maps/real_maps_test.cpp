@@ -11,7 +11,7 @@
 namespace tavrin::maps {
 namespace {
 
-const std::filesystem::path kMaps = std::filesystem::path(TAVRIN_SOURCE_DIR) / ".." / "shared" / "ebsd-maps";
+const std::filesystem::path kMaps = TAVRIN_EBSD_MAPS_DIR;
 
 struct RealMap {
   const char* file;
