@@ -91,7 +91,7 @@ bench: all
 # fault or undefined behaviour could reach a report or a caller. Their test programs run
 # directly (ctest would also list the programs this build leaves out). The 222 MB file of
 # the identifier-range test is left to the plain run.
-SANITIZE_TESTS = records_tests core_tests classic_tests tables_tests console_tests api_tests app_tests e2e_tests
+SANITIZE_TESTS = records_tests core_tests classic_tests tables_tests maps_tests console_tests api_tests app_tests e2e_tests
 
 check-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
