@@ -110,12 +110,7 @@ std::string share(int k, int n) {
 
 int main(int argc, char** argv) {
   const studies::StudyOptions o = studies::read_options(argc, argv);
-  char pattern[] = "/tmp/cone-study-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
-    std::fprintf(stderr, "Cannot make a scratch folder in '/tmp'\n");
-    return 1;
-  }
-  const std::string scratch = pattern;
+  const std::string scratch = studies::scratch_folder("cone-study");
   const double levels[] = {0.0, 0.05, 0.15, 0.25};
   const int ipcts[] = {100, 95, 85, 75};
   std::vector<Row> rows;

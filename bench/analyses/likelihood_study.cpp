@@ -213,12 +213,7 @@ std::vector<double> collect(const std::vector<Outcome>& outs, F&& f) {
 
 int main(int argc, char** argv) {
   const studies::StudyOptions o = studies::read_options(argc, argv);
-  char pattern[] = "/tmp/likelihood-study-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
-    std::fprintf(stderr, "Cannot make a scratch folder in '/tmp'\n");
-    return 1;
-  }
-  const std::string scratch = pattern;
+  const std::string scratch = studies::scratch_folder("likelihood-study");
   const double levels[] = {0.0, 0.05, 0.15, 0.25};
   std::vector<Row> rows;
   // The targets' grain count first, so that a cut-short run still has them.

@@ -2,6 +2,8 @@
 // --seed N, --replicates N, --restarts N, each a whole number; anything else stops the program with status 2.
 #pragma once
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -66,6 +68,17 @@ inline std::string machine_and_day() {
   const std::time_t now = std::time(nullptr);
   if (const std::tm* utc = std::gmtime(&now)) std::strftime(day, sizeof day, "%Y-%m-%d", utc);
   return std::to_string(std::thread::hardware_concurrency()) + " cores of " + model + " on " + day;
+}
+
+// A fresh folder under /tmp for a study's scratch files, named after the study; the
+// program stops with status 1 when none can be made.
+inline std::string scratch_folder(const std::string& study) {
+  std::string pattern = "/tmp/" + study + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::fprintf(stderr, "Cannot make a scratch folder in '/tmp'\n");
+    std::exit(1);
+  }
+  return pattern;
 }
 
 }  // namespace tavrin::studies

@@ -173,12 +173,7 @@ struct Tally {
 
 int main(int argc, char** argv) {
   const studies::StudyOptions o = studies::read_options(argc, argv);
-  char pattern[] = "/tmp/two-events-study-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
-    std::fprintf(stderr, "Cannot make a scratch folder in '/tmp'\n");
-    return 1;
-  }
-  const std::string scratch = pattern;
+  const std::string scratch = studies::scratch_folder("two-events-study");
   const Row rows[] = {
       {"40 + 40 grains, two events, 2 deg noise", true, synth::EventsModel::Both, 0.0},
       {"40 + 40 grains, two events, 2 deg noise", true, synth::EventsModel::Populations, 0.0},
